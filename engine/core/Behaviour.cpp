@@ -1,0 +1,69 @@
+#include "engine/core/Behaviour.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+namespace eng {
+
+void Behaviour::Invoke(std::string_view method, float delay) {
+    Engine& e = engine();
+    e.Tasks().Invoke(*this, Name(method), e.Clock().time + delay, 0);
+}
+
+void Behaviour::InvokeRepeating(std::string_view method, float delay, float rate) {
+    Engine& e = engine();
+    e.Tasks().Invoke(*this, Name(method), e.Clock().time + delay, rate > 0 ? rate : 0);
+}
+
+void Behaviour::CancelInvoke(std::string_view method) {
+    if (method.empty()) return;
+    engine().Tasks().CancelInvoke(*this, Name(method));
+}
+
+void Behaviour::CancelInvoke() { engine().Tasks().CancelInvoke(*this, Name()); }
+
+bool Behaviour::IsInvoking(std::string_view method) const {
+    return !method.empty() && engine().Tasks().IsInvoking(*this, Name(method));
+}
+
+bool Behaviour::IsInvoking() const { return engine().Tasks().IsInvoking(*this, Name()); }
+
+RoutineHandle Behaviour::StartCoroutine(Routine routine) {
+    if (!gameObject().ActiveInHierarchy() || !Awoken()) {
+        Log::Error("Coroutine couldn't be started because the game object '" + gameObject().name +
+                   "' is inactive!");
+        return {};
+    }
+    return engine().Tasks().Start(*this, std::move(routine));
+}
+
+void Behaviour::StopCoroutine(RoutineHandle handle) { engine().Tasks().Stop(handle); }
+
+void Behaviour::StopAllCoroutines() { engine().Tasks().StopAll(*this); }
+
+bool Behaviour::HasMethod(Name name) const {
+    return std::any_of(methods_.begin(), methods_.end(),
+                       [&](const auto& m) { return m.first == name; });
+}
+
+bool Behaviour::ReceiveMessage(Name name) {
+    for (const auto& [bound, method] : methods_) {
+        if (bound == name) {
+            (this->*method)();
+            return true;
+        }
+    }
+    return false;
+}
+
+void Behaviour::CallByName(Name name) {
+    if (!ReceiveMessage(name)) {
+        Log::Error("Trying to Invoke method: " + std::string(TypeName()) + "." + name.Str() +
+                   " couldn't be called.");
+    }
+}
+
+}  // namespace eng

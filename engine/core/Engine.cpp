@@ -1,0 +1,558 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Log.h"
+
+namespace eng {
+
+namespace {
+Engine* gCurrent = nullptr;
+
+bool ByOrder(const Component* a, const Component* b) {
+    if (a->Order() != b->Order()) return a->Order() < b->Order();
+    return a->CreationSeq() < b->CreationSeq();
+}
+}  // namespace
+
+
+Engine::Engine(EngineConfig config)
+    : config_(config), random_(config.seed), trace_(time_), scheduler_(&time_.time) {
+    previous_ = gCurrent;
+    gCurrent = this;
+    persistentScene_ = CreateScene("DontDestroyOnLoad", -1);
+    activeScene_ = CreateScene("Untitled", -1);
+    live_.reserve(256);
+    pendingLive_.reserve(64);
+    pendingStart_.reserve(64);
+}
+
+Engine::~Engine() {
+    // Every scene goes as an unload does, so OnDisable and OnDestroy run.
+    while (!scenes_.empty()) UnloadScene(scenes_.back().handle);
+    objects_.clear();  // templates and detached trees: no callbacks
+    gCurrent = previous_;
+}
+
+Engine& Engine::Current() {
+    assert(gCurrent && "no engine");
+    return *gCurrent;
+}
+
+Engine* Engine::CurrentOrNull() { return gCurrent; }
+
+void Engine::RemoveSystem(System* system) {
+    systems_.erase(std::remove(systems_.begin(), systems_.end(), system), systems_.end());
+}
+
+// ---- objects -----------------------------------------------------------------
+
+GameObject* Engine::CreateDetached(std::string name) {
+    auto object = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name), false));
+    object->transform_->creationSeq_ = nextCreationSeq_++;
+    object->scene_ = -1;
+    object->slot_ = objects_.size();
+    GameObject* raw = object.get();
+    objects_.push_back(std::move(object));
+    return raw;
+}
+
+GameObject* Engine::CreateGameObject(std::string name, Transform* parent) {
+    GameObject* object = CreateDetached(std::move(name));
+    if (parent) object->transform().SetParent(parent, false);
+    MakeLive(*object, parent ? parent->gameObject().scene_ : activeScene_);
+    return object;
+}
+
+void Engine::CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
+    out.push_back(&root);
+    for (Transform* child : root.transform_->Children()) CollectSubtree(child->gameObject(), out);
+}
+
+std::vector<GameObject*>& Engine::Scratch() {
+    if (scratchDepth_ == scratch_.size()) scratch_.emplace_back();
+    std::vector<GameObject*>& v = scratch_[scratchDepth_++];
+    v.clear();
+    return v;
+}
+
+void Engine::ReleaseScratch() { --scratchDepth_; }
+
+void Engine::MarkTemplate(GameObject& root) {
+    std::vector<GameObject*>& tree = Scratch();
+    CollectSubtree(root, tree);
+    for (GameObject* o : tree) {
+        o->template_ = true;
+        o->live_ = false;
+        o->scene_ = -1;
+    }
+    ReleaseScratch();
+}
+
+void Engine::DiscardDetached(GameObject& root) {
+    assert(!root.live_);
+    if (Transform* parent = root.transform_->Parent()) parent->RemoveChild(root.transform_);
+    root.transform_->parent_ = nullptr;
+    FreeObject(root);
+}
+
+void Engine::MakeLive(GameObject& root, int scene) {
+    if (scene < 0) scene = activeScene_;
+    if (Transform* parent = root.transform_->Parent()) scene = parent->gameObject().scene_;
+    std::vector<GameObject*>& tree = Scratch();
+    CollectSubtree(root, tree);
+    for (GameObject* o : tree) {
+        o->live_ = true;
+        o->template_ = false;
+        o->scene_ = scene;
+        const Transform* parent = o->transform_->Parent();
+        o->activeInHierarchy_ = o->activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
+    }
+    if (!root.transform_->Parent()) {
+        if (SceneInfo* info = SceneByHandle(scene)) info->roots.push_back(&root);
+    }
+    // Awake in execution order across the whole tree, so that references
+    // between its components are already set when any of them wakes.
+    const size_t first = awakeScratch_.size();
+    for (GameObject* o : tree) {
+        if (!o->activeInHierarchy_) continue;
+        for (auto& c : o->components_) {
+            if (!c->awoken_) {
+                c->order_ = c->ExecutionOrder();
+                awakeScratch_.push_back(c.get());
+            }
+        }
+    }
+    ReleaseScratch();
+    std::stable_sort(awakeScratch_.begin() + static_cast<std::ptrdiff_t>(first), awakeScratch_.end(),
+                     [](const Component* a, const Component* b) { return a->order_ < b->order_; });
+    // Indices, not iterators: an Awake may make more objects live.
+    for (size_t i = first; i < awakeScratch_.size(); ++i) {
+        Component* c = awakeScratch_[i];
+        if (!c->awoken_ && !c->destroyed_ && c->gameObject_->activeInHierarchy_) AwakeComponent(*c);
+    }
+    awakeScratch_.resize(first);
+}
+
+void Engine::AwakeComponent(Component& c) {
+    c.awoken_ = true;
+    c.order_ = c.ExecutionOrder();
+    if (dynamic_cast<Transform*>(&c)) return;  // has no callbacks
+    pendingLive_.push_back(&c);
+    pendingStart_.push_back(&c);
+    c.Awake();
+    if (c.enabled_ && !c.destroyed_ && c.gameObject_->activeInHierarchy_ && !c.enabledCalled_) {
+        c.enabledCalled_ = true;
+        c.OnEnable();
+    }
+}
+
+void Engine::ComponentAttached(Component& c) {
+    c.creationSeq_ = nextCreationSeq_++;
+    GameObject& o = *c.gameObject_;
+    if (o.live_ && o.activeInHierarchy_ && !o.destroyed_) AwakeComponent(c);
+}
+
+void Engine::DisableComponent(Component& c) {
+    if (!c.enabledCalled_) return;
+    c.enabledCalled_ = false;
+    c.OnDisable();
+}
+
+void Engine::ComponentEnabledChanged(Component& c) {
+    GameObject& o = *c.gameObject_;
+    if (!o.live_ || !c.awoken_ || !o.activeInHierarchy_ || c.destroyed_) return;
+    if (c.enabled_ && !c.enabledCalled_) {
+        c.enabledCalled_ = true;
+        c.OnEnable();
+    } else if (!c.enabled_) {
+        DisableComponent(c);
+    }
+}
+
+void Engine::SetActiveInHierarchy(GameObject& root, bool active) {
+    // Snapshot first: the callbacks may change the tree.
+    std::vector<GameObject*>& tree = Scratch();
+    CollectSubtree(root, tree);
+    for (GameObject* o : tree) {
+        const Transform* parent = o->transform_->Parent();
+        o->activeInHierarchy_ =
+            o->activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
+    }
+    for (size_t i = 0; i < tree.size(); ++i) {
+        GameObject& o = *tree[i];
+        if (!o.live_ || o.destroyed_) continue;
+        if (active) {
+            if (!o.activeInHierarchy_) continue;
+            for (size_t k = 0; k < o.components_.size(); ++k) {
+                Component& c = *o.components_[k];
+                if (c.destroyed_ || !o.activeInHierarchy_) continue;
+                if (!c.awoken_) {
+                    AwakeComponent(c);
+                } else if (c.enabled_ && !c.enabledCalled_) {
+                    c.enabledCalled_ = true;
+                    c.OnEnable();
+                }
+            }
+        } else {
+            if (o.activeInHierarchy_) continue;
+            for (size_t k = 0; k < o.components_.size(); ++k) {
+                Component& c = *o.components_[k];
+                DisableComponent(c);
+                if (auto* b = dynamic_cast<Behaviour*>(&c)) scheduler_.StopAll(*b);
+            }
+        }
+    }
+    ReleaseScratch();
+}
+
+void Engine::DontDestroyOnLoad(GameObject& object) {
+    GameObject& root = object.transform_->Root()->gameObject();
+    if (root.scene_ == persistentScene_) return;
+    if (SceneInfo* old = SceneByHandle(root.scene_)) {
+        old->roots.erase(std::remove(old->roots.begin(), old->roots.end(), &root), old->roots.end());
+    }
+    SetSceneRecursive(root, persistentScene_);
+    SceneByHandle(persistentScene_)->roots.push_back(&root);
+}
+
+void Engine::SetSceneRecursive(GameObject& object, int scene) {
+    object.scene_ = scene;
+    for (Transform* child : object.transform_->Children()) SetSceneRecursive(child->gameObject(), scene);
+}
+
+void Engine::RootChanged(GameObject& object, bool wasRoot, int oldScene) {
+    const bool isRoot = object.transform_->Parent() == nullptr;
+    if (!object.live_ || wasRoot == isRoot) return;
+    if (wasRoot) {
+        if (SceneInfo* s = SceneByHandle(oldScene)) {
+            s->roots.erase(std::remove(s->roots.begin(), s->roots.end(), &object), s->roots.end());
+        }
+    } else if (SceneInfo* s = SceneByHandle(object.scene_)) {
+        s->roots.push_back(&object);
+    }
+}
+
+GameObject* Engine::Find(std::string_view path) const {
+    const size_t slash = path.find('/');
+    const std::string_view head = path.substr(0, slash);
+    for (const SceneInfo& s : scenes_) {
+        for (GameObject* root : s.roots) {
+            if (root->name != head || root->destroyed_) continue;
+            GameObject* found = root;
+            if (slash != std::string_view::npos) {
+                Transform* t = root->transform_->Find(path.substr(slash + 1));
+                found = t ? &t->gameObject() : nullptr;
+            }
+            if (found && found->activeInHierarchy_) return found;
+        }
+    }
+    return nullptr;
+}
+
+// ---- destruction -------------------------------------------------------------
+
+void Engine::Destroy(GameObject* object, float delay) {
+    if (!object || object->destroyed_) return;
+    if (!object->live_) {
+        DiscardDetached(*object);
+        return;
+    }
+    pendingDestroys_.push_back({Ref<GameObject>(object), Ref<Component>(), time_.time + delay});
+    if (delay <= 0) {
+        std::vector<GameObject*>& tree = Scratch();
+        CollectSubtree(*object, tree);
+        for (GameObject* o : tree) o->destroyed_ = true;
+        ReleaseScratch();
+    }
+}
+
+void Engine::Destroy(Component* component) {
+    if (!component || component->destroyed_ || dynamic_cast<Transform*>(component)) return;
+    pendingDestroys_.push_back({Ref<GameObject>(), Ref<Component>(component), time_.time});
+}
+
+void Engine::DestroyTrees(std::vector<GameObject*>& roots) {
+    std::vector<GameObject*>& all = Scratch();
+    for (GameObject* r : roots) CollectSubtree(*r, all);
+    for (GameObject* o : all) o->destroyed_ = true;
+    for (GameObject* o : all) {
+        for (auto& c : o->components_) DisableComponent(*c);
+    }
+    for (GameObject* o : all) {
+        for (auto& c : o->components_) {
+            if (c->awoken_ && !c->destroyed_) {
+                c->destroyed_ = true;
+                c->OnDestroy();
+            }
+            c->destroyed_ = true;
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) scheduler_.ForgetOwner(*b);
+        }
+    }
+    componentsDestroyed_ = true;
+    for (GameObject* r : roots) {
+        if (Transform* parent = r->transform_->Parent()) {
+            parent->RemoveChild(r->transform_);
+            r->transform_->parent_ = nullptr;
+        } else if (SceneInfo* s = SceneByHandle(r->scene_)) {
+            s->roots.erase(std::remove(s->roots.begin(), s->roots.end(), r), s->roots.end());
+        }
+    }
+    ReleaseScratch();
+    // Drop the dead from the call lists before their memory goes.
+    auto dead = [](Component* c) { return c->destroyed_; };
+    live_.erase(std::remove_if(live_.begin(), live_.end(), dead), live_.end());
+    pendingLive_.erase(std::remove_if(pendingLive_.begin(), pendingLive_.end(), dead),
+                       pendingLive_.end());
+    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), dead),
+                        pendingStart_.end());
+    componentsDestroyed_ = false;
+    for (GameObject* r : roots) FreeObject(*r);
+}
+
+void Engine::FreeObject(GameObject& object) {
+    // Children first; copy, since freeing edits the list.
+    std::vector<Transform*> children = object.transform_->Children();
+    for (Transform* child : children) FreeObject(child->gameObject());
+    const size_t slot = object.slot_;
+    assert(objects_[slot].get() == &object);
+    if (slot + 1 != objects_.size()) {
+        std::swap(objects_[slot], objects_.back());
+        objects_[slot]->slot_ = slot;
+    }
+    objects_.pop_back();
+}
+
+void Engine::RunDeferredDestroys() {
+    if (pendingDestroys_.empty()) return;
+    // OnDestroy may destroy more; keep going until nothing due is left.
+    for (int round = 0; round < 64; ++round) {
+        std::vector<GameObject*> roots;
+        std::vector<Component*> components;
+        bool any = false;
+        for (size_t i = 0; i < pendingDestroys_.size();) {
+            PendingDestroy& p = pendingDestroys_[i];
+            if (p.due > time_.time) {
+                ++i;
+                continue;
+            }
+            if (GameObject* o = p.object.Get()) {
+                if (std::find(roots.begin(), roots.end(), o) == roots.end()) roots.push_back(o);
+            } else if (Component* c = p.component.Get()) {
+                components.push_back(c);
+            }
+            pendingDestroys_.erase(pendingDestroys_.begin() + static_cast<std::ptrdiff_t>(i));
+            any = true;
+        }
+        if (!any) break;
+        // A root whose ancestor is also listed goes with that ancestor.
+        std::vector<GameObject*> top;
+        for (GameObject* r : roots) {
+            bool covered = false;
+            for (const Transform* t = r->transform_->Parent(); t && !covered; t = t->Parent()) {
+                covered = std::find(roots.begin(), roots.end(), &t->gameObject()) != roots.end();
+            }
+            if (!covered) top.push_back(r);
+        }
+        for (Component* c : components) {
+            if (c->destroyed_ || c->gameObject_->destroyed_) continue;
+            DisableComponent(*c);
+            if (c->awoken_) c->OnDestroy();
+            c->destroyed_ = true;
+            if (auto* b = dynamic_cast<Behaviour*>(c)) scheduler_.ForgetOwner(*b);
+        }
+        if (!components.empty()) {
+            auto dead = [](Component* c) { return c->destroyed_; };
+            live_.erase(std::remove_if(live_.begin(), live_.end(), dead), live_.end());
+            pendingLive_.erase(std::remove_if(pendingLive_.begin(), pendingLive_.end(), dead),
+                               pendingLive_.end());
+            pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), dead),
+                                pendingStart_.end());
+            for (Component* c : components) {
+                if (c->gameObject_->destroyed_) continue;
+                auto& list = c->gameObject_->components_;
+                list.erase(std::remove_if(list.begin(), list.end(),
+                                          [c](const auto& p) { return p.get() == c; }),
+                           list.end());
+            }
+        }
+        if (!top.empty()) DestroyTrees(top);
+    }
+}
+
+// ---- scenes --------------------------------------------------------------------
+
+int Engine::CreateScene(std::string name, int buildIndex) {
+    SceneInfo info;
+    info.handle = nextSceneHandle_++;
+    info.name = std::move(name);
+    info.buildIndex = buildIndex;
+    scenes_.push_back(std::move(info));
+    return scenes_.back().handle;
+}
+
+Engine::SceneInfo* Engine::SceneByHandle(int handle) {
+    for (SceneInfo& s : scenes_) {
+        if (s.handle == handle) return &s;
+    }
+    return nullptr;
+}
+
+const Engine::SceneInfo* Engine::GetScene(int handle) const {
+    for (const SceneInfo& s : scenes_) {
+        if (s.handle == handle) return &s;
+    }
+    return nullptr;
+}
+
+void Engine::UnloadScene(int handle) {
+    assert(!inPass_ && "unload scenes through RequestSceneChange");
+    for (System* s : systems_) s->SceneUnloading(handle);
+    // Objects waiting for a delayed destroy in this scene go now.
+    SceneInfo* info = SceneByHandle(handle);
+    if (!info) return;
+    std::vector<GameObject*> roots = info->roots;
+    if (!roots.empty()) DestroyTrees(roots);
+    scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(),
+                                 [&](const SceneInfo& s) { return s.handle == handle; }),
+                  scenes_.end());
+    if (activeScene_ == handle) activeScene_ = 0;
+}
+
+void Engine::RequestSceneChange(std::function<void()> change) {
+    pendingSceneChange_ = std::move(change);
+}
+
+// ---- application ---------------------------------------------------------------
+
+template <class F>
+void Engine::ForLive(F&& f) {
+    MergePendingLive();
+    inPass_ = true;
+    for (size_t i = 0; i < live_.size(); ++i) {
+        Component* c = live_[i];
+        if (!c->destroyed_ && c->gameObject_->activeInHierarchy_) f(*c);
+    }
+    inPass_ = false;
+}
+
+void Engine::SetPaused(bool paused) {
+    if (paused_ == paused) return;
+    paused_ = paused;
+    ForLive([&](Component& c) { c.OnApplicationPause(paused); });
+}
+
+void Engine::Quit() {
+    if (quitRequested_) return;
+    ForLive([](Component& c) { c.OnApplicationQuit(); });
+    quitRequested_ = true;
+}
+
+// ---- the frame -------------------------------------------------------------------
+
+void Engine::MergePendingLive() {
+    if (pendingLive_.empty()) return;
+    const bool sorted = live_.empty() || !ByOrder(pendingLive_.front(), live_.back());
+    live_.insert(live_.end(), pendingLive_.begin(), pendingLive_.end());
+    pendingLive_.clear();
+    if (!sorted || !std::is_sorted(live_.begin(), live_.end(), ByOrder)) {
+        std::stable_sort(live_.begin(), live_.end(), ByOrder);
+    }
+}
+
+void Engine::RunStarts() {
+    if (pendingStart_.empty()) return;
+    startScratch_.swap(pendingStart_);
+    std::stable_sort(startScratch_.begin(), startScratch_.end(), ByOrder);
+    for (Component* c : startScratch_) {
+        if (c->destroyed_ || c->started_) continue;
+        if (c->IsActiveAndEnabled()) {
+            c->started_ = true;
+            c->Start();
+        } else {
+            pendingStart_.push_back(c);  // starts once it is enabled
+        }
+    }
+    startScratch_.clear();
+}
+
+void Engine::FixedStep() {
+    time_.fixedTime += time_.fixedDeltaTime;
+    time_.time = time_.fixedTime;
+    time_.deltaTime = time_.fixedDeltaTime;
+    time_.inFixedStep = true;
+    MergePendingLive();
+    inPass_ = true;
+    for (size_t i = 0; i < live_.size(); ++i) {
+        Component* c = live_[i];
+        if ((c->wants_ & Component::kWantsFixedUpdate) && c->started_ && !c->destroyed_ &&
+            c->enabled_ && c->gameObject_->activeInHierarchy_) {
+            c->FixedUpdate();
+        }
+    }
+    scheduler_.RunFixedUpdateRoutines();
+    for (System* s : systems_) s->PhysicsStep(time_.fixedDeltaTime);
+    inPass_ = false;
+    time_.inFixedStep = false;
+}
+
+void Engine::Frame(double dt) {
+    if (paused_) {
+        for (System* s : systems_) s->SampleInput();
+        for (System* s : systems_) s->Render();
+        return;
+    }
+    ++time_.frameCount;
+    const float delta = static_cast<float>(std::min(dt, static_cast<double>(time_.maximumDeltaTime)));
+    time_.frameDeltaTime = delta;
+    time_.frameTime += delta;
+
+    RunStarts();
+    // The step that begins a frame time exactly on a step boundary belongs to
+    // that frame; the tolerance absorbs rounding of the summed frame times.
+    fixedAccumulator_ += delta;
+    while (fixedAccumulator_ + 1e-7 >= time_.fixedDeltaTime) {
+        fixedAccumulator_ -= time_.fixedDeltaTime;
+        FixedStep();
+    }
+    time_.time = time_.frameTime;
+    time_.deltaTime = delta;
+
+    for (System* s : systems_) s->SampleInput();
+
+    RunStarts();
+    MergePendingLive();
+    inPass_ = true;
+    for (size_t i = 0; i < live_.size(); ++i) {
+        Component* c = live_[i];
+        if ((c->wants_ & Component::kWantsUpdate) && c->started_ && !c->destroyed_ && c->enabled_ &&
+            c->gameObject_->activeInHierarchy_) {
+            c->Update();
+        }
+    }
+    scheduler_.RunDueInvokes(time_.time);
+    scheduler_.RunFrameRoutines(time_.time);
+    MergePendingLive();
+    for (size_t i = 0; i < live_.size(); ++i) {
+        Component* c = live_[i];
+        if ((c->wants_ & Component::kWantsLateUpdate) && c->started_ && !c->destroyed_ &&
+            c->enabled_ && c->gameObject_->activeInHierarchy_) {
+            c->LateUpdate();
+        }
+    }
+    for (System* s : systems_) s->Render();
+    scheduler_.RunEndOfFrameRoutines();
+    inPass_ = false;
+
+    RunDeferredDestroys();
+    if (pendingSceneChange_) {
+        auto change = std::move(pendingSceneChange_);
+        pendingSceneChange_ = nullptr;
+        change();
+    }
+    scheduler_.Sweep();
+}
+
+}  // namespace eng

@@ -1,0 +1,190 @@
+#pragma once
+// The engine: owns every object, the clock, the scheduler, the random stream
+// and the trace, and runs the frame.
+//
+// Frame(dt):
+//   deltaTime = min(dt, maximumDeltaTime)
+//   Start for components that have not started (so a first FixedUpdate sees it)
+//   while the fixed-step accumulator holds a step (0.02 s):
+//       FixedUpdate on every active, enabled component
+//       routines waiting for the next physics step resume
+//       systems' physics step (push transforms, step, pull bodies, contacts)
+//   systems' input sampling
+//   Start for components that have not started; then Update
+//   due calls by name, then routines waiting for seconds or the next frame
+//   LateUpdate
+//   systems' rendering
+//   routines waiting for the end of the frame resume
+//   deferred destroys; a requested scene load happens here; its callbacks
+//
+// One Engine is current at a time (the static helpers Time, Random and Log
+// use it); tests make a fresh one per case.
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/Time.h"
+#include "engine/core/Trace.h"
+
+namespace eng {
+
+// A part of the engine that takes its turn in the frame (physics, input,
+// rendering, audio). Systems run in the order they were added.
+class System {
+public:
+    virtual ~System() = default;
+    virtual void PhysicsStep(float /*dt*/) {}
+    virtual void SampleInput() {}
+    virtual void Render() {}
+    // Before the objects of a scene are destroyed by an unload.
+    virtual void SceneUnloading(int /*scene*/) {}
+};
+
+struct EngineConfig {
+    uint64_t seed = 0x4C6F6E67u;
+    bool logToStderr = true;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static Engine* CurrentOrNull();
+
+    void Frame(double dt);
+
+    // ---- objects -------------------------------------------------------------
+    // A new, empty, active object in the active scene (or under `parent`).
+    GameObject* CreateGameObject(std::string name, Transform* parent = nullptr);
+    // A detached object that is not live yet: the scene loader and Instantiate
+    // build whole trees this way and then call MakeLive on the root.
+    GameObject* CreateDetached(std::string name);
+    // Awakes the tree (components in execution order, then creation order) and
+    // puts its root into `scene` (-1: the active scene).
+    void MakeLive(GameObject& root, int scene = -1);
+    // Marks a detached tree as a template: never awoken, never in a scene.
+    void MarkTemplate(GameObject& root);
+    // Frees a detached or template tree at once, without callbacks.
+    void DiscardDetached(GameObject& root);
+
+    void Destroy(GameObject* object, float delay = 0);
+    void Destroy(Component* component);
+    void DontDestroyOnLoad(GameObject& object);
+
+    // An active object by path from a root of any loaded scene ("Canvas/Panel").
+    GameObject* Find(std::string_view path) const;
+
+    // ---- scenes ----------------------------------------------------------------
+    struct SceneInfo {
+        int handle = 0;
+        std::string name;
+        int buildIndex = -1;
+        std::vector<GameObject*> roots;
+    };
+    int CreateScene(std::string name, int buildIndex);
+    // Destroys the scene's objects at once (OnDisable, OnDestroy) and forgets it.
+    void UnloadScene(int handle);
+    int ActiveScene() const { return activeScene_; }
+    void SetActiveScene(int handle) { activeScene_ = handle; }
+    const SceneInfo* GetScene(int handle) const;
+    // The scene that keeps the objects marked to survive loads.
+    int PersistentScene() const { return persistentScene_; }
+    // Runs once at the end of this frame, after deferred destroys; a later
+    // request in the same frame replaces an earlier one. The scene manager
+    // loads scenes through it.
+    void RequestSceneChange(std::function<void()> change);
+    bool SceneChangePending() const { return pendingSceneChange_ != nullptr; }
+
+    // ---- application -----------------------------------------------------------
+    void SetPaused(bool paused);  // OnApplicationPause to every live component
+    bool Paused() const { return paused_; }
+    void Quit();                  // OnApplicationQuit, then QuitRequested()
+    bool QuitRequested() const { return quitRequested_; }
+
+    // ---- services --------------------------------------------------------------
+    TimeState& Clock() { return time_; }
+    const TimeState& Clock() const { return time_; }
+    RandomStream& Rng() { return random_; }
+    Scheduler& Tasks() { return scheduler_; }
+    Trace& GetTrace() { return trace_; }
+    const EngineConfig& Config() const { return config_; }
+    void AddSystem(System* system) { systems_.push_back(system); }
+    void RemoveSystem(System* system);
+
+    size_t ObjectCount() const { return objects_.size(); }
+    size_t LiveComponentCount() const { return live_.size() + pendingLive_.size(); }
+
+private:
+    friend class GameObject;
+    friend class Component;
+
+    void ComponentAttached(Component& component);
+    void SetActiveInHierarchy(GameObject& root, bool active);
+    void ComponentEnabledChanged(Component& component);
+    void AwakeComponent(Component& component);
+    void DisableComponent(Component& component);
+    void MergePendingLive();
+    void RunStarts();
+    void FixedStep();
+    void DestroyTrees(std::vector<GameObject*>& roots);
+    void CollectSubtree(GameObject& root, std::vector<GameObject*>& out);
+    void RunDeferredDestroys();
+    void FreeObject(GameObject& object);
+    void SetSceneRecursive(GameObject& object, int scene);
+    void RootChanged(GameObject& object, bool wasRoot, int oldScene);
+    SceneInfo* SceneByHandle(int handle);
+    std::vector<GameObject*>& Scratch();
+    void ReleaseScratch();
+    template <class F>
+    void ForLive(F&& f);
+
+    EngineConfig config_;
+    TimeState time_;
+    RandomStream random_;
+    Trace trace_;
+    Scheduler scheduler_;
+    std::vector<System*> systems_;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> live_;         // awoken, sorted by (order, creation)
+    std::vector<Component*> pendingLive_;  // awoken during a pass
+    std::vector<Component*> pendingStart_;
+    std::vector<Component*> startScratch_;
+    std::vector<Component*> awakeScratch_;
+    std::deque<std::vector<GameObject*>> scratch_;  // deque: outer levels stay valid
+    size_t scratchDepth_ = 0;
+
+    struct PendingDestroy {
+        Ref<GameObject> object;
+        Ref<Component> component;
+        double due;
+    };
+    std::vector<PendingDestroy> pendingDestroys_;
+    bool componentsDestroyed_ = false;
+
+    std::vector<SceneInfo> scenes_;
+    int nextSceneHandle_ = 1;
+    int activeScene_ = 0;
+    int persistentScene_ = 0;
+    std::function<void()> pendingSceneChange_;
+
+    double fixedAccumulator_ = 0;
+    uint64_t nextCreationSeq_ = 0;
+    bool paused_ = false;
+    bool inPass_ = false;
+    bool quitRequested_ = false;
+    Engine* previous_ = nullptr;
+};
+
+}  // namespace eng

@@ -1,0 +1,54 @@
+#include "engine/core/GameObject.h"
+
+#include "engine/core/Engine.h"
+
+namespace eng {
+
+GameObject::GameObject(Engine& engine, std::string objectName, bool live)
+    : name(std::move(objectName)), engine_(&engine), live_(live) {
+    auto transform = std::make_unique<Transform>();
+    transform_ = transform.get();
+    transform_->gameObject_ = this;
+    components_.push_back(std::move(transform));
+}
+
+GameObject::~GameObject() = default;
+
+bool GameObject::ActiveInHierarchy() const { return activeInHierarchy_; }
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    const Transform* parent = transform_->Parent();
+    const bool now = active && (!parent || parent->gameObject().activeInHierarchy_);
+    if (now != activeInHierarchy_) engine_->SetActiveInHierarchy(*this, now);
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+    component->gameObject_ = this;
+    Component& c = *component;
+    components_.push_back(std::move(component));
+    engine_->ComponentAttached(c);
+}
+
+void GameObject::OnParentChanged(Transform* oldParent) {
+    const int oldScene = scene_;
+    if (Transform* parent = transform_->Parent()) {
+        engine_->SetSceneRecursive(*this, parent->gameObject().scene_);
+    }
+    engine_->RootChanged(*this, oldParent == nullptr, oldScene);
+    const Transform* parent = transform_->Parent();
+    const bool now = activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
+    if (now != activeInHierarchy_) engine_->SetActiveInHierarchy(*this, now);
+}
+
+bool GameObject::SendMessage(Name message) {
+    bool received = false;
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (!c->destroyed_ && c->ReceiveMessage(message)) received = true;
+    }
+    return received;
+}
+
+}  // namespace eng

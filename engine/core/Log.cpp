@@ -1,0 +1,40 @@
+#include "engine/core/Log.h"
+
+#include <cstdio>
+#include <string>
+
+#include "engine/core/Engine.h"
+
+namespace eng {
+
+const char* Log::LevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
+        case LogLevel::Exception:
+            return "exception";
+    }
+    return "info";
+}
+
+void Log::Write(LogLevel level, std::string_view text) {
+    Engine* engine = Engine::CurrentOrNull();
+    if (!engine || engine->Config().logToStderr) {
+        std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(text.size()),
+                     text.data());
+    }
+    if (engine && engine->GetTrace().Enabled()) {
+        engine->GetTrace().Emit("log", {{"level", LevelName(level)}, {"text", std::string(text)}});
+    }
+}
+
+void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
+void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
+void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Log::Exception(std::string_view text) { Write(LogLevel::Exception, text); }
+
+}  // namespace eng

@@ -1,0 +1,31 @@
+#include "engine/core/Trace.h"
+
+#include <cmath>
+
+#include "engine/core/Time.h"
+
+namespace eng {
+
+void Trace::Emit(std::string_view kind, nlohmann::json fields) {
+    if (!Enabled()) return;
+    nlohmann::json event = nlohmann::json::object();
+    // Rounded to the microsecond so traces compare cleanly across runs.
+    event["t"] = std::round(time_.time * 1e6) / 1e6;
+    event["frame"] = time_.frameCount;
+    event["ev"] = kind;
+    if (fields.is_object()) {
+        for (auto& [key, value] : fields.items()) event[key] = std::move(value);
+    }
+    if (capture_) captured_.push_back(event);
+    if (sink_) sink_(event);
+}
+
+std::vector<nlohmann::json> Trace::Events(std::string_view kind) const {
+    std::vector<nlohmann::json> out;
+    for (const auto& e : captured_) {
+        if (e["ev"] == kind) out.push_back(e);
+    }
+    return out;
+}
+
+}  // namespace eng
