@@ -11,6 +11,12 @@ namespace eng {
 namespace {
 Engine* gCurrent = nullptr;
 
+// Whether a component takes its turn in a per-frame or per-step pass.
+inline bool TakesTurn(const Component* c, uint8_t want) {
+    return (c->Wants() & want) && c->Started() && c->Enabled() &&
+           c->gameObject().ActiveInHierarchy() && !c->gameObject().IsDestroyed();
+}
+
 bool ByOrder(const Component* a, const Component* b) {
     if (a->Order() != b->Order()) return a->Order() < b->Order();
     return a->CreationSeq() < b->CreationSeq();
@@ -334,7 +340,7 @@ void Engine::RunDeferredDestroys() {
         bool any = false;
         for (size_t i = 0; i < pendingDestroys_.size();) {
             PendingDestroy& p = pendingDestroys_[i];
-            if (p.due > time_.time) {
+            if (p.due > time_.time + 1e-6) {  // the same slack as calls by name
                 ++i;
                 continue;
             }
@@ -487,10 +493,7 @@ void Engine::FixedStep() {
     inPass_ = true;
     for (size_t i = 0; i < live_.size(); ++i) {
         Component* c = live_[i];
-        if ((c->wants_ & Component::kWantsFixedUpdate) && c->started_ && !c->destroyed_ &&
-            c->enabled_ && c->gameObject_->activeInHierarchy_) {
-            c->FixedUpdate();
-        }
+        if (TakesTurn(c, Component::kWantsFixedUpdate)) c->FixedUpdate();
     }
     scheduler_.RunFixedUpdateRoutines();
     for (System* s : systems_) s->PhysicsStep(time_.fixedDeltaTime);
@@ -505,20 +508,22 @@ void Engine::Frame(double dt) {
         return;
     }
     ++time_.frameCount;
-    const float delta = static_cast<float>(std::min(dt, static_cast<double>(time_.maximumDeltaTime)));
-    time_.frameDeltaTime = delta;
+    // Summed in double so that long runs keep exact step counts.
+    const double delta = std::min(dt, static_cast<double>(time_.maximumDeltaTime));
+    time_.frameDeltaTime = static_cast<float>(delta);
     time_.frameTime += delta;
 
     RunStarts();
     // The step that begins a frame time exactly on a step boundary belongs to
     // that frame; the tolerance absorbs rounding of the summed frame times.
     fixedAccumulator_ += delta;
-    while (fixedAccumulator_ + 1e-7 >= time_.fixedDeltaTime) {
-        fixedAccumulator_ -= time_.fixedDeltaTime;
+    const double step = time_.fixedDeltaTime;
+    while (fixedAccumulator_ + 1e-7 >= step) {
+        fixedAccumulator_ -= step;
         FixedStep();
     }
     time_.time = time_.frameTime;
-    time_.deltaTime = delta;
+    time_.deltaTime = static_cast<float>(delta);
 
     for (System* s : systems_) s->SampleInput();
 
@@ -527,20 +532,14 @@ void Engine::Frame(double dt) {
     inPass_ = true;
     for (size_t i = 0; i < live_.size(); ++i) {
         Component* c = live_[i];
-        if ((c->wants_ & Component::kWantsUpdate) && c->started_ && !c->destroyed_ && c->enabled_ &&
-            c->gameObject_->activeInHierarchy_) {
-            c->Update();
-        }
+        if (TakesTurn(c, Component::kWantsUpdate)) c->Update();
     }
     scheduler_.RunDueInvokes(time_.time);
     scheduler_.RunFrameRoutines(time_.time);
     MergePendingLive();
     for (size_t i = 0; i < live_.size(); ++i) {
         Component* c = live_[i];
-        if ((c->wants_ & Component::kWantsLateUpdate) && c->started_ && !c->destroyed_ &&
-            c->enabled_ && c->gameObject_->activeInHierarchy_) {
-            c->LateUpdate();
-        }
+        if (TakesTurn(c, Component::kWantsLateUpdate)) c->LateUpdate();
     }
     for (System* s : systems_) s->Render();
     scheduler_.RunEndOfFrameRoutines();

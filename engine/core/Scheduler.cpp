@@ -6,6 +6,13 @@
 
 namespace eng {
 
+namespace {
+// Delays are authored as floats (0.1f is a hair above 0.1) while game time
+// sums frame times; a microsecond of slack lets "after 0.1 s" mean the frame
+// at 0.1 s rather than the one after it.
+constexpr double kDueSlack = 1e-6;
+}  // namespace
+
 struct Scheduler::RoutineState {
     Routine::Handle handle;
     Behaviour* owner = nullptr;
@@ -51,7 +58,7 @@ bool Scheduler::IsInvoking(const Behaviour& owner, Name method) const {
 void Scheduler::RunDueInvokes(double now) {
     dueScratch_.clear();
     for (size_t i = 0; i < invokes_.size(); ++i) {
-        if (!invokes_[i].dead && invokes_[i].due <= now) dueScratch_.push_back(i);
+        if (!invokes_[i].dead && invokes_[i].due <= now + kDueSlack) dueScratch_.push_back(i);
     }
     if (dueScratch_.empty()) return;
     std::sort(dueScratch_.begin(), dueScratch_.end(), [&](size_t a, size_t b) {
@@ -140,7 +147,7 @@ void Scheduler::RunQueue(std::vector<RoutineState*>& queue, double now, bool sec
     queue.clear();
     for (RoutineState* state : processing_) {
         if (state->dead) continue;
-        if (secondsQueue && state->until > now) {
+        if (secondsQueue && state->until > now + kDueSlack) {
             queue.push_back(state);
             continue;
         }

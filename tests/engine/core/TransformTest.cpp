@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+
+namespace eng {
+namespace {
+
+void ExpectNear(const Vec3& a, const Vec3& b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+struct Fixture {
+    EngineConfig config = [] {
+        EngineConfig c;
+        c.logToStderr = false;
+        return c;
+    }();
+    Engine engine{config};
+};
+
+TEST(Transform, YawTurnsForwardIntoRight) {
+    Fixture f;
+    Transform& t = f.engine.CreateGameObject("T")->transform();
+    t.SetEulerAngles({0, 90, 0});
+    ExpectNear(t.Forward(), kVec3Right);
+    ExpectNear(t.Right(), -kVec3Forward);
+    ExpectNear(t.Up(), kVec3Up);
+    ExpectNear(t.EulerAngles(), {0, 90, 0});
+}
+
+TEST(Transform, EulerRoundTripsThroughTheQuaternion) {
+    for (Vec3 e : {Vec3{10, 20, 30}, Vec3{-30, 45, 0}, Vec3{0, 0, 270}, Vec3{80, 190, 15}}) {
+        const Quat q = QuatFromEuler(e);
+        const Quat back = QuatFromEuler(EulerFromQuat(q));
+        EXPECT_LT(QuatAngle(q, back), 0.1f) << e.x << "," << e.y << "," << e.z;
+    }
+}
+
+TEST(Transform, ChildFollowsParentPlacement) {
+    Fixture f;
+    Transform& parent = f.engine.CreateGameObject("P")->transform();
+    Transform& child = f.engine.CreateGameObject("C", &parent)->transform();
+    parent.SetPosition({10, 0, 0});
+    parent.SetEulerAngles({0, 90, 0});
+    parent.SetLocalScale({2, 2, 2});
+    child.SetLocalPosition({0, 0, 1});
+    ExpectNear(child.Position(), {12, 0, 0});
+    ExpectNear(child.LossyScale(), {2, 2, 2});
+    ExpectNear(parent.InverseTransformPoint(child.Position()), {0, 0, 1});
+    ExpectNear(parent.TransformDirection({0, 0, 1}), {1, 0, 0});
+    ExpectNear(parent.InverseTransformDirection({1, 0, 0}), {0, 0, 1});
+    ExpectNear(parent.TransformVector({0, 0, 1}), {2, 0, 0});
+}
+
+TEST(Transform, SetParentKeepsOrKeepsNotTheWorldPlacement) {
+    Fixture f;
+    Transform& parent = f.engine.CreateGameObject("P")->transform();
+    parent.SetPosition({5, 1, 0});
+    parent.SetLocalScale({2, 1, 1});
+    Transform& a = f.engine.CreateGameObject("A")->transform();
+    a.SetPosition({7, 1, 3});
+    a.SetParent(&parent, true);
+    ExpectNear(a.Position(), {7, 1, 3});
+    ExpectNear(a.LocalPosition(), {1, 0, 3});
+    ExpectNear(a.LossyScale(), {1, 1, 1});
+
+    Transform& b = f.engine.CreateGameObject("B")->transform();
+    b.SetPosition({1, 0, 0});
+    b.SetParent(&parent, false);
+    ExpectNear(b.LocalPosition(), {1, 0, 0});
+    ExpectNear(b.Position(), {7, 1, 0});
+
+    b.SetParent(nullptr, true);
+    ExpectNear(b.Position(), {7, 1, 0});
+    EXPECT_EQ(b.Parent(), nullptr);
+}
+
+TEST(Transform, FindsChildrenByPathAndRefusesCycles) {
+    Fixture f;
+    Transform& root = f.engine.CreateGameObject("Root")->transform();
+    Transform& arm = f.engine.CreateGameObject("Arm", &root)->transform();
+    Transform& hand = f.engine.CreateGameObject("Hand", &arm)->transform();
+    EXPECT_EQ(root.Find("Arm/Hand"), &hand);
+    EXPECT_EQ(root.Find("Arm/Foot"), nullptr);
+    EXPECT_EQ(f.engine.Find("Root/Arm/Hand"), &hand.gameObject());
+    root.SetParent(&hand);  // would make a cycle: ignored
+    EXPECT_EQ(root.Parent(), nullptr);
+}
+
+TEST(Transform, WorldChangeStampSeesParentMoves) {
+    Fixture f;
+    Transform& parent = f.engine.CreateGameObject("P")->transform();
+    Transform& child = f.engine.CreateGameObject("C", &parent)->transform();
+    const uint64_t before = child.WorldChangeStamp();
+    parent.SetPosition({0, 1, 0});
+    EXPECT_GT(child.WorldChangeStamp(), before);
+}
+
+}  // namespace
+}  // namespace eng
