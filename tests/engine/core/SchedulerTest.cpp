@@ -135,6 +135,7 @@ TEST(Routine, PhysicsAndEndOfFrameWaitsResumeAtTheirPhase) {
     f.Frames(1);
     EXPECT_EQ(f.w->got, (std::vector<std::string>{"FixedUpdate", "physics-routine", "step",
                                                   "LateUpdate", "render", "end-of-frame"}));
+    f.engine.RemoveSystem(&steps);  // it dies before the engine
 }
 
 TEST(Routine, StopsByHandleAndDiesWithItsObject) {
