@@ -1,0 +1,67 @@
+#pragma once
+// A perspective camera looking along its transform's +Z, with +X to the right
+// of the picture and +Y up.
+//
+// Screen coordinates are pixels with the origin at the bottom-left corner and
+// y growing upwards, the same convention as pointer input. The screen size is
+// the window's (or a test's) and is set by whoever owns the surface.
+
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace eng {
+
+struct ScreenRay {
+    Vec3 origin{0, 0, 0};
+    Vec3 direction{0, 0, 1};  // unit length
+    Vec3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
+class Camera final : public Component {
+    LB_COMPONENT(Camera)
+
+  public:
+    float fieldOfView = 60;  // vertical, degrees
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000;
+
+    void Visit(FieldVisitor& v) override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // The enabled camera tagged "MainCamera" of the current engine, else the
+    // first enabled camera, else null.
+    static Camera* Main();
+    // Every enabled camera of the current engine, in the order they were enabled.
+    static void AllCameras(std::vector<Camera*>& out);
+
+    // The drawing surface, in pixels (default 540 x 960, the portrait window).
+    static void SetScreenSize(int width, int height);
+    static int ScreenWidth();
+    static int ScreenHeight();
+    int PixelWidth() const { return ScreenWidth(); }
+    int PixelHeight() const { return ScreenHeight(); }
+    float Aspect() const;
+
+    // x, y in pixels; z is the distance in front of the camera along its view
+    // direction in world units (negative behind it).
+    Vec3 WorldToScreenPoint(const Vec3& world) const;
+    // z of `screen` is ignored; the ray starts on the near plane.
+    ScreenRay ScreenPointToRay(const Vec3& screen) const;
+    ScreenRay ScreenPointToRay(const Vec2& screen) const {
+        return ScreenPointToRay(Vec3(screen, 0));
+    }
+    // A point at distance screen.z in front of the camera.
+    Vec3 ScreenToWorldPoint(const Vec3& screen) const;
+
+    // For OpenGL: a right-handed eye space looking down -Z (the view matrix
+    // mirrors Z, so triangles wound clockwise as seen from outside in world
+    // space face the camera) and a -1..1 depth range.
+    Mat4 ViewMatrix() const;
+    Mat4 ProjectionMatrix() const;
+    Mat4 ViewProjection() const { return ProjectionMatrix() * ViewMatrix(); }
+};
+
+}  // namespace eng
