@@ -1,0 +1,23 @@
+#include "engine/physics/LayerMask.h"
+
+#include "engine/physics/PhysicsSettings.h"
+
+namespace eng {
+
+int LayerMask::NameToLayer(std::string_view name) { return PhysicsSettings::Global().NameToLayer(name); }
+
+std::string_view LayerMask::LayerToName(int layer) {
+    if (layer < 0 || layer >= kLayerCount) return {};
+    return PhysicsSettings::Global().LayerName(layer);
+}
+
+int LayerMask::GetMask(std::initializer_list<std::string_view> names) {
+    uint32_t mask = 0;
+    for (std::string_view n : names) {
+        const int layer = NameToLayer(n);
+        if (layer >= 0) mask |= 1u << layer;
+    }
+    return static_cast<int>(mask);
+}
+
+}  // namespace eng
