@@ -1,0 +1,80 @@
+#include "engine/prefs/PlayerPrefs.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Engine.h"
+
+namespace eng {
+
+namespace {
+
+PrefsStore* gBound = nullptr;
+
+PrefsStore& Fallback() {
+    static PrefsStore store;
+    return store;
+}
+
+void TraceEvent(std::string_view kind, nlohmann::json fields) {
+    Engine* engine = Engine::CurrentOrNull();
+    if (engine && engine->GetTrace().Enabled()) engine->GetTrace().Emit(kind, std::move(fields));
+}
+
+template <class T>
+void TraceSet(std::string_view key, const char* kind, const T& value) {
+    TraceEvent("pref_set", {{"key", std::string(key)}, {"kind", kind}, {"value", value}});
+}
+
+}  // namespace
+
+void PlayerPrefs::Bind(PrefsStore* store) {
+    gBound = store;
+}
+
+PrefsStore& PlayerPrefs::Store() {
+    return gBound ? *gBound : Fallback();
+}
+
+int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
+    return Store().GetInt(key, defaultValue);
+}
+
+float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) {
+    return Store().GetFloat(key, defaultValue);
+}
+
+std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
+    return Store().GetString(key, defaultValue);
+}
+
+bool PlayerPrefs::SetInt(std::string_view key, int value) {
+    if (!Store().SetInt(key, value)) return false;
+    TraceSet(key, "int", value);
+    return true;
+}
+
+bool PlayerPrefs::SetFloat(std::string_view key, float value) {
+    if (!Store().SetFloat(key, value)) return false;
+    TraceSet(key, "float", value);
+    return true;
+}
+
+bool PlayerPrefs::SetString(std::string_view key, std::string_view value) {
+    if (!Store().SetString(key, value)) return false;
+    TraceSet(key, "string", std::string(value));
+    return true;
+}
+
+bool PlayerPrefs::HasKey(std::string_view key) {
+    return Store().HasKey(key);
+}
+
+void PlayerPrefs::DeleteKey(std::string_view key) {
+    if (Store().DeleteKey(key)) TraceEvent("pref_delete", {{"key", std::string(key)}});
+}
+
+void PlayerPrefs::DeleteAll() {
+    if (Store().DeleteAll()) TraceEvent("pref_delete_all", nlohmann::json::object());
+}
+
+}  // namespace eng
