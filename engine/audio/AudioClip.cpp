@@ -1,0 +1,61 @@
+#include "engine/audio/AudioClip.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/audio/StockSounds.h"
+#include "engine/core/Log.h"
+
+namespace eng {
+
+void AudioClip::Visit(FieldVisitor& v) {
+    v.Field("name", name);
+    v.Field("generator", generator);
+    v.Field("length", length);
+    v.Field("frequency", frequency);
+}
+
+void AudioClip::OnLoaded() {
+    if (name.empty()) name = generator;
+    if (!generator.empty()) Synthesize();
+    length = std::max(length, 0.0f);
+}
+
+bool AudioClip::Synthesize() {
+    if (frequency <= 0) frequency = kDefaultFrequency;
+    std::vector<float> out;
+    if (!StockSounds::Synthesize(generator, frequency, out)) {
+        Log::Error("audio: unknown sound generator '" + generator + "' in clip '" + name + "'");
+        return false;
+    }
+    samples_ = std::move(out);
+    length = static_cast<float>(samples_.size()) / static_cast<float>(frequency);
+    return true;
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string clipName, std::vector<float> samples,
+                                                  int sampleRate) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = std::move(clipName);
+    clip->frequency = sampleRate > 0 ? sampleRate : kDefaultFrequency;
+    clip->samples_ = std::move(samples);
+    clip->length = static_cast<float>(clip->samples_.size()) / static_cast<float>(clip->frequency);
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromGenerator(std::string_view generatorId) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = std::string(generatorId);
+    clip->generator = std::string(generatorId);
+    if (!clip->Synthesize()) return nullptr;
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::Silent(std::string clipName, float seconds) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = std::move(clipName);
+    clip->length = std::max(seconds, 0.0f);
+    return clip;
+}
+
+}  // namespace eng

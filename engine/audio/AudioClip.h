@@ -1,0 +1,54 @@
+#pragma once
+// A sound clip: a data asset with a name, a length and mono samples.
+//
+//   {"type": "AudioClip", "name": "land", "generator": "land"}
+//   {"type": "AudioClip", "name": "blank", "length": 0.5}
+//
+// A clip with a generator is synthesized when it is loaded (see StockSounds);
+// its length then follows from the samples. A clip without one is silent and
+// lasts its authored length, which is enough for headless runs that only need
+// the timing. Clips are shared: every field that names the same file holds the
+// same clip object, and the music rules of the audio events compare clips by
+// that identity.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/FieldVisitor.h"
+
+namespace eng {
+
+class AudioClip final : public DataAsset {
+  public:
+    static constexpr std::string_view kTypeName = "AudioClip";
+    static constexpr int kDefaultFrequency = 44100;
+
+    // Authored.
+    std::string name;
+    std::string generator;
+    float length = 0;  // seconds; replaced by the samples' length when there are samples
+    int frequency = kDefaultFrequency;
+
+    std::string_view TypeName() const override { return kTypeName; }
+    void Visit(FieldVisitor& v) override;
+    void OnLoaded() override;
+
+    static std::shared_ptr<AudioClip> FromSamples(std::string clipName, std::vector<float> samples,
+                                                  int sampleRate = kDefaultFrequency);
+    // Null (with a logged error) when the generator is unknown.
+    static std::shared_ptr<AudioClip> FromGenerator(std::string_view generatorId);
+    static std::shared_ptr<AudioClip> Silent(std::string clipName, float seconds);
+
+    float Length() const { return length; }
+    // Mono, in [-1, 1]; empty for a silent clip.
+    const std::vector<float>& Samples() const { return samples_; }
+    // Fills the samples from `generator`; false when it names no known sound.
+    bool Synthesize();
+
+  private:
+    std::vector<float> samples_;
+};
+
+}  // namespace eng

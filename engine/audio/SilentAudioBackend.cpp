@@ -1,0 +1,84 @@
+#include "engine/audio/SilentAudioBackend.h"
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Trace.h"
+
+namespace eng {
+
+SilentAudioBackend::SilentAudioBackend(Trace* trace, bool keepRecords)
+    : trace_(trace), keepRecords_(keepRecords) {}
+
+VoiceId SilentAudioBackend::Start(const VoiceStart& start) {
+    Voice voice;
+    voice.record.source = start.source ? start.source->gameObject().name : std::string();
+    voice.record.clip = start.clip ? start.clip->name : std::string();
+    voice.record.volume = start.gain;
+    voice.record.loop = start.loop;
+    voice.record.oneShot = start.oneShot;
+    voice.record.mute = start.mute;
+    voice.gain = start.gain;
+    voice.pitch = start.pitch;
+    if (trace_ && trace_->Enabled()) {
+        nlohmann::json fields = {{"source", voice.record.source},
+                                 {"clip", voice.record.clip},
+                                 {"volume", voice.record.volume},
+                                 {"loop", voice.record.loop},
+                                 {"oneShot", voice.record.oneShot}};
+        if (start.mute) fields["mute"] = true;
+        trace_->Emit("audio_play", std::move(fields));
+    }
+    if (keepRecords_) plays_.push_back(voice.record);
+    const VoiceId id = nextId_++;
+    voices_.emplace(id, std::move(voice));
+    return id;
+}
+
+void SilentAudioBackend::Stop(VoiceId voice) {
+    auto it = voices_.find(voice);
+    if (it == voices_.end()) return;
+    if (trace_ && trace_->Enabled()) {
+        trace_->Emit("audio_stop",
+                     {{"source", it->second.record.source}, {"clip", it->second.record.clip}});
+    }
+    if (keepRecords_) stops_.push_back(it->second.record);
+    voices_.erase(it);
+}
+
+void SilentAudioBackend::Release(VoiceId voice) {
+    voices_.erase(voice);
+}
+
+void SilentAudioBackend::SetPaused(VoiceId voice, bool paused) {
+    if (auto it = voices_.find(voice); it != voices_.end()) it->second.paused = paused;
+}
+
+void SilentAudioBackend::SetParams(VoiceId voice, float gain, float pitch) {
+    if (auto it = voices_.find(voice); it != voices_.end()) {
+        it->second.gain = gain;
+        it->second.pitch = pitch;
+    }
+}
+
+void SilentAudioBackend::ClearRecords() {
+    plays_.clear();
+    stops_.clear();
+}
+
+float SilentAudioBackend::Gain(VoiceId voice) const {
+    auto it = voices_.find(voice);
+    return it == voices_.end() ? -1.0f : it->second.gain;
+}
+
+float SilentAudioBackend::Pitch(VoiceId voice) const {
+    auto it = voices_.find(voice);
+    return it == voices_.end() ? -1.0f : it->second.pitch;
+}
+
+bool SilentAudioBackend::Paused(VoiceId voice) const {
+    auto it = voices_.find(voice);
+    return it != voices_.end() && it->second.paused;
+}
+
+}  // namespace eng

@@ -1,0 +1,69 @@
+#pragma once
+// A backend that plays nothing and remembers what it was asked: the
+// simulator's and the tests' audio output. Each start is a trace event
+//     {"ev": "audio_play", "source": object name, "clip": clip name,
+//      "volume": v, "loop": b, "oneShot": b}
+// and each cut before the end one
+//     {"ev": "audio_stop", "source": object name, "clip": clip name}.
+// A clip that simply plays to its end is not traced.
+
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio/AudioBackend.h"
+
+namespace eng {
+
+class Trace;
+
+class SilentAudioBackend final : public AudioBackend {
+  public:
+    struct Record {
+        std::string source;
+        std::string clip;
+        float volume = 0;
+        bool loop = false;
+        bool oneShot = false;
+        bool mute = false;
+    };
+
+    // `trace` may be null. Long headless runs that only want the trace pass
+    // keepRecords = false so that the record lists do not grow.
+    explicit SilentAudioBackend(Trace* trace = nullptr, bool keepRecords = true);
+
+    VoiceId Start(const VoiceStart& start) override;
+    void Stop(VoiceId voice) override;
+    void Release(VoiceId voice) override;
+    void SetPaused(VoiceId voice, bool paused) override;
+    void SetParams(VoiceId voice, float gain, float pitch) override;
+
+    const std::vector<Record>& Plays() const { return plays_; }
+    const std::vector<Record>& Stops() const { return stops_; }
+    void ClearRecords();
+
+    // Voices started and neither stopped nor released.
+    size_t LiveVoiceCount() const { return voices_.size(); }
+    // The last gain and pitch a live voice was given; -1 for an unknown voice.
+    float Gain(VoiceId voice) const;
+    float Pitch(VoiceId voice) const;
+    bool Paused(VoiceId voice) const;
+
+  private:
+    struct Voice {
+        Record record;
+        float gain = 1;
+        float pitch = 1;
+        bool paused = false;
+    };
+
+    Trace* trace_;
+    bool keepRecords_;
+    VoiceId nextId_ = 1;
+    std::unordered_map<VoiceId, Voice> voices_;
+    std::vector<Record> plays_;
+    std::vector<Record> stops_;
+};
+
+}  // namespace eng

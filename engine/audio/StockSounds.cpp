@@ -1,0 +1,178 @@
+#include "engine/audio/StockSounds.h"
+
+#include <array>
+
+#include "engine/audio/SoundSynth.h"
+
+namespace eng {
+
+namespace {
+
+using Shape = SoundSynth::Shape;
+
+// Equal-tempered notes used by the melodic sounds.
+constexpr float kC5 = 523.25f, kE5 = 659.26f, kG5 = 783.99f, kC6 = 1046.50f, kE6 = 1318.51f,
+                kG6 = 1567.98f, kB6 = 1975.53f;
+
+std::vector<float> Land(int rate) {
+    SoundSynth s(rate, 0.28f, 11);
+    s.Tone(0, 0.28f, 140, 45, Wave::Sine, 0.9f, {.attack = 0.002f, .decay = 0.07f});
+    s.Tone(0, 0.28f, 70, 40, Wave::Triangle, 0.35f, {.attack = 0.002f, .decay = 0.1f});
+    s.Noise(0, 0.06f, 0.35f, {.attack = 0.001f, .decay = 0.02f}, 900, 0);
+    return s.Finish(0.85f);
+}
+
+// A bell-like note: a fundamental and a faint octave that dies sooner.
+void Bell(SoundSynth& s, float start, float duration, float hz, float amp, float decay) {
+    s.Tone(start, duration, hz, hz, Wave::Sine, amp, {.attack = 0.002f, .decay = decay});
+    s.Tone(start, duration, hz * 2, hz * 2, Wave::Sine, amp * 0.3f,
+           {.attack = 0.002f, .decay = decay * 0.5f});
+    s.Tone(start, duration, hz * 2.76f, hz * 2.76f, Wave::Sine, amp * 0.08f,
+           {.attack = 0.002f, .decay = decay * 0.3f});
+}
+
+std::vector<float> Gem(int rate) {
+    SoundSynth s(rate, 0.5f, 12);
+    Bell(s, 0, 0.5f, kE6, 0.5f, 0.12f);
+    Bell(s, 0.07f, 0.43f, kB6, 0.45f, 0.16f);
+    return s.Finish(0.7f);
+}
+
+std::vector<float> StickPickup(int rate) {
+    SoundSynth s(rate, 0.22f, 13);
+    s.Tone(0, 0.22f, 520, 1040, Wave::Triangle, 0.6f, {.attack = 0.003f, .decay = 0.09f});
+    s.Tone(0, 0.22f, 1040, 2080, Wave::Sine, 0.15f, {.attack = 0.003f, .decay = 0.06f});
+    return s.Finish(0.7f);
+}
+
+std::vector<float> SawCut(int rate) {
+    SoundSynth s(rate, 0.4f, 14);
+    s.Tone(0, 0.4f, 210, 150, Wave::Saw, 0.35f,
+           {.attack = 0.002f, .decay = 0.12f, .vibratoHz = 35, .vibratoDepth = 0.06f});
+    s.Noise(0, 0.4f, 0.35f, {.attack = 0.001f, .decay = 0.1f}, 7000, 2500);
+    return s.Finish(0.7f);
+}
+
+// Long enough to cover a ride over a gap: nothing loops it, it is cut when
+// the ride ends.
+std::vector<float> RailLoop(int rate) {
+    SoundSynth s(rate, 4.0f, 15);
+    s.Noise(0, 4.0f, 0.5f, {.attack = 0.08f}, 600, 80);
+    s.Tone(0, 4.0f, 95, 95, Wave::Triangle, 0.25f,
+           {.attack = 0.08f, .vibratoHz = 5, .vibratoDepth = 0.02f});
+    s.Tone(0, 4.0f, 190, 190, Wave::Sine, 0.08f, {.attack = 0.08f});
+    s.FadeOut(0.35f);
+    return s.Finish(0.45f);
+}
+
+// Its length is the pause between lava ticks' sounds, so it stays about a second.
+std::vector<float> Lava(int rate) {
+    SoundSynth s(rate, 1.2f, 16);
+    s.Noise(0, 1.2f, 0.45f, {.attack = 0.03f, .decay = 0.45f}, 9000, 1800);
+    s.Tone(0, 1.2f, 70, 60, Wave::Sine, 0.15f, {.attack = 0.02f, .decay = 0.5f});
+    for (int k = 0; k < 18; ++k) {
+        const float at = s.Random01() * 1.0f;
+        const float amp = 0.3f + 0.4f * s.Random01();
+        s.Noise(at, 0.012f, amp, {.attack = 0.0005f, .decay = 0.004f}, 6000, 1000);
+    }
+    return s.Finish(0.6f);
+}
+
+std::vector<float> Finish(int rate) {
+    SoundSynth s(rate, 0.85f, 17);
+    const float notes[] = {kC5, kE5, kG5};
+    for (int i = 0; i < 3; ++i) {
+        s.Tone(0.09f * static_cast<float>(i), 0.3f, notes[i], notes[i], Wave::Triangle, 0.45f,
+               {.attack = 0.004f, .decay = 0.12f});
+    }
+    s.Tone(0.27f, 0.58f, kC6, kC6, Wave::Triangle, 0.5f, {.attack = 0.004f, .decay = 0.3f});
+    s.Tone(0.27f, 0.58f, kC6 * 2, kC6 * 2, Wave::Sine, 0.12f, {.attack = 0.004f, .decay = 0.2f});
+    return s.Finish(0.75f);
+}
+
+std::vector<float> DeathFall(int rate) {
+    SoundSynth s(rate, 0.9f, 18);
+    s.Tone(0, 0.9f, 880, 180, Wave::Sine, 0.55f,
+           {.attack = 0.01f, .vibratoHz = 7, .vibratoDepth = 0.03f});
+    s.Tone(0, 0.9f, 440, 90, Wave::Triangle, 0.15f, {.attack = 0.01f});
+    s.FadeOut(0.25f);
+    return s.Finish(0.7f);
+}
+
+std::vector<float> DeathSaw(int rate) {
+    SoundSynth s(rate, 0.55f, 19);
+    s.Noise(0, 0.15f, 0.6f, {.attack = 0.001f, .decay = 0.04f}, 8000, 600);
+    s.Tone(0, 0.55f, 260, 70, Wave::Saw, 0.45f,
+           {.attack = 0.002f, .decay = 0.15f, .vibratoHz = 28, .vibratoDepth = 0.08f});
+    s.Tone(0, 0.55f, 90, 45, Wave::Sine, 0.5f, {.attack = 0.002f, .decay = 0.12f});
+    return s.Finish(0.8f);
+}
+
+std::vector<float> Click(int rate) {
+    SoundSynth s(rate, 0.06f, 20);
+    s.Tone(0, 0.06f, 1800, 1200, Wave::Sine, 0.6f, {.attack = 0.0005f, .decay = 0.012f});
+    s.Noise(0, 0.01f, 0.2f, {.attack = 0.0003f, .decay = 0.003f}, 6000, 1500);
+    return s.Finish(0.6f);
+}
+
+std::vector<float> Win(int rate) {
+    SoundSynth s(rate, 1.4f, 21);
+    const float notes[] = {kG5, kC6, kE6};
+    for (int i = 0; i < 3; ++i) {
+        Bell(s, 0.12f * static_cast<float>(i), 0.5f, notes[i], 0.4f, 0.15f);
+    }
+    Bell(s, 0.36f, 1.04f, kG6, 0.45f, 0.35f);
+    Bell(s, 0.36f, 1.04f, kE6, 0.2f, 0.35f);
+    Bell(s, 0.36f, 1.04f, kC6, 0.15f, 0.35f);
+    return s.Finish(0.75f);
+}
+
+struct Entry {
+    std::string_view id;
+    std::vector<float> (*make)(int rate);
+};
+
+constexpr std::array<Entry, 11> kSounds{{
+    {"land", Land},
+    {"gem", Gem},
+    {"stick_pickup", StickPickup},
+    {"saw_cut", SawCut},
+    {"rail_loop", RailLoop},
+    {"lava", Lava},
+    {"finish", Finish},
+    {"death_fall", DeathFall},
+    {"death_saw", DeathSaw},
+    {"click", Click},
+    {"win", Win},
+}};
+
+constexpr std::array<std::string_view, kSounds.size()> kIds = [] {
+    std::array<std::string_view, kSounds.size()> ids{};
+    for (size_t i = 0; i < kSounds.size(); ++i) ids[i] = kSounds[i].id;
+    return ids;
+}();
+
+}  // namespace
+
+std::span<const std::string_view> StockSounds::Ids() {
+    return kIds;
+}
+
+bool StockSounds::Has(std::string_view id) {
+    for (const Entry& e : kSounds) {
+        if (e.id == id) return true;
+    }
+    return false;
+}
+
+bool StockSounds::Synthesize(std::string_view id, int sampleRate, std::vector<float>& out) {
+    for (const Entry& e : kSounds) {
+        if (e.id == id) {
+            out = e.make(sampleRate);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace eng
