@@ -81,8 +81,8 @@ TEST(AnimationCurve, KeysStayOrderedWhenBuiltAddedOrAuthored) {
     // Authored out of order in a clip file: the loader's Visit orders them.
     TypeRegistry registry;
     RegisterAnimTypes(registry);
-    AssetFiles files(registry);
-    auto clip = files.LoadAs<AnimationClip>("tests/fixtures/anim/UnorderedKeys.json");
+    AssetFiles files(registry, "tests/fixtures");
+    auto clip = files.LoadAs<AnimationClip>("anim/UnorderedKeys.json");
     ASSERT_TRUE(clip) << ::testing::PrintToString(files.errors);
     EXPECT_TRUE(files.errors.empty()) << ::testing::PrintToString(files.errors);
     const AnimationCurve& authored = clip->curves.at(0).curve;

@@ -354,8 +354,8 @@ TEST(Animation, AuthoredClipFileDrivesBoolAndFloatFieldsAndCallsItsEvent) {
     RegisterAnimTypes(registry);
     ASSERT_TRUE(registry.HasComponent("Animation"));
     ASSERT_TRUE(registry.HasComponent("Animator"));
-    AssetFiles files(registry);
-    auto clip = files.LoadAs<AnimationClip>("tests/fixtures/anim/Glow.json");
+    AssetFiles files(registry, "tests/fixtures");
+    auto clip = files.LoadAs<AnimationClip>("anim/Glow.json");
     ASSERT_TRUE(clip) << ::testing::PrintToString(files.errors);
     ASSERT_TRUE(files.errors.empty()) << ::testing::PrintToString(files.errors);
     EXPECT_EQ(clip->name, "Stick_Glow");

@@ -2,8 +2,10 @@
 // Reads asset files for the tests the way the scene loader reads them: the
 // "type" key picks the asset type from the registry, the other keys go
 // through the asset's Visit, and {"asset": "path"} references load that file
-// once per path (paths relative to the repo root). Kept small: it reads only
-// the field kinds the animation assets use and reports what it cannot read.
+// once per path. Paths are relative to a root folder, as the loader's are to
+// its assets root, so the same files load both ways. Kept small: it reads
+// only the field kinds the animation assets use and reports what it cannot
+// read.
 
 #include <fstream>
 #include <map>
@@ -20,33 +22,41 @@ namespace eng::test {
 
 class AssetFiles {
   public:
-    explicit AssetFiles(const TypeRegistry& registry) : registry_(registry) {}
+    // `root` is relative to the repository.
+    AssetFiles(const TypeRegistry& registry, std::string root)
+        : registry_(registry), root_(std::string(LB_SOURCE_DIR) + "/" + std::move(root) + "/") {}
 
     std::vector<std::string> errors;
 
     std::shared_ptr<DataAsset> Load(const std::string& path) {
         if (auto it = cache_.find(path); it != cache_.end()) return it->second;
-        std::ifstream in(std::string(LB_SOURCE_DIR) + "/" + path);
+        std::ifstream in(root_ + path);
         if (!in) {
             errors.push_back(path + ": cannot open");
             return nullptr;
         }
-        nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+        std::shared_ptr<DataAsset> asset =
+            FromJson(nlohmann::json::parse(in, nullptr, false), path);
+        if (asset) cache_[path] = asset;
+        return asset;
+    }
+
+    // An asset written in the test itself; `label` stands for its path.
+    std::shared_ptr<DataAsset> FromJson(nlohmann::json doc, const std::string& label) {
         if (doc.is_discarded() || !doc.is_object() || !doc.contains("type")) {
-            errors.push_back(path + ": not an asset object");
+            errors.push_back(label + ": not an asset object");
             return nullptr;
         }
         std::shared_ptr<DataAsset> asset = registry_.CreateAsset(doc["type"].get<std::string>());
         if (!asset) {
-            errors.push_back(path + ": unknown asset type");
+            errors.push_back(label + ": unknown asset type");
             return nullptr;
         }
-        asset->SetPath(path);
+        asset->SetPath(label);
         doc.erase("type");
-        Reader reader(*this, &doc, path);
+        Reader reader(*this, &doc, label);
         asset->Visit(reader);
         asset->OnLoaded();
-        cache_[path] = asset;
         return asset;
     }
 
@@ -133,6 +143,7 @@ class AssetFiles {
     };
 
     const TypeRegistry& registry_;
+    std::string root_;
     std::map<std::string, std::shared_ptr<DataAsset>> cache_;
 };
 
