@@ -2,6 +2,7 @@
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -788,6 +789,9 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
     const Vec3 to = origin + direction / len * dist;
     RayFilter cb(ToBt(origin), ToBt(to), static_cast<uint32_t>(layerMask),
                  triggers == QueryTriggerInteraction::Collide);
+    // The GJK cast is exact on boxes, spheres and capsules; the default
+    // sub-simplex cast tilts normals by a few thousandths.
+    cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     world_->rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, cb);
     if (!cb.hasHit() || !cb.hit) return false;
     if (hit) {

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include "PhysicsScene.h"
+#include "engine/physics/Physics.h"
+
+namespace eng::test {
+namespace {
+
+// Three walls across the +X axis at x = 2, 4, 6 on layers 1, 2, 3, and a
+// trigger at x = 1.
+struct Corridor {
+    PhysicsScene s;
+    GameObject* walls[3];
+    GameObject* trigger;
+    Corridor() {
+        for (int i = 0; i < 3; ++i) {
+            walls[i] = s.Box("Wall" + std::to_string(i + 1), {2.0f * static_cast<float>(i + 1), 0, 0},
+                             {0.5f, 4, 4});
+            walls[i]->layer = i + 1;
+        }
+        trigger = s.Box("Zone", {1, 0, 0}, {0.5f, 4, 4});
+        trigger->GetComponent<BoxCollider>()->isTrigger = true;
+        s.world.SyncTransforms();
+    }
+};
+
+TEST(Raycast, NearestHitOnTheMaskedLayersWithinReach) {
+    Corridor c;
+    struct Case {
+        const char* name;
+        int mask;
+        float maxDistance;
+        QueryTriggerInteraction triggers;
+        const char* expected;  // null: a miss
+    };
+    const Case cases[] = {
+        {"all layers: nearest wall", Physics::kAllLayers, 100, QueryTriggerInteraction::Ignore, "Wall1"},
+        {"nearest layer masked out", (1 << 2) | (1 << 3), 100, QueryTriggerInteraction::Ignore, "Wall2"},
+        {"only the far layer", 1 << 3, 100, QueryTriggerInteraction::Ignore, "Wall3"},
+        {"short of the first wall", Physics::kAllLayers, 1.7f, QueryTriggerInteraction::Ignore, nullptr},
+        {"reaching the first wall", Physics::kAllLayers, 1.8f, QueryTriggerInteraction::Ignore, "Wall1"},
+        {"layer with nothing on it", 1 << 7, 100, QueryTriggerInteraction::Ignore, nullptr},
+        {"triggers asked for", Physics::kAllLayers, 100, QueryTriggerInteraction::Collide, "Zone"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        RaycastHit hit;
+        const bool any = Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit, k.maxDistance, k.mask, k.triggers);
+        EXPECT_EQ(any, k.expected != nullptr);
+        EXPECT_EQ(Physics::Raycast({0, 0, 0}, {1, 0, 0}, k.maxDistance, k.mask, k.triggers), any);
+        if (!any || !k.expected) continue;
+        ASSERT_NE(hit.collider, nullptr);
+        EXPECT_EQ(hit.collider->gameObject().name, k.expected);
+        const float face = hit.collider->transform().Position().x - 0.25f;
+        EXPECT_NEAR(hit.distance, face, 1e-3f);
+        EXPECT_NEAR(hit.point.x, face, 1e-3f);
+        EXPECT_EQ(hit.normal, -kVec3Right);
+    }
+}
+
+TEST(Raycast, OriginInsideAColliderDoesNotHitIt) {
+    Corridor c;
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({2, 0, 0}, {1, 0, 0}, hit));
+    EXPECT_EQ(hit.collider->gameObject().name, "Wall2");
+}
+
+TEST(Raycast, HitsTheChildColliderOfACompoundAndReportsItsBody) {
+    PhysicsScene s;
+    GameObject* runner = s.Object("Runner", {0, 0, 0});
+    auto* rb = runner->AddComponent<Rigidbody>();
+    rb->useGravity = false;
+    runner->AddComponent<BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+    GameObject* stick = s.Capsule("Stick", {0, 2, 0}, 0, 4, 0.1f, &runner->transform());
+    stick->layer = 12;
+    s.world.SyncTransforms();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({1.5f, 5, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider, stick->GetComponent<Collider>());
+    EXPECT_EQ(hit.rigidbody, rb);
+    EXPECT_NEAR(hit.point.y, 2.1f, 1e-3f);
+    EXPECT_EQ(hit.normal, kVec3Up);
+    // The body's other collider is on layer 0; a mask of layer 12 skips it.
+    EXPECT_FALSE(Physics::Raycast({0, -3, 0}, {0, 1, 0}, 3, 1 << 12));
+    EXPECT_TRUE(Physics::Raycast({0, -3, 0}, {0, 1, 0}, 3, 1 << 0));
+}
+
+TEST(SphereCast, FindsTheNearestColliderTheSphereTouches) {
+    Corridor c;
+    RaycastHit hit;
+    // Passes beside the first wall's edge only with its radius.
+    c.walls[0]->transform().SetPosition({2, 2.3f, 0});
+    c.s.world.SyncTransforms();
+    ASSERT_TRUE(Physics::SphereCast({0, 0, 0}, 0.5f, {1, 0, 0}, hit));
+    EXPECT_EQ(hit.collider->gameObject().name, "Wall1");
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, 3));
+}
+
+}  // namespace
+}  // namespace eng::test

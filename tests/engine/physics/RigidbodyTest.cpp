@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include "PhysicsScene.h"
+
+namespace eng::test {
+namespace {
+
+TEST(Rigidbody, FullyFrozenBodyMovedByCodeStaysPutAndStillTouches) {
+    PhysicsScene s;
+    s.Box("Floor", {0, 0, 0}, {20, 1, 20});
+    GameObject* box = s.Box("Crate", {0, 0.995f, 0}, {1, 1, 1});
+    auto* rb = box->AddComponent<Rigidbody>();
+    rb->constraints = RigidbodyConstraints::FreezeAll;
+    auto* probe = box->AddComponent<ContactProbe>();
+    s.Steps(5);
+    box->transform().SetPosition({3, 0.995f, 1});
+    s.Steps(50);
+    EXPECT_EQ(box->transform().Position(), Vec3(3, 0.995f, 1));
+    EXPECT_EQ(box->transform().Rotation(), Quat(1, 0, 0, 0));
+    EXPECT_EQ(probe->Count("Enter Floor"), 1u);
+    EXPECT_GE(probe->Count("Stay Floor"), 50u);
+}
+
+TEST(Rigidbody, RotationFrozenBarFallsAndRestsOnRailsWithoutTipping) {
+    PhysicsScene s;
+    s.Box("RailL", {-1.5f, 0, 0}, {0.2f, 0.2f, 20});
+    s.Box("RailR", {1.5f, 0, 0}, {0.2f, 0.2f, 20});
+    GameObject* runner = s.Object("Runner", {0.4f, 3, 0});
+    auto* rb = runner->AddComponent<Rigidbody>();
+    rb->constraints = RigidbodyConstraints::FreezeRotation;
+    // Off-centre weight: a box hanging to one side under the bar.
+    s.Box("Body", {1.0f, 2.5f, 0}, {0.5f, 1, 0.5f}, &runner->transform());
+    s.Capsule("Stick", {0.4f, 3, 0}, 0, 4, 0.1f, &runner->transform());
+    s.Steps(10);
+    EXPECT_LT(runner->transform().Position().y, 2.9f);
+    s.Steps(100);
+    EXPECT_NEAR(runner->transform().Position().y, 0.2f, 0.02f);
+    EXPECT_EQ(runner->transform().Rotation(), Quat(1, 0, 0, 0));
+    EXPECT_NEAR(glm::length(rb->Velocity()), 0, 1e-2f);
+}
+
+TEST(Rigidbody, AxesFrozenAndFreedByTurns) {
+    PhysicsScene s;
+    GameObject* o = s.Object("Body", {0, 10, 0});
+    o->AddComponent<SphereCollider>();
+    auto* rb = o->AddComponent<Rigidbody>();
+    rb->constraints = RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezePositionX;
+    rb->SetVelocity({3, 5, 2});
+    s.Steps(10);
+    EXPECT_FLOAT_EQ(o->transform().Position().y, 10);
+    EXPECT_FLOAT_EQ(o->transform().Position().x, 0);
+    EXPECT_GT(o->transform().Position().z, 0.3f);
+    rb->constraints = RigidbodyConstraints::None;
+    s.Steps(10);
+    EXPECT_LT(o->transform().Position().y, 9.9f);
+    rb->constraints = RigidbodyConstraints::FreezePosition;
+    const Vec3 held = o->transform().Position();
+    s.Steps(10);
+    EXPECT_EQ(o->transform().Position(), held);
+}
+
+TEST(Rigidbody, VelocityChangeIgnoresMassAndImpulseDoesNot) {
+    for (float mass : {0.5f, 1.0f, 20.0f}) {
+        SCOPED_TRACE(mass);
+        PhysicsScene s;
+        GameObject* o = s.Object("Body", {0, 0, 0});
+        o->AddComponent<SphereCollider>();
+        auto* rb = o->AddComponent<Rigidbody>();
+        rb->mass = mass;
+        rb->useGravity = false;
+        rb->AddForce({0, 0, 7}, ForceMode::VelocityChange);
+        EXPECT_FLOAT_EQ(rb->Velocity().z, 7);
+        rb->AddForce({0, 0, 2}, ForceMode::Impulse);
+        EXPECT_FLOAT_EQ(rb->Velocity().z, 7 + 2 / mass);
+        s.Steps(1);
+        EXPECT_NEAR(o->transform().Position().z, (7 + 2 / mass) * 0.02f, 1e-4f);
+    }
+}
+
+TEST(Rigidbody, KinematicBodyFollowsItsTransformAndPushesDynamicOnes) {
+    PhysicsScene s;
+    GameObject* pusher = s.Box("Pusher", {0, 0, 0}, {1, 1, 1});
+    auto* k = pusher->AddComponent<Rigidbody>();
+    k->isKinematic = true;
+    GameObject* ball = s.Object("Ball", {1.3f, 0, 0});
+    ball->AddComponent<SphereCollider>()->radius = 0.25f;
+    ball->AddComponent<Rigidbody>()->useGravity = false;
+    for (int i = 0; i < 20; ++i) {
+        k->MovePosition(pusher->transform().Position() + Vec3(0.05f, 0, 0));
+        s.Steps(1);
+    }
+    EXPECT_NEAR(pusher->transform().Position().x, 1.0f, 1e-4f);
+    EXPECT_GT(ball->transform().Position().x, 1.5f);
+}
+
+TEST(Rigidbody, GravityIsTheWorldsAndCanBeSwitchedOff) {
+    PhysicsScene s;
+    EXPECT_EQ(s.world.Gravity(), Vec3(0, -9.81f, 0));
+    GameObject* a = s.Object("A", {0, 0, 0});
+    a->AddComponent<Rigidbody>();
+    GameObject* b = s.Object("B", {5, 0, 0});
+    b->AddComponent<Rigidbody>()->useGravity = false;
+    s.Steps(50);
+    EXPECT_NEAR(a->GetComponent<Rigidbody>()->Velocity().y, -9.81f, 1e-3f);
+    EXPECT_EQ(b->transform().Position(), Vec3(5, 0, 0));
+}
+
+}  // namespace
+}  // namespace eng::test
