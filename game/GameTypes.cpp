@@ -1,0 +1,36 @@
+#include "game/GameTypes.h"
+
+#include "engine/scene/TypeRegistry.h"
+#include "game/course/FinishStep.h"
+#include "game/flow/Enviroment.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/Loading.h"
+#include "game/runner/CameraController.h"
+#include "game/runner/MaterialAnim.h"
+#include "game/runner/PlayerController.h"
+#include "game/runner/RagdollManager.h"
+#include "game/runner/StickPart.h"
+#include "game/ui/Setting.h"
+#include "game/ui/StickUpgrade.h"
+#include "game/ui/UIManager.h"
+#include "services/pool/PoolTypes.h"
+
+namespace longbar {
+
+void RegisterGameTypes(eng::TypeRegistry& registry) {
+    RegisterPoolTypes(registry);
+    registry.RegisterComponent<Loading>();
+    registry.RegisterComponent<GameManager>();
+    registry.RegisterComponent<Enviroment>();
+    registry.RegisterComponent<PlayerController>();
+    registry.RegisterComponent<CameraController>();
+    registry.RegisterComponent<RagdollManager>();
+    registry.RegisterComponent<MaterialAnim>();
+    registry.RegisterComponent<StickPart>();
+    registry.RegisterComponent<FinishStep>();
+    registry.RegisterComponent<UIManager>();
+    registry.RegisterComponent<Setting>();
+    registry.RegisterComponent<StickUpgrade>();
+}
+
+}  // namespace longbar

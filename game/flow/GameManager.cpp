@@ -1,0 +1,126 @@
+#include "game/flow/GameManager.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/scene/SceneManager.h"
+#include "game/course/FinishStep.h"
+#include "game/flow/Enviroment.h"
+#include "game/runner/PlayerController.h"
+#include "game/ui/UIManager.h"
+#include "platform/Platform.h"
+
+namespace longbar {
+
+namespace {
+int GetInt(std::string_view key, int defaultValue) {
+    return eng::PlayerPrefs::GetInt(std::string(key), defaultValue);
+}
+void SetInt(std::string_view key, int value) {
+    eng::PlayerPrefs::SetInt(std::string(key), value);
+}
+}  // namespace
+
+void GameManager::Visit(eng::FieldVisitor& v) {
+    v.Field("LoopStartIndex", LoopStartIndex);
+    v.Field("LoopLevelCount", LoopLevelCount);
+    v.Field("DifficultyData", DifficultyData);
+}
+
+bool GameManager::ParseLevelNumber(std::string_view sceneName, int& levelNumber) {
+    const size_t first = sceneName.find('_');
+    if (first == std::string_view::npos) return false;
+    std::string_view part = sceneName.substr(first + 1);
+    part = part.substr(0, part.find('_'));
+    if (part.empty()) return false;
+    int value = 0;
+    const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
+    if (error != std::errc() || end != part.data() + part.size()) return false;
+    levelNumber = value;
+    return true;
+}
+
+int GameManager::ChooseEnviroment(int levelNumber, int envCount) {
+    if (levelNumber % 5 == 0) return static_cast<int>(EnviromentType::Cloudy);
+    if (envCount <= 0) return 0;
+    // A floating-point repeat, so a negative level number still lands in range.
+    const float t = static_cast<float>(levelNumber / 20);
+    const float length = static_cast<float>(envCount);
+    return static_cast<int>(t - std::floor(t / length) * length);
+}
+
+int GameManager::DifficultyOffset(int candidate, int& offset) const {
+    return longbar::DifficultyData::LevelOffset(DifficultyData, candidate, offset);
+}
+
+void GameManager::Awake() {
+    eng::Time::SetTargetFrameRate(kTargetFrameRate);
+    Instance = this;
+    CurrentSceneIndex = GetInt(LEVELKEY, 0);
+    const std::string sceneName = eng::SceneManager::ActiveSceneName();
+    if (!ParseLevelNumber(sceneName, CurrentLevel)) {
+        eng::Log::Error("Level scene name has no level number: " + sceneName);
+        CurrentLevel = 0;
+    }
+    if (UIManager* ui = UIManager::Instance) {
+        ui->InitiateStartMenu(CurrentLevel + LoopLevelCount * GetInt(LOOPNUM, 0));
+    }
+    if (Enviroment* environment = Enviroment::Instance) {
+        environment->SetEnviromentType(
+            static_cast<EnviromentType>(ChooseEnviroment(CurrentLevel, environment->EnvCount)));
+    }
+    eng::RenderSettings::Current().ambientIntensity = kAmbientIntensity;
+}
+
+void GameManager::Start() {
+    if (CurrentLevel > GetInt(PRELEVEL, -1)) SendAnalyticData(ProgressionStatus::Start);
+    SetInt(PRELEVEL, CurrentLevel);
+    if (PlayerController* player = PlayerController::Instance) Player = &player->transform();
+    if (FinishStep* finish = FinishStep::Instance) FinishLine = &finish->transform();
+    if (Player && FinishLine) LevelLength = FinishLine->Position().z - Player->Position().z;
+}
+
+void GameManager::Update() {
+    PlayerController* player = PlayerController::Instance;
+    if (!player || player->isDead() || !Player || !FinishLine) return;
+    const float remaining = FinishLine->Position().z - Player->Position().z;
+    const float fraction = remaining < 0 ? 1.0f : 1.0f - remaining / LevelLength;
+    if (UIManager* ui = UIManager::Instance) ui->SetLevelProgressBar(fraction);
+}
+
+void GameManager::ReloadScene() {
+    eng::SceneManager::LoadScene(eng::SceneManager::ActiveSceneIndex());
+    if (UIManager* ui = UIManager::Instance) ui->SaveStuff();
+}
+
+void GameManager::LoadNextLevel() {
+    const int candidate = CurrentSceneIndex + 1 + GetInt(LEVELOFFSET, 0);
+    int offset = 0;
+    CurrentSceneIndex = candidate + DifficultyOffset(candidate, offset);
+    SetInt(LEVELOFFSET, offset);
+    // Checked once: the restart index is not looked up in the difficulty list.
+    if (CurrentSceneIndex >= eng::SceneManager::SceneCount()) {
+        SetInt(LOOPNUM, GetInt(LOOPNUM, 0) + 1);
+        CurrentSceneIndex = LoopStartIndex;
+    }
+    SetInt(LEVELKEY, CurrentSceneIndex);
+    if (UIManager* ui = UIManager::Instance) ui->SaveStuff();
+    eng::SceneManager::LoadScene(CurrentSceneIndex);
+    // The load happens after this frame, so CurrentLevel still names the
+    // level just finished.
+    SendAnalyticData(ProgressionStatus::Complete);
+}
+
+void GameManager::SendAnalyticData(ProgressionStatus status) {
+    const std::string name = "Lvl_" + std::to_string(CurrentLevel);
+    eng::Log::Info(name + " : " + std::string(ProgressionStatusName(status)));
+    Platform::Analytics().NewProgressionEvent(status, name);
+}
+
+}  // namespace longbar

@@ -1,0 +1,39 @@
+#include "game/flow/Loading.h"
+
+#include <string>
+
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/scene/SceneManager.h"
+#include "game/flow/GameManager.h"
+#include "platform/Platform.h"
+#include "platform/ProgressionAnalytics.h"
+
+namespace longbar {
+
+Loading::Loading() {
+    Bind("LoadLevel", &Loading::LoadLevel);
+    Bind("ClearCache", &Loading::ClearCache);
+}
+
+void Loading::Visit(eng::FieldVisitor& v) {
+    v.Field("StartLevel", StartLevel);
+}
+
+void Loading::Start() {
+    Platform::Analytics().Initialize();
+    Invoke("LoadLevel", kBootDelay);
+}
+
+void Loading::LoadLevel() {
+    const std::string key(GameManager::LEVELKEY);
+    const int level = eng::PlayerPrefs::GetInt(key, StartLevel);
+    // Written back so that the key exists from the first launch on.
+    eng::PlayerPrefs::SetInt(key, level);
+    eng::SceneManager::LoadScene(level);
+}
+
+void Loading::ClearCache() {
+    eng::PlayerPrefs::DeleteAll();
+}
+
+}  // namespace longbar

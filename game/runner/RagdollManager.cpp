@@ -1,0 +1,30 @@
+#include "game/runner/RagdollManager.h"
+
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
+
+namespace longbar {
+
+void RagdollManager::Visit(eng::FieldVisitor& v) {
+    v.Field("BodyParts", BodyParts);
+}
+
+void RagdollManager::Start() {
+    ActiveRagDoll(false);
+}
+
+void RagdollManager::ActiveRagDoll(bool Active) {
+    active_ = Active;
+    std::vector<eng::Collider*> colliders;
+    for (auto& part : BodyParts) {
+        if (!part) continue;
+        colliders.clear();
+        part->gameObject().GetComponents(colliders);
+        for (eng::Collider* c : colliders) c->SetEnabled(Active);
+        part->isKinematic = !Active;
+    }
+}
+
+}  // namespace longbar

@@ -1,0 +1,17 @@
+#include "game/ui/Setting.h"
+
+#include <string>
+
+#include "engine/prefs/PlayerPrefs.h"
+
+namespace longbar {
+
+bool Setting::ReadVibrating() {
+    return eng::PlayerPrefs::GetInt(std::string(VibrationKey), 1) == 1;
+}
+
+void Setting::Awake() {
+    IsVibrating = ReadVibrating();
+}
+
+}  // namespace longbar

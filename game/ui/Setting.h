@@ -1,0 +1,25 @@
+#pragma once
+// The settings panel. For now only the vibration switch that every haptic
+// pulse obeys; the panel itself (gear, icons, toggle) joins it later.
+
+#include <string_view>
+
+#include "engine/core/Behaviour.h"
+
+namespace longbar {
+
+class Setting : public eng::Behaviour {
+    LB_COMPONENT(Setting)
+
+  public:
+    static constexpr std::string_view VibrationKey = "Vibrate";
+    // Outlives every scene; on until a Setting reads the saved switch.
+    static inline bool IsVibrating = true;
+
+    void Awake() override;
+
+    // On exactly when the saved value is 1.
+    static bool ReadVibrating();
+};
+
+}  // namespace longbar

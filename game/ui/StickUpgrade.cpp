@@ -1,0 +1,14 @@
+#include "game/ui/StickUpgrade.h"
+
+#include <string>
+
+#include "engine/prefs/PlayerPrefs.h"
+
+namespace longbar {
+
+float StickUpgrade::GetStickSize() {
+    return static_cast<float>(eng::PlayerPrefs::GetInt(std::string(CurrentUpgradeKey), 0)) * 0.1f +
+           1.0f;
+}
+
+}  // namespace longbar
