@@ -43,6 +43,8 @@ class SilentAudioBackend final : public AudioBackend {
     const std::vector<Record>& Stops() const { return stops_; }
     void ClearRecords();
 
+    // The id the latest Start returned.
+    VoiceId LastStarted() const { return nextId_ - 1; }
     // Voices started and neither stopped nor released.
     size_t LiveVoiceCount() const { return voices_.size(); }
     // The last gain and pitch a live voice was given; -1 for an unknown voice.
