@@ -49,6 +49,23 @@ Engine& Engine::Current() {
 
 Engine* Engine::CurrentOrNull() { return gCurrent; }
 
+Engine::Extension* Engine::GetExtension(const void* key) const {
+    for (const auto& [k, extension] : extensions_) {
+        if (k == key) return extension.get();
+    }
+    return nullptr;
+}
+
+void Engine::SetExtension(const void* key, std::unique_ptr<Extension> extension) {
+    for (auto& [k, existing] : extensions_) {
+        if (k == key) {
+            existing = std::move(extension);
+            return;
+        }
+    }
+    extensions_.emplace_back(key, std::move(extension));
+}
+
 void Engine::RemoveSystem(System* system) {
     systems_.erase(std::remove(systems_.begin(), systems_.end(), system), systems_.end());
 }
@@ -105,19 +122,30 @@ void Engine::DiscardDetached(GameObject& root) {
 }
 
 void Engine::MakeLive(GameObject& root, int scene) {
-    if (scene < 0) scene = activeScene_;
-    if (Transform* parent = root.transform_->Parent()) scene = parent->gameObject().scene_;
+    GameObject* roots[] = {&root};
+    MakeLive(std::span<GameObject* const>(roots), scene);
+}
+
+void Engine::MakeLive(std::span<GameObject* const> roots, int scene) {
+    const int requested = scene < 0 ? activeScene_ : scene;
     std::vector<GameObject*>& tree = Scratch();
-    CollectSubtree(root, tree);
-    for (GameObject* o : tree) {
-        o->live_ = true;
-        o->template_ = false;
-        o->scene_ = scene;
-        const Transform* parent = o->transform_->Parent();
-        o->activeInHierarchy_ = o->activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
-    }
-    if (!root.transform_->Parent()) {
-        if (SceneInfo* info = SceneByHandle(scene)) info->roots.push_back(&root);
+    for (GameObject* root : roots) {
+        int target = requested;
+        if (Transform* parent = root->transform_->Parent()) target = parent->gameObject().scene_;
+        const size_t begin = tree.size();
+        CollectSubtree(*root, tree);
+        for (size_t i = begin; i < tree.size(); ++i) {
+            GameObject* o = tree[i];
+            o->live_ = true;
+            o->template_ = false;
+            o->scene_ = target;
+            const Transform* parent = o->transform_->Parent();
+            o->activeInHierarchy_ =
+                o->activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
+        }
+        if (!root->transform_->Parent()) {
+            if (SceneInfo* info = SceneByHandle(target)) info->roots.push_back(root);
+        }
     }
     // Awake in execution order across the whole tree, so that references
     // between its components are already set when any of them wakes.
@@ -132,7 +160,8 @@ void Engine::MakeLive(GameObject& root, int scene) {
         }
     }
     ReleaseScratch();
-    std::stable_sort(awakeScratch_.begin() + static_cast<std::ptrdiff_t>(first), awakeScratch_.end(),
+    std::stable_sort(awakeScratch_.begin() + static_cast<std::ptrdiff_t>(first),
+                     awakeScratch_.end(),
                      [](const Component* a, const Component* b) { return a->order_ < b->order_; });
     // Indices, not iterators: an Awake may make more objects live.
     for (size_t i = first; i < awakeScratch_.size(); ++i) {

@@ -23,6 +23,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,6 +74,9 @@ public:
     // Awakes the tree (components in execution order, then creation order) and
     // puts its root into `scene` (-1: the active scene).
     void MakeLive(GameObject& root, int scene = -1);
+    // The same for several roots at once (a whole scene file): their components
+    // are awoken together, in execution order and then in the roots' order.
+    void MakeLive(std::span<GameObject* const> roots, int scene = -1);
     // Marks a detached tree as a template: never awoken, never in a scene.
     void MarkTemplate(GameObject& root);
     // Frees a detached or template tree at once, without callbacks.
@@ -121,6 +125,16 @@ public:
     const EngineConfig& Config() const { return config_; }
     void AddSystem(System* system) { systems_.push_back(system); }
     void RemoveSystem(System* system);
+
+    // State a higher module keeps per engine (the scene module's caches),
+    // found by a key of that module's choosing. It is freed with the engine,
+    // after every object, so it may hold references to templates.
+    class Extension {
+    public:
+        virtual ~Extension() = default;
+    };
+    Extension* GetExtension(const void* key) const;
+    void SetExtension(const void* key, std::unique_ptr<Extension> extension);
 
     size_t ObjectCount() const { return objects_.size(); }
     size_t LiveComponentCount() const { return live_.size() + pendingLive_.size(); }
@@ -185,6 +199,7 @@ private:
     bool inPass_ = false;
     bool quitRequested_ = false;
     Engine* previous_ = nullptr;
+    std::vector<std::pair<const void*, std::unique_ptr<Extension>>> extensions_;
 };
 
 }  // namespace eng

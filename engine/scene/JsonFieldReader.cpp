@@ -1,0 +1,226 @@
+#include "engine/scene/JsonFieldReader.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+
+using nlohmann::json;
+
+JsonFieldReader::JsonFieldReader(const json& fields, RefSink& sink,
+                                 std::vector<std::string> ignored)
+    : sink_(sink), ignored_(std::move(ignored)) {
+    Frame top;
+    top.object = &fields;
+    frames_.push_back(std::move(top));
+}
+
+std::string JsonFieldReader::Describe(const json& value) {
+    std::string text = value.dump();
+    constexpr size_t kMax = 48;
+    if (text.size() > kMax) text = text.substr(0, kMax - 3) + "...";
+    return text;
+}
+
+void JsonFieldReader::Fail(const std::string& path, const std::string& expected,
+                           const json& got) const {
+    throw FieldReadError{path, "expected " + expected + ", got " + Describe(got)};
+}
+
+const json* JsonFieldReader::Take(std::string_view name, std::string& path) {
+    Frame& f = frames_.back();
+    if (f.element) {
+        path = f.path;
+        const json* e = f.element;
+        f.element = nullptr;  // one value per element visit
+        return e;
+    }
+    path = f.path.empty() ? std::string(name) : f.path + "." + std::string(name);
+    if (!f.object || !f.object->is_object()) return nullptr;
+    auto it = f.object->find(name);
+    if (it == f.object->end()) return nullptr;
+    f.used.emplace_back(name);
+    return &*it;
+}
+
+void JsonFieldReader::CheckUnknown(const Frame& frame) const {
+    if (!frame.object || !frame.object->is_object()) return;
+    for (auto it = frame.object->begin(); it != frame.object->end(); ++it) {
+        const std::string& key = it.key();
+        if (std::find(frame.used.begin(), frame.used.end(), key) != frame.used.end()) continue;
+        if (frames_.size() == 1 &&
+            std::find(ignored_.begin(), ignored_.end(), key) != ignored_.end()) {
+            continue;
+        }
+        throw FieldReadError{frame.path.empty() ? key : frame.path + "." + key, "no such field"};
+    }
+}
+
+void JsonFieldReader::Field(std::string_view name, bool& value) {
+    std::string path;
+    const json* j = Take(name, path);
+    if (!j) return;
+    if (!j->is_boolean()) Fail(path, "true or false", *j);
+    value = j->get<bool>();
+}
+
+void JsonFieldReader::Field(std::string_view name, int& value) {
+    std::string path;
+    const json* j = Take(name, path);
+    if (!j) return;
+    if (j->is_number_integer()) {
+        const auto v = j->get<int64_t>();
+        if (v < INT32_MIN || v > INT32_MAX) Fail(path, "a 32-bit integer", *j);
+        value = static_cast<int>(v);
+        return;
+    }
+    // 3.0 is accepted for an integer field: editors write whole numbers that way.
+    if (j->is_number_float()) {
+        const double d = j->get<double>();
+        if (std::floor(d) == d && d >= INT32_MIN && d <= INT32_MAX) {
+            value = static_cast<int>(d);
+            return;
+        }
+    }
+    Fail(path, "an integer", *j);
+}
+
+void JsonFieldReader::Field(std::string_view name, float& value) {
+    std::string path;
+    const json* j = Take(name, path);
+    if (!j) return;
+    if (!j->is_number()) Fail(path, "a number", *j);
+    value = j->get<float>();
+}
+
+void JsonFieldReader::Field(std::string_view name, double& value) {
+    std::string path;
+    const json* j = Take(name, path);
+    if (!j) return;
+    if (!j->is_number()) Fail(path, "a number", *j);
+    value = j->get<double>();
+}
+
+void JsonFieldReader::Field(std::string_view name, std::string& value) {
+    std::string path;
+    const json* j = Take(name, path);
+    if (!j) return;
+    if (!j->is_string()) Fail(path, "a string", *j);
+    value = j->get<std::string>();
+}
+
+template <int N, class V>
+void JsonFieldReader::ReadVector(std::string_view name, V& value, const char* expected) {
+    std::string path;
+    const json* j = Take(name, path);
+    if (!j) return;
+    if (!j->is_array() || j->size() != N) Fail(path, expected, *j);
+    for (int i = 0; i < N; ++i) {
+        if (!(*j)[i].is_number()) Fail(path, expected, *j);
+    }
+    for (int i = 0; i < N; ++i) value[i] = (*j)[i].get<float>();
+}
+
+void JsonFieldReader::Field(std::string_view name, Vec2& value) {
+    ReadVector<2>(name, value, "an array of 2 numbers");
+}
+void JsonFieldReader::Field(std::string_view name, Vec3& value) {
+    ReadVector<3>(name, value, "an array of 3 numbers");
+}
+void JsonFieldReader::Field(std::string_view name, Vec4& value) {
+    ReadVector<4>(name, value, "an array of 4 numbers");
+}
+
+void JsonFieldReader::Field(std::string_view name, Color& value) {
+    std::string path;
+    const json* j = Take(name, path);
+    if (!j) return;
+    constexpr const char* kExpected = "a colour ([r, g, b], [r, g, b, a] or {\"r\": …})";
+    Color c;
+    if (j->is_array()) {
+        if (j->size() != 3 && j->size() != 4) Fail(path, kExpected, *j);
+        float* parts[] = {&c.r, &c.g, &c.b, &c.a};
+        for (size_t i = 0; i < j->size(); ++i) {
+            if (!(*j)[i].is_number()) Fail(path, kExpected, *j);
+            *parts[i] = (*j)[i].get<float>();
+        }
+    } else if (j->is_object()) {
+        const std::pair<const char*, float*> parts[] = {
+            {"r", &c.r}, {"g", &c.g}, {"b", &c.b}, {"a", &c.a}};
+        size_t known = 0;
+        for (const auto& [key, target] : parts) {
+            auto it = j->find(key);
+            if (it == j->end()) continue;
+            if (!it->is_number()) Fail(path, kExpected, *j);
+            *target = it->get<float>();
+            ++known;
+        }
+        if (known != j->size()) Fail(path, kExpected, *j);
+    } else {
+        Fail(path, kExpected, *j);
+    }
+    value = c;
+}
+
+void JsonFieldReader::RefField(std::string_view name, RefBase& ref, const RefKind& kind) {
+    std::string path;
+    const json* j = Take(name, path);
+    if (!j) return;
+    if (j->is_null()) {
+        ref.Reset();
+        return;
+    }
+    if (!j->is_object()) {
+        Fail(path,
+             std::string("a reference to ") + (kind.isComponent ? "a " : "") + kind.typeName +
+                 " ({\"ref\": …}, {\"prefab\": …} or null)",
+             *j);
+    }
+    sink_.ReadRef(path, *j, ref, kind);
+}
+
+void JsonFieldReader::AssetField(std::string_view name, AssetRefBase& ref) {
+    std::string path;
+    const json* j = Take(name, path);
+    if (!j) return;
+    if (j->is_null()) {
+        ref.SetAsset(nullptr);
+        return;
+    }
+    if (!j->is_object() || !j->contains("asset")) {
+        Fail(path, "an asset reference ({\"asset\": \"path.json\"} or null)", *j);
+    }
+    sink_.ReadAsset(path, *j, ref);
+}
+
+void JsonFieldReader::ListField(std::string_view name, ListAccess& list) {
+    std::string path;
+    const json* j = Take(name, path);
+    if (!j) return;
+    if (!j->is_array()) Fail(path, "an array", *j);
+    list.Resize(j->size());
+    for (size_t i = 0; i < j->size(); ++i) {
+        Frame f;
+        f.element = &(*j)[i];
+        f.path = path + "[" + std::to_string(i) + "]";
+        frames_.push_back(std::move(f));
+        list.VisitElement(i, *this);
+        frames_.pop_back();
+    }
+}
+
+void JsonFieldReader::RecordField(std::string_view name, RecordAccess& record) {
+    std::string path;
+    const json* j = Take(name, path);
+    if (!j) return;
+    if (!j->is_object()) Fail(path, "an object", *j);
+    Frame f;
+    f.object = j;
+    f.path = path;
+    frames_.push_back(std::move(f));
+    record.VisitFields(*this);
+    CheckUnknown(frames_.back());
+    frames_.pop_back();
+}
+
+}  // namespace eng

@@ -1,0 +1,85 @@
+#pragma once
+// Reads authored fields from JSON through a type's Visit(FieldVisitor&).
+//
+// The reader is handed the JSON object of one component, asset or record.
+// Keys the type does not visit are left over and reported by the caller as
+// unknown fields; fields the JSON does not name keep their defaults. Values
+// that name other objects (refs, templates, assets) are handed to a RefSink,
+// because only the loader knows the file they are written in.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/FieldVisitor.h"
+
+namespace eng {
+
+// What went wrong with one field; the loader adds file, object and component.
+struct FieldReadError {
+    std::string field;  // "Levels[2].LvlIndex"
+    std::string message;
+};
+
+class RefSink {
+  public:
+    virtual ~RefSink() = default;
+    // `value` is the authored object ({"ref": …}, {"prefab": …}); null is
+    // handled by the reader.
+    virtual void ReadRef(const std::string& field, const nlohmann::json& value, RefBase& ref,
+                         const RefKind& kind) = 0;
+    virtual void ReadAsset(const std::string& field, const nlohmann::json& value,
+                           AssetRefBase& ref) = 0;
+};
+
+class JsonFieldReader final : public FieldVisitor {
+  public:
+    // `ignored` keys belong to the caller ("type", "enabled").
+    JsonFieldReader(const nlohmann::json& fields, RefSink& sink,
+                    std::vector<std::string> ignored = {});
+
+    // After Visit: throws FieldReadError for the first key that no field took.
+    void CheckUnknownFields() const { CheckUnknown(frames_.front()); }
+
+    // Throws FieldReadError on a value of the wrong kind.
+    void Field(std::string_view name, bool& value) override;
+    void Field(std::string_view name, int& value) override;
+    void Field(std::string_view name, float& value) override;
+    void Field(std::string_view name, double& value) override;
+    void Field(std::string_view name, std::string& value) override;
+    void Field(std::string_view name, Vec2& value) override;
+    void Field(std::string_view name, Vec3& value) override;
+    void Field(std::string_view name, Vec4& value) override;
+    void Field(std::string_view name, Color& value) override;
+    void RefField(std::string_view name, RefBase& ref, const RefKind& kind) override;
+    void AssetField(std::string_view name, AssetRefBase& ref) override;
+    void ListField(std::string_view name, ListAccess& list) override;
+    void RecordField(std::string_view name, RecordAccess& record) override;
+    using FieldVisitor::Field;
+
+    // A short rendering of an authored value for messages.
+    static std::string Describe(const nlohmann::json& value);
+
+  private:
+    struct Frame {
+        const nlohmann::json* object = nullptr;   // looked up by name
+        const nlohmann::json* element = nullptr;  // a list element, named ""
+        std::string path;                         // field path of this frame
+        std::vector<std::string> used;
+    };
+
+    const nlohmann::json* Take(std::string_view name, std::string& path);
+    [[noreturn]] void Fail(const std::string& path, const std::string& expected,
+                           const nlohmann::json& got) const;
+    template <int N, class V>
+    void ReadVector(std::string_view name, V& value, const char* expected);
+    void CheckUnknown(const Frame& frame) const;
+
+    RefSink& sink_;
+    std::vector<Frame> frames_;
+    std::vector<std::string> ignored_;
+};
+
+}  // namespace eng

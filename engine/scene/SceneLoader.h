@@ -1,0 +1,96 @@
+#pragma once
+// Scenes, prefabs and data assets from JSON.
+//
+// Scene and prefab files
+//     {"name": "Level_1", "objects": [OBJECT, ...]}
+// OBJECT
+//     {"name": "Saw 2", "tag": "Saw", "layer": 8, "active": true,
+//      "position": [x, y, z], "rotation": [x, y, z] (Euler degrees), "scale": [x, y, z],
+//      "components": [{"type": "Saw", "CutLength": 0.5, ...}, ...],
+//      "children": [OBJECT, ...]}
+// Every key is optional: name "GameObject", tag "Untagged", layer 0, active,
+// identity transform. A component may also say "enabled": false.
+//
+// A prefab file has exactly one top-level object, its root. An instance of it:
+//     {"prefab": "prefabs/Saw.json", "name": "Saw 2", "position": [0, 0, 12],
+//      "overrides": {...}, "children": [OBJECT, ...]}
+// takes the prefab's tree and then the instance's keys: "name", "tag",
+// "layer", "active", "position", "rotation" and "scale" replace the root's;
+// "children" adds objects under the root. "overrides" changes the inside:
+//     "TypeName.Field": value             a field of the root's first TypeName
+//     "Child/Path:TypeName.Field": value  a field of a component of a child
+//     "Child/Path:active" (or name, tag, layer, position, rotation, scale)
+// Child paths are relative to the prefab root and use the names written in
+// the prefab. A field override replaces the whole value (a whole list or
+// record), and references in it are read in the instance's file.
+//
+// Field values: bool, integers (enumerations as their number), numbers,
+// strings, vectors as arrays [x, y(, z(, w))], colours as [r, g, b],
+// [r, g, b, a] or {"r": …, "g": …, "b": …, "a": …}, lists as arrays, records
+// as objects, and references:
+//     {"ref": "Object/Child"}                      an object; the path starts at a
+//                                                  top-level object of the same file
+//                                                  (of the prefab, inside a prefab)
+//     {"ref": "Object/Child", "component": "Saw"}  a component of it; without
+//                                                  "component", the first one the
+//                                                  field's type takes
+//     {"prefab": "prefabs/Saw.json"}               a prefab's template root (or, with
+//                                                  "component", a component of it)
+//     {"asset": "config/Sounds.json"}              a data asset
+//     null                                         empty
+// Data asset files: {"type": "AssetTypeName", "Field": value, ...}.
+//
+// Paths of scenes, prefabs and assets are relative to the assets root of the
+// engine's SceneContext (default: the repository's assets/), so a scene and
+// a prefab name the same file the same way. Absolute paths are taken as they are.
+//
+// Loading is all or nothing. The tree is built detached, every reference is
+// resolved, and only then is it made live; an unknown type or field, a value
+// of the wrong kind, a dangling reference, a missing file, bad JSON or a
+// prefab cycle refuses the whole file with one message:
+//     scenes/Level_1.json: object "Course/Saw 2", component "Saw", field "CutLength":
+//     expected a number, got "abc"
+// Templates and assets are loaded once per engine and kept in its SceneContext.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/scene/LoadResult.h"
+
+namespace eng {
+
+class SceneLoader {
+  public:
+    explicit SceneLoader(Engine& engine) : engine_(engine) {}
+
+    // Builds a scene file's objects detached; the caller makes result.roots
+    // live (Engine::MakeLive(roots, scene)) or discards them.
+    LoadResult BuildScene(std::string_view path);
+    // The same from parsed JSON; `label` stands for the file in messages.
+    LoadResult BuildSceneJson(const nlohmann::json& scene, std::string_view label);
+    // Builds and makes live in `scene` (-1: the active scene).
+    LoadResult LoadScene(std::string_view path, int scene = -1);
+
+    // The template of a prefab file: result.roots[0]. Loaded once per engine.
+    LoadResult LoadPrefab(std::string_view path);
+    // A data asset: result.asset. Loaded once per engine and shared.
+    LoadResult LoadAsset(std::string_view path);
+    template <class T>
+    std::shared_ptr<T> LoadAssetAs(std::string_view path) {
+        return std::dynamic_pointer_cast<T>(LoadAsset(path).asset);
+    }
+
+    // The file a path names, and how messages name it (relative to the
+    // assets root when it lies under it).
+    std::string ResolvePath(std::string_view path) const;
+    std::string Label(std::string_view path) const;
+
+  private:
+    Engine& engine_;
+};
+
+}  // namespace eng
