@@ -6,6 +6,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/Screen.h"
 
 namespace eng {
 
@@ -15,8 +17,10 @@ std::vector<Ref<Camera>>& Registry() {
     static std::vector<Ref<Camera>> cameras;
     return cameras;
 }
-int gScreenWidth = 540;
-int gScreenHeight = 960;
+// Used only while no InputSystem knows the real surface; the same portrait
+// reference size the Screen facade reports then.
+int gScreenWidth = 1080;
+int gScreenHeight = 1920;
 }  // namespace
 
 void Camera::Visit(FieldVisitor& v) {
@@ -59,11 +63,13 @@ void Camera::SetScreenSize(int width, int height) {
     gScreenWidth = std::max(1, width);
     gScreenHeight = std::max(1, height);
 }
+// Pointer positions and world-to-screen points must agree, so the input's
+// idea of the screen wins whenever there is one.
 int Camera::ScreenWidth() {
-    return gScreenWidth;
+    return InputSystem::Current() ? Screen::Width() : gScreenWidth;
 }
 int Camera::ScreenHeight() {
-    return gScreenHeight;
+    return InputSystem::Current() ? Screen::Height() : gScreenHeight;
 }
 
 float Camera::Aspect() const {

@@ -37,7 +37,8 @@ class Camera final : public Component {
     // Every enabled camera of the current engine, in the order they were enabled.
     static void AllCameras(std::vector<Camera*>& out);
 
-    // The drawing surface, in pixels (default 540 x 960, the portrait window).
+    // The drawing surface in pixels: the InputSystem's screen when there is
+    // one (eng::Screen), otherwise this settable size (default 1080 x 1920).
     static void SetScreenSize(int width, int height);
     static int ScreenWidth();
     static int ScreenHeight();

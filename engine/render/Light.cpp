@@ -1,8 +1,22 @@
 #include "engine/render/Light.h"
 
 #include "engine/core/Transform.h"
+#include "engine/render/RenderRegistry.h"
 
 namespace eng {
+
+Light::~Light() {
+    RenderList<Light>::Remove(this, renderSlot_);
+}
+void Light::OnEnable() {
+    RenderList<Light>::Add(this, renderSlot_);
+}
+void Light::OnDisable() {
+    RenderList<Light>::Remove(this, renderSlot_);
+}
+const std::vector<Light*>& Light::Enabled() {
+    return RenderList<Light>::Items();
+}
 
 void Light::Visit(FieldVisitor& v) {
     v.Field("color", color);

@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/render/RenderRegistry.h"
 
 namespace eng {
 
@@ -52,7 +53,18 @@ void ParticleSystem::Awake() {
               [](const Burst& a, const Burst& b) { return a.time < b.time; });
 }
 
+ParticleSystem::~ParticleSystem() {
+    RenderList<ParticleSystem>::Remove(this, renderSlot_);
+}
+void ParticleSystem::OnDisable() {
+    RenderList<ParticleSystem>::Remove(this, renderSlot_);
+}
+const std::vector<ParticleSystem*>& ParticleSystem::Enabled() {
+    return RenderList<ParticleSystem>::Items();
+}
+
 void ParticleSystem::OnEnable() {
+    RenderList<ParticleSystem>::Add(this, renderSlot_);
     // Like the common engines: an effect set to play on awake starts when it
     // first becomes active, and is left alone after that.
     if (playOnAwake && !playedOnAwake_) {

@@ -59,9 +59,13 @@ class ParticleSystem final : public Component {
     // How the particles are drawn; empty draws soft additive dots.
     AssetRef<Material> material;
 
+    ~ParticleSystem() override;
     void Visit(FieldVisitor& v) override;
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
+    static const std::vector<ParticleSystem*>& Enabled();
+    int& RenderSlot() { return renderSlot_; }
     void Update() override;
 
     void Play(bool withChildren = true);
@@ -94,6 +98,7 @@ class ParticleSystem final : public Component {
     bool playing_ = false;
     bool emitting_ = false;
     bool playedOnAwake_ = false;
+    int renderSlot_ = -1;
 };
 
 }  // namespace eng

@@ -1,6 +1,21 @@
 #include "engine/render/Renderer.h"
 
+#include "engine/render/RenderRegistry.h"
+
 namespace eng {
+
+Renderer::~Renderer() {
+    RenderList<Renderer>::Remove(this, renderSlot_);
+}
+void Renderer::OnEnable() {
+    RenderList<Renderer>::Add(this, renderSlot_);
+}
+void Renderer::OnDisable() {
+    RenderList<Renderer>::Remove(this, renderSlot_);
+}
+const std::vector<Renderer*>& Renderer::Enabled() {
+    return RenderList<Renderer>::Items();
+}
 
 void Renderer::Visit(FieldVisitor& v) {
     v.Field("materials", materials_);

@@ -16,7 +16,13 @@ namespace eng {
 
 class Renderer : public Component {
   public:
+    ~Renderer() override;
     void Visit(FieldVisitor& v) override;
+    void OnEnable() override;
+    void OnDisable() override;
+    // Every enabled renderer of every engine (see RenderRegistry.h).
+    static const std::vector<Renderer*>& Enabled();
+    int& RenderSlot() { return renderSlot_; }
 
     Material* SharedMaterial() const;
     void SetSharedMaterial(std::shared_ptr<Material> material);
@@ -31,6 +37,7 @@ class Renderer : public Component {
   private:
     std::vector<AssetRef<Material>> materials_;
     bool instanced_ = false;  // slot 0 holds this renderer's own copy
+    int renderSlot_ = -1;
 };
 
 }  // namespace eng

@@ -16,7 +16,7 @@ struct CameraFixture : ::testing::Test {
     Engine engine{Quiet()};
     Camera* cam = nullptr;
     void SetUp() override {
-        Camera::SetScreenSize(540, 960);
+        Camera::SetScreenSize(540, 960);  // no InputSystem here: the settable size counts
         GameObject* o = engine.CreateGameObject("Main Camera");
         o->tag = "MainCamera";
         cam = o->AddComponent<Camera>();

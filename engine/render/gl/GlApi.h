@@ -1,0 +1,9 @@
+#pragma once
+// OpenGL 3.3 core entry points. The desktop links the system's GL library,
+// which exports every core function, so no loader is needed; the shader
+// sources are written to compile as GLSL ES 3.00 too.
+
+#ifndef GL_GLEXT_PROTOTYPES
+#define GL_GLEXT_PROTOTYPES 1
+#endif
+#include <GL/glcorearb.h>

@@ -1,0 +1,459 @@
+#include "engine/render/gl/GlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/TrailRenderer.h"
+#include "engine/render/gl/CharacterPose.h"
+#include "engine/render/gl/MeshBuilder.h"
+#include "engine/render/gl/Shaders.h"
+
+namespace eng::gl {
+
+namespace {
+Vec3 Rgb(const Color& c) {
+    return {c.r, c.g, c.b};
+}
+Vec4 Rgba(const Color& c) {
+    return {c.r, c.g, c.b, c.a};
+}
+
+// The look when a level sets none: a clear summer sky.
+constexpr Color kDefaultSkyTop{0.28f, 0.55f, 0.95f, 1};
+constexpr Color kDefaultSkyHorizon{0.78f, 0.9f, 1.0f, 1};
+constexpr Color kDefaultSkyBottom{0.55f, 0.7f, 0.88f, 1};
+constexpr Color kDefaultSkin{1.0f, 0.8f, 0.64f, 1};
+
+Vec3 HueRgb(float h) {
+    h -= std::floor(h);
+    return {Clamp01(std::fabs(h * 6 - 3) - 1), Clamp01(2 - std::fabs(h * 6 - 2)),
+            Clamp01(2 - std::fabs(h * 6 - 4))};
+}
+}  // namespace
+
+GlRenderer::GlRenderer(Engine& engine) : engine_(engine) {}
+
+GlRenderer::~GlRenderer() {
+    if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+}
+
+bool GlRenderer::Init(const std::string& fontPath) {
+    if (!world_.Build(shaders::kWorldVertex, shaders::kWorldFragment, "world") ||
+        !sky_.Build(shaders::kSkyVertex, shaders::kSkyFragment, "sky") ||
+        !sprite_.Build(shaders::kSpriteVertex, shaders::kSpriteFragment, "sprite")) {
+        return false;
+    }
+    for (int k = 0; k < kMeshKinds; ++k) {
+        meshes_[static_cast<size_t>(k)] = std::make_unique<GpuMesh>();
+        meshes_[static_cast<size_t>(k)]->Upload(MeshBuilder::Build(static_cast<MeshKind>(k)));
+    }
+    for (auto& g : groups_) g.reserve(64);
+    worldAlpha_.Init();
+    worldAdditive_.Init();
+    glGenVertexArrays(1, &emptyVao_);
+    if (!fontPath.empty()) font_.Load(fontPath);
+    painter_ = std::make_unique<UiPainter>(font_);
+    painter_->Init();
+    ready_ = true;
+    return true;
+}
+
+void GlRenderer::Render() {
+    RenderFrame(Camera::ScreenWidth(), Camera::ScreenHeight());
+}
+
+GlRenderer::Look GlRenderer::LookOf(const Material* m, const Color& fallback) {
+    Look look;
+    look.color = Rgba(fallback);
+    if (!m) return look;
+    const std::string& shader = m->shader;
+    if (shader == "Unlit") look.mode = 1;
+    if (shader == "Additive") look.mode = 2;
+    if (shader == "Lava") look.mode = 3;
+    if (shader == "Rainbow") look.pattern = 3;
+    const std::string& tex = m->mainTexture;
+    if (tex == "stripes") look.pattern = 1;
+    if (tex == "checker") look.pattern = 2;
+    if (tex == "rainbow") look.pattern = 3;
+    if (tex == "lava") look.mode = 3;
+    bool tint = look.mode == 2 && m->HasProperty("_TintColor");
+    look.color = Rgba(m->GetColor(tint ? "_TintColor" : "_Color"));
+    Vec2 o = m->GetTextureOffset("_MainTex"), s = m->GetTextureScale("_MainTex");
+    look.uvst = {o.x, o.y, s.x, s.y};
+    look.transparent = look.mode == 2 || look.color.a < 0.99f;
+    return look;
+}
+
+int GlRenderer::GroupIndex(int mesh, const Look& look) {
+    return ((mesh * 4 + look.mode) * 4 + look.pattern) * 2 + (look.transparent ? 1 : 0);
+}
+
+void GlRenderer::RenderFrame(int width, int height) {
+    auto start = std::chrono::steady_clock::now();
+    stats_ = {};
+    if (!ready_) return;
+    glViewport(0, 0, width, height);
+
+    const RenderSettings* settings = RenderSettings::Find();
+    static const RenderSettings kDefaults;
+    const RenderSettings& s = settings ? *settings : kDefaults;
+    const Material* skyMat = s.skybox.Get();
+    skyTop_ = Rgb(skyMat && skyMat->HasProperty("_SkyTop") ? skyMat->GetColor("_SkyTop")
+                                                           : kDefaultSkyTop);
+    skyHorizon_ = Rgb(skyMat && skyMat->HasProperty("_SkyHorizon") ? skyMat->GetColor("_SkyHorizon")
+                                                                   : kDefaultSkyHorizon);
+    skyBottom_ = Rgb(skyMat && skyMat->HasProperty("_SkyBottom") ? skyMat->GetColor("_SkyBottom")
+                                                                 : kDefaultSkyBottom);
+    clouds_ = skyMat && skyMat->HasProperty("_Clouds") ? skyMat->GetColor("_Clouds").a : 0.35f;
+    ambient_ = s.ambientIntensity;
+    fog_ = Vec3(s.fogStartDistance, s.fogEndDistance,
+                s.fog && s.fogMode == FogMode::Linear ? 1.0f : 0.0f);
+    fogColor_ = Rgb(s.fogColor);
+    time_ = static_cast<float>(engine_.Clock().time);
+
+    lightDir_ = glm::normalize(Vec3(-0.35f, 0.85f, -0.4f));
+    lightColor_ = Vec3(1.0f, 0.97f, 0.9f);
+    for (Light* light : Light::Enabled()) {
+        if (&light->engine() != &engine_) continue;
+        lightDir_ = -glm::normalize(light->Direction());
+        lightColor_ = Rgb(light->color) * light->intensity;
+        break;
+    }
+
+    glClearColor(skyHorizon_.r, skyHorizon_.g, skyHorizon_.b, 1);
+    glClearDepth(1.0);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    if (Camera* camera = Camera::Main(); camera && &camera->engine() == &engine_) {
+        viewProj_ = camera->ViewProjection();
+        cameraPos_ = camera->transform().Position();
+        cameraRight_ = camera->transform().Right();
+        cameraUp_ = camera->transform().Up();
+        DrawSky(*camera);
+        Gather(*camera);
+        // Outward faces appear clockwise through the mirrored view.
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CW);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDisable(GL_BLEND);
+        DrawGroups(false);
+
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        DrawSprites(worldAlpha_, false);
+        DrawGroups(true);
+        DrawSprites(worldAdditive_, true);
+        glDepthMask(GL_TRUE);
+    }
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    for (const Overlay& overlay : overlays_) overlay(*painter_, width, height);
+    stats_.drawCalls += painter_->Flush(sprite_, width, height);
+    glBindVertexArray(0);
+
+    stats_.cpuMilliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void GlRenderer::DrawSky(const Camera& camera) {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    sky_.Use();
+    sky_.Set("u_invViewProj", glm::inverse(camera.ViewProjection()));
+    sky_.Set("u_camPos", cameraPos_);
+    sky_.Set("u_skyTop", skyTop_);
+    sky_.Set("u_skyHorizon", skyHorizon_);
+    sky_.Set("u_skyBottom", skyBottom_);
+    sky_.Set("u_lightDir", lightDir_);
+    sky_.Set("u_clouds", clouds_);
+    sky_.Set("u_time", time_);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+    glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::Gather(const Camera& camera) {
+    for (auto& g : groups_) g.clear();
+    grounds_.clear();
+    shadowCasters_.clear();
+    worldAlpha_.Clear();
+    worldAdditive_.Clear();
+
+    for (Renderer* r : Renderer::Enabled()) {
+        if (&r->engine() != &engine_ || !r->gameObject().ActiveInHierarchy()) continue;
+        if (auto* mesh = dynamic_cast<MeshRenderer*>(r)) {
+            if (mesh->Kind() == MeshKind::Character) {
+                AddCharacter(
+                    *mesh, "Run",
+                    mesh->SharedMaterial() ? mesh->SharedMaterial()->GetMainColor() : Color{},
+                    mesh->MaterialAt(1) ? mesh->MaterialAt(1)->GetMainColor() : kDefaultSkin);
+            } else {
+                AddMesh(*mesh);
+            }
+        } else if (auto* body = dynamic_cast<SkinnedMeshRenderer*>(r)) {
+            Color outfit = body->OutfitMaterial() ? body->OutfitMaterial()->GetMainColor()
+                                                  : Color{0.2f, 0.5f, 1, 1};
+            Color skin = body->SkinMaterial() ? body->SkinMaterial()->GetMainColor() : kDefaultSkin;
+            AddCharacter(*body, body->poseState, outfit, skin);
+        }
+    }
+    for (const Vec3& feet : shadowCasters_) AddShadow(feet, 0.55f);
+    AddTrails(camera);
+    AddParticles(camera);
+}
+
+void GlRenderer::AddMesh(const MeshRenderer& r) {
+    MeshKind kind = r.Kind();
+    Look look = LookOf(r.SharedMaterial(), Color{0.8f, 0.8f, 0.8f, 1});
+    Mat4 model = r.transform().LocalToWorldMatrix();
+    Group(static_cast<int>(kind), look).push_back({model, look.color, look.uvst});
+    if (kind == MeshKind::FinishTile && !r.label.empty()) AddLabel(r, model);
+    if (!look.transparent &&
+        (kind == MeshKind::Box || kind == MeshKind::FinishTile || kind == MeshKind::Plane)) {
+        // World bounds of the top face, for blob shadows.
+        Vec3 half = kind == MeshKind::Plane ? Vec3(5, 0, 5) : Vec3(0.5f);
+        Vec3 centre(model[3]);
+        Vec3 extent(0);
+        for (int axis = 0; axis < 3; ++axis) extent += glm::abs(Vec3(model[axis])) * half[axis];
+        grounds_.push_back({centre.x - extent.x, centre.x + extent.x, centre.z - extent.z,
+                            centre.z + extent.z, centre.y + extent.y});
+    }
+}
+
+void GlRenderer::AddCharacter(const Renderer& r, const std::string& stateFallback,
+                              const Color& outfit, const Color& skin) {
+    std::string_view state = stateFallback;
+    Pose pose;
+    if (const Animator* animator = r.gameObject().GetComponentInParent<Animator>()) {
+        // A disabled animator is the ragdoll's cue: the body goes limp.
+        pose = animator->IsActiveAndEnabled()
+                   ? CharacterPose::FromStateName(animator->GetCurrentStateName())
+                   : Pose::Limp;
+    } else {
+        pose = CharacterPose::FromStateName(state);
+    }
+    Mat4 root = r.transform().LocalToWorldMatrix();
+    Look look;
+    look.color = Rgba(outfit);
+    // Phase by object so a crowd of figures does not move in lockstep.
+    float phase = static_cast<float>(r.InstanceId() % 97) * 0.137f;
+    CharacterPose::Build(pose, time_ + phase, root, outfit, skin,
+                         Group(static_cast<int>(MeshKind::Box), look));
+    shadowCasters_.push_back(r.transform().Position());
+}
+
+void GlRenderer::AddShadow(const Vec3& feet, float radius) {
+    float best = -1e9f;
+    for (const Ground& g : grounds_) {
+        if (feet.x >= g.minX && feet.x <= g.maxX && feet.z >= g.minZ && feet.z <= g.maxZ &&
+            g.top <= feet.y + 0.3f) {
+            best = std::max(best, g.top);
+        }
+    }
+    float height = feet.y - best;
+    if (best < -1e8f || height > 8) return;
+    float fade = 1 - Clamp01(height / 8);
+    float r = radius * (1 + height * 0.08f);
+    float y = best + 0.02f;
+    const Vec3 p[4] = {{feet.x - r, y, feet.z - r},
+                       {feet.x + r, y, feet.z - r},
+                       {feet.x + r, y, feet.z + r},
+                       {feet.x - r, y, feet.z + r}};
+    const Vec2 uv[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    worldAlpha_.Quad(p, uv, Vec4(0.05f, 0.05f, 0.12f, 0.45f * fade),
+                     Vec4(0, 0, 0, static_cast<float>(SpriteShape::Shadow)));
+}
+
+void GlRenderer::AddLabel(const MeshRenderer& r, const Mat4& model) {
+    if (!font_.Loaded()) return;
+    // Laid on the top face, reading left to right along the tile's X with
+    // the letters' tops towards +Z, which is how the following camera sees it.
+    Vec3 right(model[0]), forward(model[2]);
+    float sx = glm::length(right), sz = glm::length(forward);
+    if (sx < 1e-4f || sz < 1e-4f) return;
+    right /= sx;
+    forward /= sz;
+    Vec3 top = Vec3(model * Vec4(0, 0.5f, 0, 1)) + Vec3(0, 0.01f, 0);
+    float size = std::min(sz * 0.7f, sx * 0.45f);
+    float width = font_.Measure(r.label, size);
+    float capHeight = size * font_.Ascent();
+    glyphs_.clear();
+    font_.Layout(r.label, size, glyphs_);
+    Vec4 extra(0, 0, 0, static_cast<float>(SpriteShape::Glyph));
+    for (int pass = 0; pass < 2; ++pass) {
+        // A soft dark copy underneath keeps the white readable on pale tiles.
+        Vec3 shift = pass == 0 ? right * (size * 0.04f) - forward * (size * 0.04f) : Vec3(0);
+        Vec4 color = pass == 0 ? Vec4(0, 0, 0, 0.35f) : Vec4(1, 1, 1, 1);
+        for (const GlyphQuad& g : glyphs_) {
+            auto at = [&](float x, float y) {
+                return top + shift + right * (x - width * 0.5f) + forward * (y - capHeight * 0.5f);
+            };
+            const Vec3 p[4] = {at(g.min.x, g.min.y), at(g.max.x, g.min.y), at(g.max.x, g.max.y),
+                               at(g.min.x, g.max.y)};
+            const Vec2 uv[4] = {{g.uvMin.x, g.uvMax.y},
+                                {g.uvMax.x, g.uvMax.y},
+                                {g.uvMax.x, g.uvMin.y},
+                                {g.uvMin.x, g.uvMin.y}};
+            worldAlpha_.Quad(p, uv, color, extra);
+        }
+    }
+}
+
+void GlRenderer::AddTrails(const Camera& camera) {
+    (void)camera;
+    for (Renderer* r : Renderer::Enabled()) {
+        auto* trail = dynamic_cast<TrailRenderer*>(r);
+        if (!trail || &trail->engine() != &engine_ || !trail->gameObject().ActiveInHierarchy())
+            continue;
+        const auto& pts = trail->Points();
+        if (pts.size() < 2) continue;
+        Material* m = trail->SharedMaterial();
+        Color tint =
+            m ? m->GetColor(m->HasProperty("_TintColor") ? "_TintColor" : "_Color") : Color{};
+        bool additive = m && m->shader == "Additive";
+        SpriteBatch& batch = additive ? worldAdditive_ : worldAlpha_;
+        const Vec2 uv[4] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}};
+        const Vec4 extra(0);
+        auto edge = [&](size_t i, Vec3& left, Vec3& rightPt, Vec4& color) {
+            Vec3 prev = pts[i == 0 ? 0 : i - 1].position,
+                 next = pts[std::min(i + 1, pts.size() - 1)].position;
+            Vec3 tangent = next - prev;
+            if (glm::dot(tangent, tangent) < 1e-10f) tangent = Vec3(0, 0, 1);
+            Vec3 toEye = cameraPos_ - pts[i].position;
+            Vec3 side = glm::cross(tangent, toEye);
+            float len = glm::length(side);
+            side = len > 1e-6f ? side / len : Vec3(1, 0, 0);
+            float age =
+                Clamp01(static_cast<float>(time_ - pts[i].born) / std::max(trail->time, 1e-3f));
+            float t =
+                1 - static_cast<float>(i) / static_cast<float>(pts.size() - 1);  // 0 at the head
+            float w = trail->width * 0.5f * (1 - 0.7f * t);
+            left = pts[i].position - side * w;
+            rightPt = pts[i].position + side * w;
+            Color c = Color::Lerp(trail->startColor, trail->endColor, std::max(age, t));
+            if (trail->rainbow) {
+                Vec3 h = HueRgb(static_cast<float>(i) * 0.06f - time_ * 0.8f);
+                c.r = h.r;
+                c.g = h.g;
+                c.b = h.b;
+            }
+            color = Vec4(c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a);
+        };
+        for (size_t i = 0; i + 1 < pts.size(); ++i) {
+            Vec3 l0, r0, l1, r1;
+            Vec4 c0, c1;
+            edge(i, l0, r0, c0);
+            edge(i + 1, l1, r1, c1);
+            const Vec3 p[4] = {l0, r0, r1, l1};
+            const Vec4 colors[4] = {c0, c0, c1, c1};
+            batch.Quad(p, uv, colors, extra);
+        }
+    }
+}
+
+void GlRenderer::AddParticles(const Camera& camera) {
+    (void)camera;
+    for (ParticleSystem* ps : ParticleSystem::Enabled()) {
+        if (&ps->engine() != &engine_ || ps->ParticleCount() == 0) continue;
+        const Material* m = ps->material.Get();
+        bool additive = !ps->randomColor && (!m || m->shader == "Additive");
+        SpriteBatch& batch = additive ? worldAdditive_ : worldAlpha_;
+        Color tint =
+            m ? m->GetColor(m->HasProperty("_TintColor") ? "_TintColor" : "_Color") : Color{};
+        SpriteShape shape = ps->randomColor ? SpriteShape::Solid : SpriteShape::SoftDot;
+        Vec4 extra(0, 0, 0, static_cast<float>(shape));
+        const Vec2 uv[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (const auto& p : ps->Particles()) {
+            float life = Clamp01(p.age / std::max(p.lifetime, 1e-3f));
+            float fade = 1 - life * life;
+            float half = p.size * 0.5f * (ps->randomColor ? 0.6f : 1.0f + 0.3f * life);
+            float a = p.spin * p.age;
+            Vec3 ax = (cameraRight_ * std::cos(a) + cameraUp_ * std::sin(a)) * half;
+            Vec3 ay = (-cameraRight_ * std::sin(a) + cameraUp_ * std::cos(a)) * half;
+            const Vec3 q[4] = {p.position - ax - ay, p.position + ax - ay, p.position + ax + ay,
+                               p.position - ax + ay};
+            batch.Quad(q, uv,
+                       Vec4(p.color.r * tint.r, p.color.g * tint.g, p.color.b * tint.b,
+                            p.color.a * tint.a * fade),
+                       extra);
+            ++stats_.particles;
+        }
+    }
+}
+
+void GlRenderer::SetWorldUniforms(ShaderProgram& p) {
+    p.Use();
+    p.Set("u_viewProj", viewProj_);
+    p.Set("u_camPos", cameraPos_);
+    p.Set("u_fog", fog_);
+    p.Set("u_fogColor", fogColor_);
+}
+
+void GlRenderer::DrawGroups(bool transparent) {
+    SetWorldUniforms(world_);
+    world_.Set("u_lightDir", lightDir_);
+    world_.Set("u_lightColor", lightColor_);
+    world_.Set("u_skyTop", skyTop_);
+    world_.Set("u_skyHorizon", skyHorizon_);
+    world_.Set("u_skyBottom", skyBottom_);
+    world_.Set("u_ambient", ambient_);
+    world_.Set("u_time", time_);
+    for (int mesh = 0; mesh < kMeshKinds; ++mesh) {
+        for (int mode = 0; mode < 4; ++mode) {
+            for (int pattern = 0; pattern < 4; ++pattern) {
+                Look look;
+                look.mode = mode;
+                look.pattern = pattern;
+                look.transparent = transparent;
+                auto& list = groups_[GroupIndex(mesh, look)];
+                if (list.empty()) continue;
+                if (transparent) {
+                    glBlendFunc(GL_SRC_ALPHA, mode == 2 ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+                }
+                world_.Set("u_mode", mode);
+                world_.Set("u_pattern", pattern);
+                auto kind = static_cast<MeshKind>(mesh);
+                world_.Set("u_edges",
+                           kind == MeshKind::Box || kind == MeshKind::FinishTile ? 1 : 0);
+                meshes_[static_cast<size_t>(mesh)]->DrawInstanced(list);
+                ++stats_.drawCalls;
+                stats_.instances += static_cast<int>(list.size());
+            }
+        }
+    }
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void GlRenderer::DrawSprites(SpriteBatch& batch, bool additive) {
+    if (batch.Empty()) return;
+    SetWorldUniforms(sprite_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, font_.Texture());
+    sprite_.Set("u_font", 0);
+    glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+    if (batch.Flush()) ++stats_.drawCalls;
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+}  // namespace eng::gl

@@ -1,0 +1,230 @@
+#include "engine/render/gl/Shaders.h"
+
+namespace eng::gl::shaders {
+
+// Per vertex: position, normal, uv, a colour that shades parts of one mesh.
+// Per instance: model matrix (4 columns), colour, texture offset and scale.
+const char* const kWorldVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec3 a_color;
+layout(location = 4) in vec4 i_m0;
+layout(location = 5) in vec4 i_m1;
+layout(location = 6) in vec4 i_m2;
+layout(location = 7) in vec4 i_m3;
+layout(location = 8) in vec4 i_color;
+layout(location = 9) in vec4 i_uvst;
+uniform mat4 u_viewProj;
+out vec3 v_world;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec2 v_faceUv;
+out vec4 v_color;
+void main() {
+    mat4 model = mat4(i_m0, i_m1, i_m2, i_m3);
+    vec4 world = model * vec4(a_position, 1.0);
+    v_world = world.xyz;
+    v_normal = transpose(inverse(mat3(model))) * a_normal;
+    v_faceUv = a_uv;
+    v_uv = a_uv * i_uvst.zw + i_uvst.xy;
+    v_color = vec4(a_color, 1.0) * i_color;
+    gl_Position = u_viewProj * world;
+}
+)";
+
+const char* const kWorldFragment = R"(
+in vec3 v_world;
+in vec3 v_normal;
+in vec2 v_uv;
+in vec2 v_faceUv;
+in vec4 v_color;
+uniform int u_mode;     // 0 lit, 1 unlit, 2 additive glow, 3 lava
+uniform int u_pattern;  // 0 none, 1 stripes, 2 checker, 3 rainbow
+uniform int u_edges;    // darken face borders (boxes)
+uniform vec3 u_lightDir;  // towards the light
+uniform vec3 u_lightColor;
+uniform vec3 u_skyTop;
+uniform vec3 u_skyHorizon;
+uniform vec3 u_skyBottom;
+uniform float u_ambient;
+uniform vec3 u_camPos;
+uniform vec3 u_fog;  // start, end, on
+uniform vec3 u_fogColor;
+uniform float u_time;
+layout(location = 0) out vec4 o_color;
+
+vec3 Hue(float h) {
+    return clamp(abs(fract(h + vec3(0.0, 2.0, 1.0) / 3.0) * 6.0 - 3.0) - 1.0, 0.0, 1.0);
+}
+float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float Noise(vec2 p) {
+    vec2 i = floor(p);
+    vec2 f = fract(p);
+    vec2 u = f * f * (3.0 - 2.0 * f);
+    return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), u.x),
+               mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), u.x), u.y);
+}
+
+void main() {
+    vec4 base = v_color;
+    if (u_pattern == 1) {
+        base.rgb *= mix(0.78, 1.0, step(0.5, fract((v_uv.x + v_uv.y) * 3.0)));
+    } else if (u_pattern == 2) {
+        float c = mod(floor(v_uv.x * 4.0) + floor(v_uv.y * 4.0), 2.0);
+        base.rgb *= mix(0.85, 1.0, c);
+    } else if (u_pattern == 3) {
+        base.rgb = mix(base.rgb, Hue(fract(v_uv.y * 2.0)), 0.85);
+    }
+    vec3 n = normalize(v_normal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 color;
+    if (u_mode == 3) {
+        // Lava: two layers of drifting noise, bright where they meet.
+        vec2 p = v_world.xz * 0.35;
+        float a = Noise(p * 2.0 + vec2(u_time * 0.35, u_time * 0.2));
+        float b = Noise(p * 4.0 - vec2(u_time * 0.25, -u_time * 0.4));
+        float heat = smoothstep(0.25, 0.95, a * 0.6 + b * 0.5);
+        color = mix(vec3(0.75, 0.08, 0.02), vec3(1.0, 0.75, 0.15), heat) * base.rgb;
+        color += vec3(1.0, 0.9, 0.5) * pow(heat, 6.0) * 0.6;
+    } else if (u_mode == 1 || u_mode == 2 || u_pattern == 3) {
+        color = base.rgb;
+    } else {
+        float diffuse = max(dot(n, u_lightDir), 0.0);
+        vec3 sky = mix(u_skyBottom * 0.5 + u_skyHorizon * 0.5, u_skyTop, n.y * 0.5 + 0.5);
+        vec3 ambient = mix(vec3(1.0), sky, 0.35) * (0.3 + u_ambient * 0.9);
+        color = base.rgb * (ambient + u_lightColor * diffuse * 0.75);
+        // A soft rim keeps dark objects readable against the fog.
+        vec3 toEye = normalize(u_camPos - v_world);
+        color += base.rgb * pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.15;
+    }
+    if (u_edges == 1) {
+        vec2 f = v_faceUv;
+        float e = min(min(f.x, 1.0 - f.x), min(f.y, 1.0 - f.y));
+        color *= mix(0.82, 1.0, smoothstep(0.0, 0.05, e));
+    }
+    float dist = length(v_world - u_camPos);
+    float fog = u_fog.z * clamp((dist - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0);
+    if (u_mode == 2) {
+        o_color = vec4(color * (1.0 - fog), base.a);
+    } else {
+        o_color = vec4(mix(color, u_fogColor, fog), base.a);
+    }
+}
+)";
+
+const char* const kSkyVertex = R"(
+out vec2 v_ndc;
+void main() {
+    // One triangle that covers the screen.
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    v_ndc = p;
+    gl_Position = vec4(p, 0.9999, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(
+in vec2 v_ndc;
+uniform mat4 u_invViewProj;
+uniform vec3 u_camPos;
+uniform vec3 u_skyTop;
+uniform vec3 u_skyHorizon;
+uniform vec3 u_skyBottom;
+uniform vec3 u_lightDir;
+uniform float u_clouds;
+uniform float u_time;
+layout(location = 0) out vec4 o_color;
+float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float Noise(vec2 p) {
+    vec2 i = floor(p);
+    vec2 f = fract(p);
+    vec2 u = f * f * (3.0 - 2.0 * f);
+    return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), u.x),
+               mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), u.x), u.y);
+}
+void main() {
+    vec4 far = u_invViewProj * vec4(v_ndc, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - u_camPos);
+    float y = dir.y;
+    vec3 color = y > 0.0 ? mix(u_skyHorizon, u_skyTop, pow(clamp(y, 0.0, 1.0), 0.55))
+                         : mix(u_skyHorizon, u_skyBottom, pow(clamp(-y, 0.0, 1.0), 0.45));
+    float sun = max(dot(dir, u_lightDir), 0.0);
+    color += vec3(1.0, 0.92, 0.75) * (pow(sun, 400.0) * 0.8 + pow(sun, 12.0) * 0.18);
+    if (u_clouds > 0.0 && y > 0.02) {
+        vec2 p = dir.xz / (y + 0.12) * 1.4 + vec2(u_time * 0.01, 0.0);
+        float c = Noise(p) * 0.55 + Noise(p * 2.3) * 0.3 + Noise(p * 5.1) * 0.15;
+        c = smoothstep(0.5, 0.8, c) * smoothstep(0.02, 0.25, y) * u_clouds;
+        color = mix(color, vec3(1.0), c * 0.85);
+    }
+    o_color = vec4(color, 1.0);
+}
+)";
+
+// 2D and billboard sprites: screen widgets, text, particles, trails, the
+// blob shadow and tile labels. extra: xy half size, z corner radius, w shape.
+const char* const kSpriteVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+layout(location = 3) in vec4 a_extra;
+uniform mat4 u_viewProj;
+out vec3 v_world;
+out vec2 v_uv;
+out vec4 v_color;
+out vec4 v_extra;
+void main() {
+    v_world = a_position;
+    v_uv = a_uv;
+    v_color = a_color;
+    v_extra = a_extra;
+    gl_Position = u_viewProj * vec4(a_position, 1.0);
+}
+)";
+
+const char* const kSpriteFragment = R"(
+in vec3 v_world;
+in vec2 v_uv;
+in vec4 v_color;
+in vec4 v_extra;
+uniform sampler2D u_font;
+uniform vec3 u_camPos;
+uniform vec3 u_fog;  // start, end, on
+uniform vec3 u_fogColor;
+layout(location = 0) out vec4 o_color;
+float Coverage(float d) {
+    float aa = max(fwidth(d), 1e-4);
+    return clamp(0.5 - d / aa, 0.0, 1.0);
+}
+void main() {
+    int shape = int(v_extra.w + 0.5);
+    float a = 1.0;
+    if (shape == 1) {  // rounded rectangle, uv in the rectangle's own units from its centre
+        vec2 q = abs(v_uv) - v_extra.xy + v_extra.z;
+        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - v_extra.z;
+        a = Coverage(d);
+    } else if (shape == 2) {  // text
+        float t = texture(u_font, v_uv).r;
+        a = smoothstep(0.25, 0.65, t);
+    } else if (shape == 3) {  // soft dot
+        float r = length(v_uv);
+        a = 1.0 - smoothstep(0.35, 1.0, r);
+    } else if (shape == 4) {  // shadow blob
+        float r = length(v_uv);
+        a = pow(clamp(1.0 - r, 0.0, 1.0), 1.2);
+    } else if (shape == 5) {  // disc
+        a = Coverage(length(v_uv) - 1.0);
+    } else if (shape == 6) {  // radial fill from the top, clockwise
+        float ang = atan(v_uv.x, v_uv.y) / 6.2831853;
+        ang = ang < 0.0 ? ang + 1.0 : ang;
+        a = Coverage(length(v_uv) - 1.0) * step(ang, v_extra.x);
+    }
+    vec4 c = vec4(v_color.rgb, v_color.a * a);
+    if (c.a <= 0.002) discard;
+    float dist = length(v_world - u_camPos);
+    float fog = u_fog.z * clamp((dist - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0);
+    c.rgb = mix(c.rgb, u_fogColor, fog);
+    o_color = c;
+}
+)";
+
+}  // namespace eng::gl::shaders

@@ -1,0 +1,15 @@
+#pragma once
+// Shader sources without a version line: ShaderProgram prepends
+// "#version 330 core" on the desktop and "#version 300 es" plus default
+// precisions for the browser, so one text serves both.
+
+namespace eng::gl::shaders {
+
+extern const char* const kWorldVertex;
+extern const char* const kWorldFragment;
+extern const char* const kSkyVertex;
+extern const char* const kSkyFragment;
+extern const char* const kSpriteVertex;
+extern const char* const kSpriteFragment;
+
+}  // namespace eng::gl::shaders

@@ -1,0 +1,134 @@
+#include "engine/render/gl/UiPainter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/render/gl/ShaderProgram.h"
+
+namespace eng::gl {
+
+namespace {
+Vec4 ToVec(const Color& c) {
+    return {c.r, c.g, c.b, c.a};
+}
+}  // namespace
+
+void UiPainter::Rect(float x, float y, float w, float h, const Color& c) {
+    batch_.Rect(x, y, w, h, ToVec(c));
+}
+
+void UiPainter::RoundedRect(float x, float y, float w, float h, float radius, const Color& c) {
+    radius = std::clamp(radius, 0.0f, std::min(w, h) * 0.5f);
+    batch_.Rect(x, y, w, h, ToVec(c), SpriteShape::RoundedRect, radius);
+}
+
+void UiPainter::FilledRect(float x, float y, float w, float h, float amount, bool horizontal,
+                           float radius, const Color& c) {
+    amount = Clamp01(amount);
+    if (amount <= 0) return;
+    if (horizontal) {
+        w *= amount;
+    } else {
+        h *= amount;
+    }
+    if (radius > 0) {
+        RoundedRect(x, y, w, h, radius, c);
+    } else {
+        Rect(x, y, w, h, c);
+    }
+}
+
+void UiPainter::Disc(float cx, float cy, float r, const Color& c) {
+    batch_.Rect(cx - r, cy - r, 2 * r, 2 * r, ToVec(c), SpriteShape::Disc);
+}
+
+void UiPainter::RadialFill(float cx, float cy, float r, float amount, const Color& c) {
+    batch_.Rect(cx - r, cy - r, 2 * r, 2 * r, ToVec(c), SpriteShape::RadialFill, 0,
+                Clamp01(amount));
+}
+
+void UiPainter::Sprite(std::string_view name, float x, float y, float w, float h, const Color& c) {
+    Vec4 col = ToVec(c);
+    float cx = x + w * 0.5f, cy = y + h * 0.5f, r = std::min(w, h) * 0.5f;
+    if (name == "circle") {
+        Disc(cx, cy, r, c);
+    } else if (name == "rounded") {
+        RoundedRect(x, y, w, h, std::min(w, h) * 0.25f, c);
+    } else if (name == "shadow") {
+        batch_.Rect(x, y, w, h, col, SpriteShape::Shadow);
+    } else if (name == "gem" || name == "star") {
+        // A fan of triangles: a cut stone (six points, two radii, a brighter
+        // table) or a five-pointed star.
+        const bool gem = name == "gem";
+        const int points = gem ? 6 : 5;
+        const int corners = points * 2;
+        const Vec2 uv[4] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}};
+        for (int i = 0; i < corners; ++i) {
+            auto corner = [&](int k) {
+                float a =
+                    6.2831853f * static_cast<float>(k) / static_cast<float>(corners) + 1.5707963f;
+                float rr = gem ? r * (k % 2 ? 0.93f : 1.0f) : r * (k % 2 ? 0.45f : 1.0f);
+                return Vec3(cx + std::cos(a) * rr, cy + std::sin(a) * rr, 0);
+            };
+            Vec3 p[4] = {{cx, cy, 0}, corner(i), corner(i + 1), {cx, cy, 0}};
+            Vec4 shade = col;
+            if (gem) {
+                float s = (i % 4 < 2) ? 1.0f : 0.8f;
+                shade = {col.r * s, col.g * s, col.b * s, col.a};
+            }
+            batch_.Quad(p, uv, shade, Vec4(0, 0, 0, 0));
+        }
+        if (gem)
+            Disc(cx, cy + r * 0.1f, r * 0.35f,
+                 {std::min(1.0f, c.r + 0.35f), std::min(1.0f, c.g + 0.35f),
+                  std::min(1.0f, c.b + 0.35f), c.a});
+    } else {
+        Rect(x, y, w, h, c);
+    }
+}
+
+float UiPainter::Text(std::string_view text, float x, float y, float size, const Color& c,
+                      TextAlign align) {
+    float width = font_.Measure(text, size);
+    if (align == TextAlign::Center) x -= width * 0.5f;
+    if (align == TextAlign::Right) x -= width;
+    glyphs_.clear();
+    font_.Layout(text, size, glyphs_);
+    Vec4 col = ToVec(c);
+    Vec4 extra(0, 0, 0, static_cast<float>(SpriteShape::Glyph));
+    for (const GlyphQuad& g : glyphs_) {
+        const Vec3 p[4] = {{x + g.min.x, y + g.min.y, 0},
+                           {x + g.max.x, y + g.min.y, 0},
+                           {x + g.max.x, y + g.max.y, 0},
+                           {x + g.min.x, y + g.max.y, 0}};
+        const Vec2 uv[4] = {{g.uvMin.x, g.uvMax.y},
+                            {g.uvMax.x, g.uvMax.y},
+                            {g.uvMax.x, g.uvMin.y},
+                            {g.uvMin.x, g.uvMin.y}};
+        batch_.Quad(p, uv, col, extra);
+    }
+    return width;
+}
+
+void UiPainter::TextInBox(std::string_view text, float x, float y, float w, float h, float size,
+                          const Color& c, TextAlign align) {
+    float baseline = y + h * 0.5f - size * font_.Ascent() * 0.5f;
+    float px = align == TextAlign::Left ? x : (align == TextAlign::Center ? x + w * 0.5f : x + w);
+    Text(text, px, baseline, size, c, align);
+}
+
+int UiPainter::Flush(ShaderProgram& program, int width, int height) {
+    if (batch_.Empty()) return 0;
+    program.Use();
+    program.Set("u_viewProj", glm::ortho(0.0f, static_cast<float>(width), 0.0f,
+                                         static_cast<float>(height), -1.0f, 1.0f));
+    program.Set("u_fog", Vec3(0, 1, 0));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, font_.Texture());
+    program.Set("u_font", 0);
+    return batch_.Flush() ? 1 : 0;
+}
+
+}  // namespace eng::gl

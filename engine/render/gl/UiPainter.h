@@ -1,0 +1,52 @@
+#pragma once
+// Draws screen widgets in pixels, origin bottom-left, y up (the pointer's
+// convention): plain, rounded and filled rectangles, discs, a few vector
+// sprites, and text. Everything of one frame goes out in one draw call.
+
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/gl/Font.h"
+#include "engine/render/gl/SpriteBatch.h"
+
+namespace eng::gl {
+
+enum class TextAlign { Left, Center, Right };
+
+class UiPainter {
+  public:
+    explicit UiPainter(const Font& font) : font_(font) {}
+    void Init() { batch_.Init(); }
+
+    void Rect(float x, float y, float w, float h, const Color& c);
+    void RoundedRect(float x, float y, float w, float h, float radius, const Color& c);
+    // `amount` of the rectangle from the left (horizontal) or bottom.
+    void FilledRect(float x, float y, float w, float h, float amount, bool horizontal, float radius,
+                    const Color& c);
+    void Disc(float cx, float cy, float r, const Color& c);
+    // A pie from twelve o'clock, clockwise, `amount` in [0, 1].
+    void RadialFill(float cx, float cy, float r, float amount, const Color& c);
+    // A named vector sprite fitted into the rectangle: "circle", "gem",
+    // "star", "rounded", "shadow"; anything else fills the rectangle.
+    void Sprite(std::string_view name, float x, float y, float w, float h, const Color& c);
+    // `y` is the baseline; returns the drawn width.
+    float Text(std::string_view text, float x, float y, float size, const Color& c,
+               TextAlign align = TextAlign::Left);
+    // Text centred vertically in a box.
+    void TextInBox(std::string_view text, float x, float y, float w, float h, float size,
+                   const Color& c, TextAlign align = TextAlign::Center);
+    float MeasureText(std::string_view text, float size) const { return font_.Measure(text, size); }
+
+    // Draws and empties the batch with an orthographic view of the surface.
+    // Returns the number of draw calls made.
+    int Flush(class ShaderProgram& program, int width, int height);
+    size_t VertexCount() const { return batch_.VertexCount(); }
+
+  private:
+    const Font& font_;
+    SpriteBatch batch_;
+    std::vector<GlyphQuad> glyphs_;
+};
+
+}  // namespace eng::gl
