@@ -1,0 +1,90 @@
+#include "engine/input/InputSystem.h"
+
+namespace eng {
+
+namespace {
+InputSystem* gCurrent = nullptr;
+}
+
+InputSystem::InputSystem(Engine& engine, InputSource* source)
+    : engine_(engine), source_(source), previous_(gCurrent) {
+    engine_.AddSystem(this);
+    gCurrent = this;
+}
+
+InputSystem::~InputSystem() {
+    engine_.RemoveSystem(this);
+    if (gCurrent == this) gCurrent = previous_;
+}
+
+InputSystem* InputSystem::Current() {
+    return gCurrent;
+}
+
+double InputSystem::InputClock() const {
+    return engine_.Clock().time + pausedTime_;
+}
+
+void InputSystem::SampleInput() {
+    // A paused frame does not advance the engine clock; count it here with
+    // the length of the last running frame.
+    if (engine_.Paused()) pausedTime_ += engine_.Clock().frameDeltaTime;
+
+    wentDown_ = false;
+    wentUp_ = false;
+    for (unsigned char& k : keys_) k &= kHeld;
+    if (source_) source_->Pump(*this, InputClock());
+}
+
+void InputSystem::FeedScreenSize(int width, int height) {
+    if (width > 0) width_ = width;
+    if (height > 0) height_ = height;
+}
+
+void InputSystem::FeedPointerDown(Vec2 position) {
+    position_ = position;
+    present_ = true;
+    if (held_) return;
+    held_ = true;
+    wentDown_ = true;
+    downPosition_ = position;
+}
+
+void InputSystem::FeedPointerMove(Vec2 position) {
+    position_ = position;
+    present_ = true;
+}
+
+void InputSystem::FeedPointerUp(Vec2 position) {
+    position_ = position;
+    present_ = true;
+    if (!held_) return;
+    held_ = false;
+    wentUp_ = true;
+    upPosition_ = position;
+}
+
+void InputSystem::FeedPointerLeave() {
+    present_ = false;
+}
+
+void InputSystem::FeedKeyDown(Key key) {
+    if (key == Key::None) return;
+    unsigned char& k = keys_[Index(key)];
+    if (!(k & kHeld)) k |= kHeld | kWentDown;
+}
+
+void InputSystem::FeedKeyUp(Key key) {
+    unsigned char& k = keys_[Index(key)];
+    if (k & kHeld) k = static_cast<unsigned char>((k & ~kHeld) | kWentUp);
+}
+
+bool InputSystem::Click(std::string_view path, std::string& error) {
+    if (!clickHandler_) {
+        error = "no UI is listening for clicks";
+        return false;
+    }
+    return clickHandler_(path, error);
+}
+
+}  // namespace eng

@@ -1,0 +1,106 @@
+#include "engine/input/ScriptedInputSource.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/input/InputSystem.h"
+
+namespace eng {
+
+ScriptedInputSource::ScriptedInputSource(InputScript script) : script_(std::move(script)) {}
+
+bool ScriptedInputSource::Finished() const {
+    return next_ >= script_.events.size() && drag_ == DragPhase::None && tapped_.empty();
+}
+
+void ScriptedInputSource::Pump(InputSystem& system, double now) {
+    if (!screenSent_) {
+        system.FeedScreenSize(script_.width, script_.height);
+        screenSent_ = true;
+    }
+    for (Key key : tapped_) system.FeedKeyUp(key);
+    tapped_.clear();
+
+    AdvanceDrag(system, now);
+    while (next_ < script_.events.size() && script_.events[next_].t <= now + kTimeTolerance) {
+        Run(system, script_.events[next_++]);
+    }
+}
+
+void ScriptedInputSource::AdvanceDrag(InputSystem& system, double now) {
+    switch (drag_) {
+        case DragPhase::None:
+            return;
+        case DragPhase::Releasing:
+            system.FeedPointerUp(system.PointerPosition());
+            drag_ = DragPhase::None;
+            return;
+        case DragPhase::Pressed:
+        case DragPhase::Moving: {
+            const double progress =
+                dragDuration_ > 0 ? (now + kTimeTolerance - dragTime_) / dragDuration_ : 1.0;
+            Vec2 p = dragStart_;
+            if (progress >= 1) {
+                // The end point is computed, never accumulated, so a drag of
+                // one screen width covers exactly the width.
+                p.x = dragStart_.x + dragDistance_;
+                drag_ = DragPhase::Releasing;
+            } else {
+                p.x = dragStart_.x + dragDistance_ * static_cast<float>(std::max(0.0, progress));
+                drag_ = DragPhase::Moving;
+            }
+            system.FeedPointerMove(p);
+            return;
+        }
+    }
+}
+
+void ScriptedInputSource::Run(InputSystem& system, const InputScriptEvent& e) {
+    switch (e.type) {
+        case InputEventType::PointerDown:
+            drag_ = DragPhase::None;
+            system.FeedPointerDown(e.position);
+            return;
+        case InputEventType::PointerMove:
+            drag_ = DragPhase::None;
+            system.FeedPointerMove(e.position);
+            return;
+        case InputEventType::PointerUp:
+            drag_ = DragPhase::None;
+            system.FeedPointerUp(e.position);
+            return;
+        case InputEventType::Drag:
+            dragStart_ = system.PointerPresent() || system.PointerHeld() ? system.PointerPosition()
+                                                                         : system.ScreenCenter();
+            dragDistance_ = static_cast<float>(e.dx * system.ScreenWidth());
+            dragTime_ = e.t;
+            dragDuration_ = e.duration;
+            drag_ = DragPhase::Pressed;
+            system.FeedPointerDown(dragStart_);
+            return;
+        case InputEventType::KeyDown:
+            system.FeedKeyDown(e.key);
+            tapped_.push_back(e.key);
+            return;
+        case InputEventType::Click: {
+            std::string error;
+            if (!system.Click(e.path, error)) {
+                ++failures_;
+                Log::Error("input script: event " + std::to_string(e.index) + " (click \"" +
+                           e.path + "\"): " + error);
+            }
+            return;
+        }
+        case InputEventType::Pause:
+            system.engine().SetPaused(true);
+            return;
+        case InputEventType::Resume:
+            system.engine().SetPaused(false);
+            return;
+        case InputEventType::Quit:
+            system.engine().Quit();
+            return;
+    }
+}
+
+}  // namespace eng
