@@ -30,13 +30,15 @@ void* BulletAlloc(size_t size) {
     ++gBulletAllocs;
     return std::malloc(size);
 }
-void BulletFree(void* p) { std::free(p); }
+void BulletFree(void* p) {
+    std::free(p);
+}
 
 // Gathers rail contacts the way the runner does: appends the first point of
 // each collision to a per-step list.
 class RailListener : public eng::Behaviour {
     LB_COMPONENT(RailListener)
-public:
+  public:
     std::vector<eng::ContactPoint> contacts;
     int calls = 0;
     RailListener() { contacts.reserve(16); }
@@ -54,8 +56,12 @@ void* operator new(size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    std::free(p);
+}
 
 int main() {
     using namespace eng;
@@ -92,8 +98,8 @@ int main() {
     bar->radius = 0.1f;
     for (int i = 0; i < 20; ++i) {
         GameObject* o = engine.CreateGameObject("Loose" + std::to_string(i));
-        o->transform().SetPosition({30.0f + static_cast<float>(i % 5) * 2, 0.5f + 0.0f,
-                                    static_cast<float>(i / 5) * 2});
+        o->transform().SetPosition(
+            {30.0f + static_cast<float>(i % 5) * 2, 0.5f + 0.0f, static_cast<float>(i / 5) * 2});
         o->AddComponent<Rigidbody>();
         if (i % 2) {
             o->AddComponent<BoxCollider>();
@@ -115,7 +121,8 @@ int main() {
     const long news = gNews.load() - news0, bulletAllocs = gBulletAllocs.load() - bullet0;
     const PhysicsWorld::StepStats& st = world.Stats();
     const double bulletUs = st.bulletSeconds / static_cast<double>(st.steps) * 1e6;
-    const double engineUs = (st.totalSeconds - st.bulletSeconds) / static_cast<double>(st.steps) * 1e6;
+    const double engineUs =
+        (st.totalSeconds - st.bulletSeconds) / static_cast<double>(st.steps) * 1e6;
     std::printf("steps                      %llu\n", static_cast<unsigned long long>(st.steps));
     std::printf("colliders / bodies         %zu / %zu\n", world.ColliderCount(), world.BodyCount());
     std::printf("rail contacts per step     %zu (stay calls %d)\n", listener->contacts.size(),

@@ -11,13 +11,14 @@ namespace {
 // A box whose extents can change in place, so a compound keeps its child
 // (and the body its contacts) while the box is rescaled.
 class ResizableBox final : public btBoxShape {
-public:
+  public:
     ResizableBox() : btBoxShape(btVector3(0.5f, 0.5f, 0.5f)) {}
     void SetHalfExtents(const btVector3& h) {
         // Bullet's box margin lies inside the extents; keep it below the
         // thinnest side so flat boxes stay exact.
         const btScalar thinnest = std::min(h.x(), std::min(h.y(), h.z()));
-        const btScalar margin = std::max(btScalar(1e-4f), std::min(btScalar(0.04f), thinnest * 0.25f));
+        const btScalar margin =
+            std::max(btScalar(1e-4f), std::min(btScalar(0.04f), thinnest * 0.25f));
         m_collisionMargin = margin;
         m_implicitShapeDimensions = h - btVector3(margin, margin, margin);
         m_implicitShapeDimensions.setMax(btVector3(0, 0, 0));

@@ -6,16 +6,16 @@ namespace eng {
 class BoxCollider final : public Collider {
     LB_COMPONENT(BoxCollider)
 
-public:
+  public:
     Vec3 size{1, 1, 1};
 
     void Visit(FieldVisitor& v) override;
 
-protected:
+  protected:
     std::unique_ptr<btCollisionShape> CreateShape() const override;
     bool ResizeShape(btCollisionShape& shape, const Vec3& scale, bool force) override;
 
-private:
+  private:
     Vec3 appliedSize_{0, 0, 0};
 };
 

@@ -12,7 +12,7 @@ namespace {
 // A capsule whose axis, radius and length can change in place (Bullet's own
 // capsule fixes its axis at construction and scales its radius oddly).
 class ResizableCapsule final : public btCapsuleShape {
-public:
+  public:
     ResizableCapsule() { Set(1, 0.5f, 0.5f); }
     void Set(int axis, btScalar r, btScalar halfLength) {
         m_upAxis = axis;

@@ -9,18 +9,18 @@ namespace eng {
 class CapsuleCollider final : public Collider {
     LB_COMPONENT(CapsuleCollider)
 
-public:
+  public:
     float radius = 0.5f;
     float height = 2.0f;
     int direction = 1;
 
     void Visit(FieldVisitor& v) override;
 
-protected:
+  protected:
     std::unique_ptr<btCollisionShape> CreateShape() const override;
     bool ResizeShape(btCollisionShape& shape, const Vec3& scale, bool force) override;
 
-private:
+  private:
     float appliedRadius_ = -1;
     float appliedHeight_ = -1;
     int appliedAxis_ = -1;

@@ -27,7 +27,7 @@ class PhysicsWorld;
 class Rigidbody;
 
 class Collider : public Component {
-public:
+  public:
     Vec3 center{0, 0, 0};
     bool isTrigger = false;
 
@@ -52,14 +52,14 @@ public:
         bool trigger = false;
     };
 
-protected:
+  protected:
     // The shape in the collider's own space, before the transform's scale.
     virtual std::unique_ptr<btCollisionShape> CreateShape() const = 0;
     // Resizes `shape` for `scale` if the authored fields or the scale differ
     // from what it was last sized for; true if it changed.
     virtual bool ResizeShape(btCollisionShape& shape, const Vec3& scale, bool force) = 0;
 
-private:
+  private:
     friend class PhysicsWorld;
 
     PhysicsWorld* world_ = nullptr;

@@ -9,7 +9,7 @@ namespace eng {
 class ContactLogger final : public Behaviour {
     LB_COMPONENT(ContactLogger)
 
-public:
+  public:
     // Also log the Stay events (one per step while touching).
     bool logStay = false;
 

@@ -4,7 +4,9 @@
 
 namespace eng {
 
-int LayerMask::NameToLayer(std::string_view name) { return PhysicsSettings::Global().NameToLayer(name); }
+int LayerMask::NameToLayer(std::string_view name) {
+    return PhysicsSettings::Global().NameToLayer(name);
+}
 
 std::string_view LayerMask::LayerToName(int layer) {
     if (layer < 0 || layer >= kLayerCount) return {};

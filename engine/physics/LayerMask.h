@@ -7,7 +7,7 @@
 namespace eng {
 
 class LayerMask {
-public:
+  public:
     static constexpr int kLayerCount = 32;
 
     // -1 for an unknown name.

@@ -20,7 +20,7 @@ struct RaycastHit {
 enum class QueryTriggerInteraction { Ignore, Collide };
 
 class Physics {
-public:
+  public:
     static constexpr int kAllLayers = -1;
 
     // The nearest hit along the ray within maxDistance on the layers of
@@ -32,8 +32,8 @@ public:
                         int layerMask = kAllLayers,
                         QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
     // A sphere swept along the ray; the nearest collider it touches.
-    static bool SphereCast(const Vec3& origin, float radius, const Vec3& direction,
-                           RaycastHit& hit, float maxDistance = 1e30f, int layerMask = kAllLayers,
+    static bool SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,
+                           float maxDistance = 1e30f, int layerMask = kAllLayers,
                            QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
 
     static Vec3 Gravity();

@@ -78,7 +78,8 @@ bool PhysicsSettings::LoadJson(std::string_view text, std::string* error) {
         const auto& ignore = doc["ignore"];
         if (!ignore.is_array()) return fail("ignore: expected a list of layer pairs");
         for (const auto& pair : ignore) {
-            if (!pair.is_array() || pair.size() != 2) return fail("ignore: expected [layer, layer]");
+            if (!pair.is_array() || pair.size() != 2)
+                return fail("ignore: expected [layer, layer]");
             int ends[2];
             for (int i = 0; i < 2; ++i) {
                 const auto& e = pair[static_cast<size_t>(i)];

@@ -15,7 +15,7 @@
 namespace eng {
 
 class PhysicsSettings {
-public:
+  public:
     static constexpr const char* kDefaultPath = "assets/config/physics.json";
 
     PhysicsSettings();
@@ -39,7 +39,7 @@ public:
 
     Vec3 gravity{0, -9.81f, 0};
 
-private:
+  private:
     std::array<std::string, 32> names_;
     std::array<uint32_t, 32> matrix_;
 };

@@ -32,10 +32,18 @@ std::vector<std::pair<const Engine*, PhysicsWorld*>>& Worlds() {
     return worlds;
 }
 
-btVector3 ToBt(const Vec3& v) { return {v.x, v.y, v.z}; }
-btQuaternion ToBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
-Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-Quat FromBt(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+btVector3 ToBt(const Vec3& v) {
+    return {v.x, v.y, v.z};
+}
+btQuaternion ToBt(const Quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+Vec3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+Quat FromBt(const btQuaternion& q) {
+    return {q.w(), q.x(), q.y(), q.z()};
+}
 
 Vec3 SnapToAxis(Vec3 n) {
     const Vec3 a = glm::abs(n);
@@ -142,7 +150,9 @@ PhysicsWorld* PhysicsWorld::For(const Engine& engine) {
     return nullptr;
 }
 
-Vec3 PhysicsWorld::Gravity() const { return settings_.gravity; }
+Vec3 PhysicsWorld::Gravity() const {
+    return settings_.gravity;
+}
 
 void PhysicsWorld::SetGravity(const Vec3& gravity) {
     settings_.gravity = gravity;
@@ -303,7 +313,8 @@ void PhysicsWorld::AttachCollider(Collider& c, Rigidbody* owner) {
     btCollisionObject& o = *c.object_;
     o.setCollisionShape(c.shape_.get());
     o.setUserPointer(&c.proxy_);
-    int flags = owner ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    int flags =
+        owner ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (c.appliedTrigger_) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     o.setCollisionFlags(flags);
     UpdateObjectPose(c);
@@ -475,7 +486,8 @@ void PhysicsWorld::SyncTransforms() {
             } else {
                 const float m = std::max(b->mass, 1e-4f);
                 btVector3 inertia(m * 0.1f, m * 0.1f, m * 0.1f);
-                if (b->compound_->getNumChildShapes() > 0) b->compound_->calculateLocalInertia(m, inertia);
+                if (b->compound_->getNumChildShapes() > 0)
+                    b->compound_->calculateLocalInertia(m, inertia);
                 body.setCollisionFlags(body.getCollisionFlags() &
                                        ~btCollisionObject::CF_KINEMATIC_OBJECT);
                 body.setMassProps(m, inertia);
@@ -637,7 +649,8 @@ void PhysicsWorld::ExitPairsOf(const Collider& c) {
         const size_t delivered = std::min(cursor_ + 1, events_.size());
         for (size_t i = 0; i < events_.size(); ++i) {
             Event& e = events_[i];
-            if (e.dead || e.kind == EventKind::Exit || !InvolvesCollider(e.pair.a, e.pair.b, &c)) continue;
+            if (e.dead || e.kind == EventKind::Exit || !InvolvesCollider(e.pair.a, e.pair.b, &c))
+                continue;
             if (i >= delivered) {
                 // Not seen yet: an Enter never happened, a Stay becomes the Exit.
                 if (e.kind == EventKind::Enter) {
@@ -717,15 +730,27 @@ void PhysicsWorld::DeliverSide(const Pair& p, EventKind kind, bool sideA) {
             if (!Receives(c)) continue;
             if (p.trigger) {
                 switch (kind) {
-                    case EventKind::Enter: c.OnTriggerEnter(*other); break;
-                    case EventKind::Stay: c.OnTriggerStay(*other); break;
-                    case EventKind::Exit: c.OnTriggerExit(*other); break;
+                    case EventKind::Enter:
+                        c.OnTriggerEnter(*other);
+                        break;
+                    case EventKind::Stay:
+                        c.OnTriggerStay(*other);
+                        break;
+                    case EventKind::Exit:
+                        c.OnTriggerExit(*other);
+                        break;
                 }
             } else {
                 switch (kind) {
-                    case EventKind::Enter: c.OnCollisionEnter(collision_); break;
-                    case EventKind::Stay: c.OnCollisionStay(collision_); break;
-                    case EventKind::Exit: c.OnCollisionExit(collision_); break;
+                    case EventKind::Enter:
+                        c.OnCollisionEnter(collision_);
+                        break;
+                    case EventKind::Stay:
+                        c.OnCollisionStay(collision_);
+                        break;
+                    case EventKind::Exit:
+                        c.OnCollisionExit(collision_);
+                        break;
                 }
             }
         }

@@ -45,8 +45,9 @@ class Collider;
 class Rigidbody;
 
 class PhysicsWorld final : public System {
-public:
-    explicit PhysicsWorld(Engine& engine, const PhysicsSettings& settings = PhysicsSettings::Global());
+  public:
+    explicit PhysicsWorld(Engine& engine,
+                          const PhysicsSettings& settings = PhysicsSettings::Global());
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
@@ -88,7 +89,7 @@ public:
     void AddBody(Rigidbody& body);
     void RemoveBody(Rigidbody& body);
 
-private:
+  private:
     enum class EventKind : uint8_t { Enter, Stay, Exit };
 
     // A touching pair, `a` the collider with the lower instance id.

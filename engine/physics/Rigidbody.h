@@ -59,7 +59,7 @@ enum class ForceMode {
 class Rigidbody final : public Component {
     LB_COMPONENT(Rigidbody)
 
-public:
+  public:
     float mass = 1.0f;
     bool isKinematic = false;
     bool useGravity = true;
@@ -87,7 +87,7 @@ public:
     // Engine bookkeeping.
     const std::vector<Collider*>& CompoundColliders() const { return children_; }
 
-private:
+  private:
     friend class PhysicsWorld;
 
     void ApplyFreezes();

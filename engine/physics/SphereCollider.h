@@ -7,16 +7,16 @@ namespace eng {
 class SphereCollider final : public Collider {
     LB_COMPONENT(SphereCollider)
 
-public:
+  public:
     float radius = 0.5f;
 
     void Visit(FieldVisitor& v) override;
 
-protected:
+  protected:
     std::unique_ptr<btCollisionShape> CreateShape() const override;
     bool ResizeShape(btCollisionShape& shape, const Vec3& scale, bool force) override;
 
-private:
+  private:
     float appliedRadius_ = -1;
 };
 

@@ -23,8 +23,9 @@ TEST(CollisionEvents, BoxOnFloorEntersOnceStaysWhileRestingExitsWhenLifted) {
     ASSERT_EQ(probe->Count("Enter Floor"), 1u);
     EXPECT_EQ(floorProbe->Count("Enter Crate"), 1u);
     // From the Enter on, exactly one Stay per step.
-    const size_t enter = static_cast<size_t>(
-        std::find(probe->events.begin(), probe->events.end(), "Enter Floor") - probe->events.begin());
+    const size_t enter =
+        static_cast<size_t>(std::find(probe->events.begin(), probe->events.end(), "Enter Floor") -
+                            probe->events.begin());
     const size_t before = probe->events.size();
     s.Steps(10);
     EXPECT_EQ(probe->events.size() - before, 10u);
@@ -138,8 +139,8 @@ TEST(CollisionEvents, DroppedStickLeavesTheCompoundAndBecomesALooseBody) {
 // A capsule lying along X pushed into a box; the normal the capsule sees.
 struct NormalCase {
     const char* name;
-    int axis;          // the capsule's direction
-    Vec3 velocity;     // toward the box
+    int axis;       // the capsule's direction
+    Vec3 velocity;  // toward the box
     Vec3 boxPosition;
     bool exactX;
 };
@@ -179,7 +180,7 @@ TEST(CollisionEvents, EndOnCapsuleContactNormalIsExactlyAlongX) {
 // Deactivates or destroys whatever lands on it, from inside the callback.
 class Crusher : public Behaviour {
     LB_COMPONENT(Crusher)
-public:
+  public:
     bool destroy = false;
     void OnCollisionEnter(const Collision& c) override {
         if (destroy) {
@@ -198,8 +199,8 @@ TEST(CollisionEvents, CallbacksMayDeactivateOrDestroyWhatTheyTouch) {
         floor->AddComponent<Crusher>()->destroy = destroy;
         auto* floorProbe = floor->AddComponent<ContactProbe>();
         for (int i = 0; i < 3; ++i) {
-            GameObject* b = s.Box("Box" + std::to_string(i), {static_cast<float>(i) * 2 - 2, 1.4f, 0},
-                                  {1, 1, 1});
+            GameObject* b = s.Box("Box" + std::to_string(i),
+                                  {static_cast<float>(i) * 2 - 2, 1.4f, 0}, {1, 1, 1});
             b->AddComponent<Rigidbody>();
         }
         s.Steps(30);

@@ -20,7 +20,7 @@ namespace eng::test {
 // the last collision callback.
 class ContactProbe : public Behaviour {
     LB_COMPONENT(ContactProbe)
-public:
+  public:
     std::vector<std::string> events;
     std::vector<ContactPoint> lastContacts;
     std::vector<ContactPoint> stepContacts;  // every contacts[0] seen since cleared
@@ -28,9 +28,15 @@ public:
     void OnCollisionEnter(const Collision& c) override { Record("Enter", c); }
     void OnCollisionStay(const Collision& c) override { Record("Stay", c); }
     void OnCollisionExit(const Collision& c) override { Record("Exit", c); }
-    void OnTriggerEnter(Collider& o) override { events.push_back("TriggerEnter " + o.gameObject().name); }
-    void OnTriggerStay(Collider& o) override { events.push_back("TriggerStay " + o.gameObject().name); }
-    void OnTriggerExit(Collider& o) override { events.push_back("TriggerExit " + o.gameObject().name); }
+    void OnTriggerEnter(Collider& o) override {
+        events.push_back("TriggerEnter " + o.gameObject().name);
+    }
+    void OnTriggerStay(Collider& o) override {
+        events.push_back("TriggerStay " + o.gameObject().name);
+    }
+    void OnTriggerExit(Collider& o) override {
+        events.push_back("TriggerExit " + o.gameObject().name);
+    }
 
     size_t Count(const std::string& e) const {
         size_t n = 0;
@@ -38,7 +44,7 @@ public:
         return n;
     }
 
-private:
+  private:
     void Record(const char* what, const Collision& c) {
         events.push_back(std::string(what) + " " + c.gameObject->name);
         lastContacts = c.contacts;
@@ -50,7 +56,8 @@ struct PhysicsScene {
     Engine engine{EngineConfig{.seed = 1, .logToStderr = false}};
     PhysicsWorld world;
 
-    explicit PhysicsScene(const PhysicsSettings& settings = PhysicsSettings()) : world(engine, settings) {}
+    explicit PhysicsScene(const PhysicsSettings& settings = PhysicsSettings())
+        : world(engine, settings) {}
 
     GameObject* Object(const std::string& name, const Vec3& position, Transform* parent = nullptr) {
         GameObject* o = engine.CreateGameObject(name, parent);

@@ -11,7 +11,8 @@ namespace {
 TEST(PhysicsSettings, ProjectFileNamesLayersAndMasks) {
     PhysicsSettings settings;
     std::string error;
-    ASSERT_TRUE(settings.LoadFile(std::string(LB_SOURCE_DIR) + "/assets/config/physics.json", &error))
+    ASSERT_TRUE(
+        settings.LoadFile(std::string(LB_SOURCE_DIR) + "/assets/config/physics.json", &error))
         << error;
     EXPECT_EQ(settings.NameToLayer("Default"), 0);
     EXPECT_EQ(settings.gravity, Vec3(0, -9.81f, 0));
@@ -69,7 +70,8 @@ TEST(PhysicsSettings, IgnoredLayerPairsPassThroughEachOtherPerCollider) {
     s.Steps(100);
     EXPECT_EQ(probe->Count("Enter Floor"), 1u);
     EXPECT_NEAR(body->transform().Position().y, 3.0f - 1.5f, 0.03f);
-    for (const ContactPoint& c : probe->lastContacts) EXPECT_EQ(c.thisCollider->gameObject().name, "Foot");
+    for (const ContactPoint& c : probe->lastContacts)
+        EXPECT_EQ(c.thisCollider->gameObject().name, "Foot");
 
     // A loose ghost falls through.
     GameObject* loose = s.Box("Loose", {5, 2, 0}, {1, 1, 1});
@@ -82,8 +84,8 @@ TEST(PhysicsSettings, IgnoredLayerPairsPassThroughEachOtherPerCollider) {
 TEST(PhysicsTypes, RegisteredWithTheirAuthoredFields) {
     TypeRegistry registry;
     RegisterPhysicsTypes(registry);
-    for (const char* name : {"Rigidbody", "BoxCollider", "SphereCollider", "CapsuleCollider",
-                             "ContactLogger"}) {
+    for (const char* name :
+         {"Rigidbody", "BoxCollider", "SphereCollider", "CapsuleCollider", "ContactLogger"}) {
         EXPECT_TRUE(registry.HasComponent(name)) << name;
     }
     struct Names final : FieldVisitor {

@@ -14,8 +14,8 @@ struct Corridor {
     GameObject* trigger;
     Corridor() {
         for (int i = 0; i < 3; ++i) {
-            walls[i] = s.Box("Wall" + std::to_string(i + 1), {2.0f * static_cast<float>(i + 1), 0, 0},
-                             {0.5f, 4, 4});
+            walls[i] = s.Box("Wall" + std::to_string(i + 1),
+                             {2.0f * static_cast<float>(i + 1), 0, 0}, {0.5f, 4, 4});
             walls[i]->layer = i + 1;
         }
         trigger = s.Box("Zone", {1, 0, 0}, {0.5f, 4, 4});
@@ -34,18 +34,23 @@ TEST(Raycast, NearestHitOnTheMaskedLayersWithinReach) {
         const char* expected;  // null: a miss
     };
     const Case cases[] = {
-        {"all layers: nearest wall", Physics::kAllLayers, 100, QueryTriggerInteraction::Ignore, "Wall1"},
-        {"nearest layer masked out", (1 << 2) | (1 << 3), 100, QueryTriggerInteraction::Ignore, "Wall2"},
+        {"all layers: nearest wall", Physics::kAllLayers, 100, QueryTriggerInteraction::Ignore,
+         "Wall1"},
+        {"nearest layer masked out", (1 << 2) | (1 << 3), 100, QueryTriggerInteraction::Ignore,
+         "Wall2"},
         {"only the far layer", 1 << 3, 100, QueryTriggerInteraction::Ignore, "Wall3"},
-        {"short of the first wall", Physics::kAllLayers, 1.7f, QueryTriggerInteraction::Ignore, nullptr},
-        {"reaching the first wall", Physics::kAllLayers, 1.8f, QueryTriggerInteraction::Ignore, "Wall1"},
+        {"short of the first wall", Physics::kAllLayers, 1.7f, QueryTriggerInteraction::Ignore,
+         nullptr},
+        {"reaching the first wall", Physics::kAllLayers, 1.8f, QueryTriggerInteraction::Ignore,
+         "Wall1"},
         {"layer with nothing on it", 1 << 7, 100, QueryTriggerInteraction::Ignore, nullptr},
         {"triggers asked for", Physics::kAllLayers, 100, QueryTriggerInteraction::Collide, "Zone"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         RaycastHit hit;
-        const bool any = Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit, k.maxDistance, k.mask, k.triggers);
+        const bool any =
+            Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit, k.maxDistance, k.mask, k.triggers);
         EXPECT_EQ(any, k.expected != nullptr);
         EXPECT_EQ(Physics::Raycast({0, 0, 0}, {1, 0, 0}, k.maxDistance, k.mask, k.triggers), any);
         if (!any || !k.expected) continue;

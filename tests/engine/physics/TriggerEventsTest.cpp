@@ -5,7 +5,8 @@
 namespace eng::test {
 namespace {
 
-GameObject* Trigger(PhysicsScene& s, const std::string& name, const Vec3& position, const Vec3& size) {
+GameObject* Trigger(PhysicsScene& s, const std::string& name, const Vec3& position,
+                    const Vec3& size) {
     GameObject* o = s.Box(name, position, size);
     o->GetComponent<BoxCollider>()->isTrigger = true;
     return o;
@@ -67,9 +68,15 @@ TEST(TriggerEvents, LeavingTheWorldInsideATriggerGivesExit) {
         s.Steps(3);
         ASSERT_EQ(gateProbe->Count("TriggerEnter Ball"), 1u);
         switch (how) {
-            case How::Deactivate: ball->SetActive(false); break;
-            case How::Destroy: s.engine.Destroy(ball); break;
-            case How::DisableCollider: ball->GetComponent<Collider>()->SetEnabled(false); break;
+            case How::Deactivate:
+                ball->SetActive(false);
+                break;
+            case How::Destroy:
+                s.engine.Destroy(ball);
+                break;
+            case How::DisableCollider:
+                ball->GetComponent<Collider>()->SetEnabled(false);
+                break;
         }
         s.Steps(3);
         EXPECT_EQ(gateProbe->Count("TriggerExit Ball"), 1u);
