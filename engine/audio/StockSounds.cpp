@@ -108,6 +108,14 @@ std::vector<float> DeathSaw(int rate) {
     return s.Finish(0.8f);
 }
 
+std::vector<float> DeathLava(int rate) {
+    SoundSynth s(rate, 0.8f, 22);
+    s.Noise(0, 0.8f, 0.55f, {.attack = 0.005f, .decay = 0.3f}, 8000, 1200);
+    s.Tone(0, 0.8f, 520, 110, Wave::Triangle, 0.4f, {.attack = 0.005f, .decay = 0.35f});
+    s.FadeOut(0.15f);
+    return s.Finish(0.75f);
+}
+
 std::vector<float> Click(int rate) {
     SoundSynth s(rate, 0.06f, 20);
     s.Tone(0, 0.06f, 1800, 1200, Wave::Sine, 0.6f, {.attack = 0.0005f, .decay = 0.012f});
@@ -132,7 +140,7 @@ struct Entry {
     std::vector<float> (*make)(int rate);
 };
 
-constexpr std::array<Entry, 11> kSounds{{
+constexpr std::array<Entry, 12> kSounds{{
     {"land", Land},
     {"gem", Gem},
     {"stick_pickup", StickPickup},
@@ -142,6 +150,7 @@ constexpr std::array<Entry, 11> kSounds{{
     {"finish", Finish},
     {"death_fall", DeathFall},
     {"death_saw", DeathSaw},
+    {"death_lava", DeathLava},
     {"click", Click},
     {"win", Win},
 }};

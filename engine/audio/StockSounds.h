@@ -12,6 +12,7 @@
 //   finish        a rising arpeggio
 //   death_fall    a falling whistle
 //   death_saw     a harsh crunch
+//   death_lava    a hiss over a sinking tone
 //   click         a short tick
 //   win           a bell jingle
 
