@@ -25,3 +25,27 @@ TEST(ContactLogger, LogsEachContactEventWithTheOtherObjectsName) {
 
 }  // namespace
 }  // namespace eng::test
+
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/scene/TypeRegistry.h"
+
+namespace eng::test {
+namespace {
+
+TEST(ContactLogger, ProbeSceneLoadsAndLogsItsContacts) {
+    RegisterPhysicsTypes(TypeRegistry::Global());
+    PhysicsScene s;
+    s.engine.GetTrace().Capture(true);
+    const LoadResult loaded = SceneLoader(s.engine).LoadScene(std::string(LB_SOURCE_DIR) +
+                                                              "/tests/fixtures/physics/Probe.json");
+    ASSERT_TRUE(loaded.Ok()) << loaded.error;
+    s.Steps(100);
+    std::vector<std::string> lines;
+    for (const auto& e : s.engine.GetTrace().Events("log")) lines.push_back(e["text"]);
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"trigger enter Gate", "trigger exit Gate", "enter Floor"}));
+}
+
+}  // namespace
+}  // namespace eng::test
