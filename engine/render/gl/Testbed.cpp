@@ -95,8 +95,8 @@ Color Testbed::FogColor(TestbedSky sky) {
 
 void Testbed::FollowWithCamera(const Vec3& target) const {
     if (!camera) return;
-    camera->transform().SetPosition(Vec3(0, target.y, target.z) + Vec3(0, 9, -9.5f));
-    camera->transform().SetEulerAngles({34, 0, 0});
+    camera->transform().SetPosition(Vec3(0, target.y, target.z) + Vec3(0, 7.5f, -9.5f));
+    camera->transform().SetEulerAngles({24, 0, 0});
 }
 
 Testbed Testbed::Build(Engine& e, const TestbedOptions& options) {
@@ -178,9 +178,9 @@ Testbed Testbed::Build(Engine& e, const TestbedOptions& options) {
             // Buildings or cloud banks left and right, out of the way of the course.
             for (int k = 0; k < 12; ++k) {
                 float bz = z - len - 20 + k * 7.0f;
-                float h = 10 + std::fmod(k * 37.0f + s * 11.0f, 22.0f);
+                float h = 4 + std::fmod(k * 37.0f + s * 11.0f, 16.0f);
                 for (float side : {-1.0f, 1.0f}) {
-                    float bx = side * (22 + std::fmod(k * 13.0f, 9.0f));
+                    float bx = side * (30 + std::fmod(k * 13.0f, 12.0f));
                     if (options.sky == TestbedSky::Cloudy) {
                         piece("Cloud", MeshKind::Sphere, Mat({1, 1, 1, 1}),
                               {bx, -12 + std::fmod(k * 7.0f, 5.0f), bz}, {14, 7, 12});

@@ -1,5 +1,6 @@
 #include "tests/engine/render/GlTestContext.h"
 
+#define GLFW_INCLUDE_NONE  // GL comes from engine/render/gl/GlApi.h
 #include <GLFW/glfw3.h>
 #include <signal.h>
 #include <sys/stat.h>

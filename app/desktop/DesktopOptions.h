@@ -1,0 +1,23 @@
+#pragma once
+// Command line of the desktop game.
+
+#include <string>
+
+namespace longbar {
+
+struct DesktopOptions {
+    int width = 540;
+    int height = 960;
+    std::string dataDir;     // empty: the default data folder
+    std::string screenshot;  // write a PNG after `frames` frames and exit
+    int frames = 120;
+    int level = -1;  // developers: start at this scene index
+    bool vsync = true;
+    bool help = false;
+
+    // False with `error` set on a bad argument.
+    bool Parse(int argc, char** argv, std::string& error);
+    static const char* Usage();
+};
+
+}  // namespace longbar
