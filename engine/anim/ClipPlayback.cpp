@@ -252,9 +252,9 @@ void ClipPlayback::Sample() {
     for (Target& target : targets_) Apply(target, target.curve->Evaluate(t));
 }
 
-bool ClipPlayback::FireEvents(double from, double to, bool includeFrom, const uint32_t& serial,
-                              uint32_t expected) {
-    for (const AnimationEvent& e : clip_->events) {
+bool ClipPlayback::FireEvents(const AnimationClip& clip, double from, double to, bool includeFrom,
+                              const uint32_t& serial, uint32_t expected) {
+    for (const AnimationEvent& e : clip.events) {
         const double t = e.time;
         const bool after = includeFrom ? t >= from - kTimeEpsilon : t > from + kTimeEpsilon;
         if (!after) continue;
@@ -262,7 +262,7 @@ bool ClipPlayback::FireEvents(double from, double to, bool includeFrom, const ui
         if (e.functionName.Empty()) continue;
         GameObject& object = owner_->gameObject();
         if (!object.SendMessage(e.functionName)) {
-            Log::Error("AnimationEvent '" + e.function + "' of clip '" + clip_->name + "' on '" +
+            Log::Error("AnimationEvent '" + e.function + "' of clip '" + clip.name + "' on '" +
                        object.name + "' has no receiver");
         }
         if (serial != expected || !owner_->IsActiveAndEnabled()) return false;
@@ -297,16 +297,19 @@ ClipPlayback::Step ClipPlayback::Advance(double dt, const uint32_t& serial) {
     Sample();
 
     if (clip_ && !clip_->events.empty()) {
+        // An event may start another clip; this one must outlive the loop
+        // that is walking its events.
+        const std::shared_ptr<AnimationClip> firing = clip_;
         double segmentFrom = from;
         bool segmentIncludesFrom = includeFrom;
         for (int i = 0; i < loops; ++i) {
-            if (!FireEvents(segmentFrom, length, segmentIncludesFrom, serial, expected)) {
+            if (!FireEvents(*firing, segmentFrom, length, segmentIncludesFrom, serial, expected)) {
                 return Step::Interrupted;
             }
             segmentFrom = 0;
             segmentIncludesFrom = true;
         }
-        if (!FireEvents(segmentFrom, to, segmentIncludesFrom, serial, expected)) {
+        if (!FireEvents(*firing, segmentFrom, to, segmentIncludesFrom, serial, expected)) {
             return Step::Interrupted;
         }
     }

@@ -82,8 +82,8 @@ class ClipPlayback {
 
     void BindCurve(const CurveBinding& binding, GameObject& root);
     void Apply(Target& target, float value);
-    bool FireEvents(double from, double to, bool includeFrom, const uint32_t& serial,
-                    uint32_t expected);
+    bool FireEvents(const AnimationClip& clip, double from, double to, bool includeFrom,
+                    const uint32_t& serial, uint32_t expected);
 
     std::shared_ptr<AnimationClip> clip_;
     Component* owner_ = nullptr;

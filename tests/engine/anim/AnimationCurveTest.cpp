@@ -5,10 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/anim/AnimTypes.h"
 #include "engine/anim/AnimationClip.h"
-#include "engine/scene/TypeRegistry.h"
-#include "tests/engine/anim/AssetFiles.h"
+#include "tests/engine/anim/AnimTestKit.h"
 
 namespace eng::test {
 namespace {
@@ -79,12 +77,9 @@ TEST(AnimationCurve, KeysStayOrderedWhenBuiltAddedOrAuthored) {
     EXPECT_EQ(built.Keys()[1].value, 11);
 
     // Authored out of order in a clip file: the loader's Visit orders them.
-    TypeRegistry registry;
-    RegisterAnimTypes(registry);
-    AssetFiles files(registry, "tests/fixtures");
-    auto clip = files.LoadAs<AnimationClip>("anim/UnorderedKeys.json");
-    ASSERT_TRUE(clip) << ::testing::PrintToString(files.errors);
-    EXPECT_TRUE(files.errors.empty()) << ::testing::PrintToString(files.errors);
+    AnimWorld w;
+    auto clip = w.Asset<AnimationClip>("anim/UnorderedKeys.json");
+    ASSERT_TRUE(clip);
     const AnimationCurve& authored = clip->curves.at(0).curve;
     ASSERT_EQ(authored.Length(), 3u);
     EXPECT_EQ(authored.Keys()[0].time, 0);

@@ -6,10 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/anim/AnimTypes.h"
-#include "engine/scene/TypeRegistry.h"
 #include "tests/engine/anim/AnimTestKit.h"
-#include "tests/engine/anim/AssetFiles.h"
 
 namespace eng::test {
 namespace {
@@ -254,6 +251,14 @@ TEST(Animation, AnEventThatChangesPlaybackEndsTheAdvanceItFiredIn) {
         {"plays another clip", [](GameObject&, Animation& a) { a.Play("Other"); }, true, "Other"},
         {"replays itself", [](GameObject&, Animation& a) { a.Play("Main"); }, true, "Main"},
         {"stops", [](GameObject&, Animation& a) { a.Stop(); }, false, "Main"},
+        // The clip whose events are firing loses its last other owner.
+        {"replaces every clip and plays a new one",
+         [](GameObject&, Animation& a) {
+             a.clips.clear();
+             a.AddClip(MakeClip("Other", 1, false, {{0.9f, "Middle"}}));
+             a.Play("Other");
+         },
+         true, "Other"},
         {"disables the player", [](GameObject&, Animation& a) { a.SetEnabled(false); }, true,
          "Main"},
         {"deactivates the object", [](GameObject& o, Animation&) { o.SetActive(false); }, true,
@@ -350,19 +355,13 @@ TEST(Animation, PlaysAutomaticallyOnEachEnableAndTimeStandsStillWhileDisabled) {
 }
 
 TEST(Animation, AuthoredClipFileDrivesBoolAndFloatFieldsAndCallsItsEvent) {
-    TypeRegistry registry;
-    RegisterAnimTypes(registry);
-    ASSERT_TRUE(registry.HasComponent("Animation"));
-    ASSERT_TRUE(registry.HasComponent("Animator"));
-    AssetFiles files(registry, "tests/fixtures");
-    auto clip = files.LoadAs<AnimationClip>("anim/Glow.json");
-    ASSERT_TRUE(clip) << ::testing::PrintToString(files.errors);
-    ASSERT_TRUE(files.errors.empty()) << ::testing::PrintToString(files.errors);
+    AnimWorld w;
+    auto clip = w.Asset<AnimationClip>("anim/Glow.json");
+    ASSERT_TRUE(clip);
     EXPECT_EQ(clip->name, "Stick_Glow");
     ASSERT_EQ(clip->events.size(), 1u);
     EXPECT_EQ(clip->events[0].functionName, Name("End"));
 
-    AnimWorld w;
     GameObject& stick = w.Make("Stick");
     GameObject& overlay = w.Make("Glow", &stick);
     auto* glow = overlay.AddComponent<Widget>();

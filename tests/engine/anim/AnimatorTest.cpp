@@ -4,25 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/anim/AnimTypes.h"
-#include "engine/scene/TypeRegistry.h"
 #include "tests/engine/anim/AnimTestKit.h"
-#include "tests/engine/anim/AssetFiles.h"
 
 namespace eng::test {
 namespace {
 
 struct AnimatorWorld : AnimWorld {
-    TypeRegistry registry;
-    AssetFiles fixtures{registry, "tests/fixtures"};
-
-    AnimatorWorld() { RegisterAnimTypes(registry); }
-
     std::shared_ptr<AnimatorController> Controller(const char* json) {
-        auto c = std::dynamic_pointer_cast<AnimatorController>(
-            fixtures.FromJson(nlohmann::json::parse(json), "test.controller.json"));
-        EXPECT_TRUE(c) << ::testing::PrintToString(fixtures.errors);
-        return c;
+        return AssetFromJson<AnimatorController>(nlohmann::json::parse(json),
+                                                 "test.controller.json");
     }
     std::vector<std::string> StatesEntered(const std::string& object) {
         std::vector<std::string> out;
@@ -35,9 +25,9 @@ struct AnimatorWorld : AnimWorld {
 
 TEST(Animator, RunnerControllerFollowsTheParametersTheRunnerSets) {
     AnimatorWorld w;
-    AssetFiles assets(w.registry, "assets");
-    auto controller = assets.LoadAs<AnimatorController>("anim/Runner.controller.json");
-    ASSERT_TRUE(controller) << ::testing::PrintToString(assets.errors);
+    auto controller = w.Asset<AnimatorController>(std::string(LB_SOURCE_DIR) +
+                                                  "/assets/anim/Runner.controller.json");
+    ASSERT_TRUE(controller);
     ASSERT_TRUE(controller->Errors().empty()) << ::testing::PrintToString(controller->Errors());
 
     GameObject& runner = w.Make("Runner");
@@ -117,8 +107,7 @@ TEST(Animator, ConditionsCompareParametersAsAuthored) {
         doc["parameters"] = {{{"name", "p"}, {"type", c.type}, {"default", c.defaultValue}}};
         doc["transitions"][0]["conditions"][0]["mode"] = c.mode;
         doc["transitions"][0]["conditions"][0]["threshold"] = c.threshold;
-        auto controller = std::dynamic_pointer_cast<AnimatorController>(
-            w.fixtures.FromJson(doc, "conditions.controller.json"));
+        auto controller = w.AssetFromJson<AnimatorController>(doc, "conditions.controller.json");
         ASSERT_TRUE(controller);
         ASSERT_TRUE(controller->Errors().empty()) << ::testing::PrintToString(controller->Errors());
         auto* anim = w.Make("O").AddComponent<Animator>();
@@ -192,9 +181,8 @@ TEST(Animator, ExitTimeWaitsForTheStatesClipAtItsSpeedAndItsEventsFireFirst) {
 
 TEST(Animator, PlayRestartsTheStateFromItsStartAndRefusesUnknownStates) {
     AnimatorWorld w;
-    auto controller = w.fixtures.LoadAs<AnimatorController>("anim/PrizePanel.controller.json");
-    ASSERT_TRUE(controller) << ::testing::PrintToString(w.fixtures.errors);
-    ASSERT_TRUE(w.fixtures.errors.empty()) << ::testing::PrintToString(w.fixtures.errors);
+    auto controller = w.Asset<AnimatorController>("anim/PrizePanel.controller.json");
+    ASSERT_TRUE(controller);
     GameObject& panel = w.Make("PrizePanel");
     GameObject& buttons = w.Make("Buttons", &panel);
     auto* log = panel.AddComponent<EventLog>();
