@@ -1,0 +1,17 @@
+#include "engine/ui/Image.h"
+
+namespace eng {
+
+void Image::Visit(FieldVisitor& v) {
+    Graphic::Visit(v);
+    v.Field("sprite", sprite);
+    v.Field("type", type);
+    v.Field("fillMethod", fillMethod);
+    v.Field("fillOrigin", fillOrigin);
+    v.Field("fillClockwise", fillClockwise);
+    v.Field("fillAmount", fillAmount);
+    v.Field("rounded", rounded);
+    v.Field("preserveAspect", preserveAspect);
+}
+
+}  // namespace eng

@@ -1,0 +1,189 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiTree.h"
+
+namespace eng {
+
+namespace {
+
+template <class Handler>
+bool Handles(const GameObject& object) {
+    for (const auto& c : object.Components()) {
+        if (dynamic_cast<Handler*>(c.get()) && c->IsActiveAndEnabled()) return true;
+    }
+    return false;
+}
+
+// The first object from `from` upwards with an active handler of this kind.
+template <class Handler>
+GameObject* HandlerAbove(GameObject* from) {
+    for (GameObject* o = from; o;
+         o = o->transform().Parent() ? &o->transform().Parent()->gameObject() : nullptr) {
+        if (o->ActiveInHierarchy() && Handles<Handler>(*o)) return o;
+    }
+    return nullptr;
+}
+
+// Calls every active handler of this kind on `object`. By index, since a
+// handler may add components.
+template <class Handler, class Call>
+void Send(GameObject* object, Call call) {
+    if (!object) return;
+    for (size_t i = 0; i < object->Components().size(); ++i) {
+        Component* c = object->Components()[i].get();
+        auto* handler = dynamic_cast<Handler*>(c);
+        if (handler && c->IsActiveAndEnabled()) call(*handler);
+    }
+}
+
+}  // namespace
+
+UiSystem::UiSystem(Engine& engine, InputSystem& input) : engine_(engine), input_(input) {
+    engine_.AddSystem(this);
+    input_.SetClickHandler(
+        [this](std::string_view path, std::string& error) { return ClickPath(path, error); });
+}
+
+UiSystem::~UiSystem() {
+    input_.SetClickHandler(nullptr);
+    engine_.RemoveSystem(this);
+}
+
+GameObject* UiSystem::RaycastAt(Vec2 p) {
+    const UiElement* e = UiTree::Raycast(elements_, p);
+    return e ? &e->graphic->gameObject() : nullptr;
+}
+
+void UiSystem::SampleInput() {
+    UiTree::Collect(engine_, elements_);
+
+    PointerEvent e;
+    e.position = input_.PointerPosition();
+    e.pressPosition = pressing_ ? pressPosition_ : input_.PointerDownPosition();
+    GameObject* hit = input_.PointerPresent() ? RaycastAt(e.position) : nullptr;
+    e.hit = hit;
+    UpdateHover(hit, e);
+
+    if (input_.PointerWentDown()) {
+        PointerEvent down = e;
+        down.position = down.pressPosition = input_.PointerDownPosition();
+        down.hit = RaycastAt(down.position);
+        pressing_ = true;
+        pressPosition_ = down.position;
+        pressHit_ = down.hit;
+        pressClick_ = HandlerAbove<IPointerClickHandler>(down.hit);
+        Send<IPointerDownHandler>(HandlerAbove<IPointerDownHandler>(down.hit),
+                                  [&](IPointerDownHandler& h) { h.OnPointerDown(down); });
+    }
+    if (input_.PointerWentUp() && pressing_) {
+        PointerEvent up = e;
+        up.position = input_.PointerUpPosition();
+        up.pressPosition = pressPosition_;
+        up.hit = RaycastAt(up.position);
+        pressing_ = false;
+        Send<IPointerUpHandler>(HandlerAbove<IPointerUpHandler>(pressHit_.Get()),
+                                [&](IPointerUpHandler& h) { h.OnPointerUp(up); });
+        GameObject* clickTarget = pressClick_.Get();
+        if (clickTarget && HandlerAbove<IPointerClickHandler>(up.hit) == clickTarget) {
+            EmitClick(*clickTarget, "pointer");
+            Send<IPointerClickHandler>(clickTarget,
+                                       [&](IPointerClickHandler& h) { h.OnPointerClick(up); });
+        }
+        pressHit_.Reset();
+        pressClick_.Reset();
+    }
+}
+
+void UiSystem::UpdateHover(GameObject* hit, const PointerEvent& e) {
+    std::vector<GameObject*>& chain = chainScratch_;
+    chain.clear();
+    for (GameObject* o = hit; o;
+         o = o->transform().Parent() ? &o->transform().Parent()->gameObject() : nullptr) {
+        chain.push_back(o);
+    }
+    auto inChain = [&](GameObject* o) {
+        return std::find(chain.begin(), chain.end(), o) != chain.end();
+    };
+    auto wasHovered = [&](GameObject* o) {
+        return std::any_of(hovered_.begin(), hovered_.end(),
+                           [&](const Ref<GameObject>& r) { return r.Get() == o; });
+    };
+
+    // Exits first, from the leaf up, then enters, from the leaf up.
+    for (const Ref<GameObject>& r : hovered_) {
+        GameObject* o = r.Get();
+        if (o && !inChain(o)) {
+            Send<IPointerExitHandler>(o, [&](IPointerExitHandler& h) { h.OnPointerExit(e); });
+        }
+    }
+    for (GameObject* o : chain) {
+        if (!wasHovered(o)) {
+            Send<IPointerEnterHandler>(o, [&](IPointerEnterHandler& h) { h.OnPointerEnter(e); });
+        }
+    }
+    hovered_.resize(chain.size());
+    for (size_t i = 0; i < chain.size(); ++i) hovered_[i] = chain[i];
+}
+
+bool UiSystem::ClickPath(std::string_view path, std::string& error) {
+    GameObject* object = engine_.Find(path);
+    if (!object) {
+        // Tell an inactive control from a missing one: find the deepest
+        // active object on the path and look for the next name under it.
+        std::string_view reached;
+        GameObject* last = nullptr;
+        for (size_t slash = path.find('/'); slash != std::string_view::npos;
+             slash = path.find('/', slash + 1)) {
+            GameObject* prefix = engine_.Find(path.substr(0, slash));
+            if (!prefix) break;
+            last = prefix;
+            reached = path.substr(0, slash);
+        }
+        const bool inactive =
+            last && last->transform().Find(path.substr(reached.size() + 1)) != nullptr;
+        error = inactive ? "\"" + std::string(path) + "\" is inactive"
+                         : "no object at \"" + std::string(path) + "\"";
+        return false;
+    }
+    GameObject* downTarget = HandlerAbove<IPointerDownHandler>(object);
+    GameObject* clickTarget = HandlerAbove<IPointerClickHandler>(object);
+    if (!downTarget && !clickTarget) {
+        error = "\"" + std::string(path) + "\" has nothing to click";
+        return false;
+    }
+    if (clickTarget && !downTarget) {
+        const Button* button = clickTarget->GetComponent<Button>();
+        if (button && !button->IsInteractable()) {
+            error = "\"" + std::string(path) + "\" is not interactable";
+            return false;
+        }
+    }
+
+    PointerEvent e;
+    e.hit = object;
+    e.position = RectTransform::FrameOf(object->transform()).ScreenRect().Center();
+    e.pressPosition = e.position;
+    Send<IPointerDownHandler>(downTarget, [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
+    Send<IPointerUpHandler>(HandlerAbove<IPointerUpHandler>(object),
+                            [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
+    if (clickTarget) {
+        EmitClick(*clickTarget, "path");
+        Send<IPointerClickHandler>(clickTarget,
+                                   [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
+    } else {
+        EmitClick(*object, "path");
+    }
+    return true;
+}
+
+void UiSystem::EmitClick(const GameObject& target, const char* by) {
+    Trace& trace = engine_.GetTrace();
+    if (trace.Enabled()) trace.Emit("ui_click", {{"path", UiTree::PathOf(target)}, {"by", by}});
+}
+
+}  // namespace eng

@@ -1,0 +1,87 @@
+#include "engine/ui/UiTree.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+
+namespace eng {
+
+namespace {
+
+std::vector<const Canvas*>& RootScratch() {
+    static std::vector<const Canvas*> roots;
+    return roots;
+}
+
+}  // namespace
+
+void UiTree::Collect(const Engine& engine, std::vector<UiElement>& out) {
+    out.clear();
+    std::vector<const Canvas*>& roots = RootScratch();
+    roots.clear();
+    for (const Canvas* c : Canvas::All()) {
+        const GameObject& go = c->gameObject();
+        if (&go.engine() != &engine || !go.IsLive() || go.IsDestroyed()) continue;
+        if (!c->IsActiveAndEnabled() || !c->IsRootCanvas()) continue;
+        roots.push_back(c);
+    }
+    std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        return a->Sequence() < b->Sequence();
+    });
+    for (const Canvas* c : roots) {
+        UiFrame frame{Canvas::ScreenRect()};
+        frame.canvasScale = c->Scale();
+        Walk(c->gameObject(), frame, true, 1, true, true, *c, out);
+    }
+}
+
+void UiTree::Walk(GameObject& object, const UiFrame& parent, bool isCanvasRoot, float alpha,
+                  bool raycast, bool interactable, const Canvas& canvas,
+                  std::vector<UiElement>& out) {
+    if (!object.ActiveInHierarchy() || object.IsDestroyed()) return;
+    UiFrame frame = parent;
+    if (!isCanvasRoot) {
+        if (const RectTransform* rt = object.GetComponent<RectTransform>()) {
+            frame = rt->ChildFrame(parent);
+        }
+    }
+    const auto& components = object.Components();
+    for (size_t i = 0; i < components.size(); ++i) {
+        const auto* group = dynamic_cast<const CanvasGroup*>(components[i].get());
+        if (!group || !group->Enabled()) continue;
+        alpha *= group->alpha;
+        raycast = raycast && group->blocksRaycasts;
+        interactable = interactable && group->interactable;
+    }
+    for (size_t i = 0; i < components.size(); ++i) {
+        auto* graphic = dynamic_cast<Graphic*>(components[i].get());
+        if (!graphic || !graphic->IsActiveAndEnabled()) continue;
+        out.push_back({graphic, &canvas, frame.ScreenRect(), frame, alpha,
+                       raycast && graphic->raycastTarget, interactable});
+    }
+    for (Transform* child : object.transform().Children()) {
+        Walk(child->gameObject(), frame, false, alpha, raycast, interactable, canvas, out);
+    }
+}
+
+const UiElement* UiTree::Raycast(const std::vector<UiElement>& elements, Vec2 p) {
+    for (size_t i = elements.size(); i-- > 0;) {
+        const UiElement& e = elements[i];
+        if (e.raycast && e.rect.Contains(p)) return &e;
+    }
+    return nullptr;
+}
+
+std::string UiTree::PathOf(const GameObject& object) {
+    std::string path = object.name;
+    for (const Transform* t = object.transform().Parent(); t; t = t->Parent()) {
+        path.insert(0, t->gameObject().name + "/");
+    }
+    return path;
+}
+
+}  // namespace eng
