@@ -53,7 +53,7 @@ TEST(AudioAssets, EveryEventLoadsWithASynthesizedClip) {
         EXPECT_EQ(event->clipType, expected);
         events[path] = event;
     }
-    for (const std::string& path :
+    for (const char* path :
          {"audio/land.json", "audio/gem_collect.json", "audio/stick_collect.json",
           "audio/stick_saw.json", "audio/die_fall.json", "audio/die_hit.json", "audio/finish.json",
           "audio/lava.json", "audio/lava_death.json", "audio/rail_riding.json"}) {
