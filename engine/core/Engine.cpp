@@ -37,7 +37,7 @@ Engine::Engine(EngineConfig config)
 
 Engine::~Engine() {
     // Every scene goes as an unload does, so OnDisable and OnDestroy run.
-    while (!scenes_.empty()) UnloadScene(scenes_.back().handle);
+    UnloadAllScenes();
     objects_.clear();  // templates and detached trees: no callbacks
     gCurrent = previous_;
 }
@@ -454,6 +454,10 @@ void Engine::UnloadScene(int handle) {
                                  [&](const SceneInfo& s) { return s.handle == handle; }),
                   scenes_.end());
     if (activeScene_ == handle) activeScene_ = 0;
+}
+
+void Engine::UnloadAllScenes() {
+    while (!scenes_.empty()) UnloadScene(scenes_.back().handle);
 }
 
 void Engine::RequestSceneChange(std::function<void()> change) {

@@ -99,6 +99,9 @@ public:
     int CreateScene(std::string name, int buildIndex);
     // Destroys the scene's objects at once (OnDisable, OnDestroy) and forgets it.
     void UnloadScene(int handle);
+    // Every scene, the persistent one too: the orderly end of a run, while the
+    // systems the objects talk to still exist.
+    void UnloadAllScenes();
     int ActiveScene() const { return activeScene_; }
     void SetActiveScene(int handle) { activeScene_ = handle; }
     const SceneInfo* GetScene(int handle) const;

@@ -1,0 +1,106 @@
+#include "app/GameHost.h"
+
+#include <mutex>
+
+#include "engine/anim/AnimTypes.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/AudioTypes.h"
+#include "engine/audio/SilentAudioBackend.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/PrefsStore.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/TypeRegistry.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/UiTypes.h"
+#include "game/GameTypes.h"
+#include "platform/LocalProgressionAnalytics.h"
+#include "platform/LocalVibrator.h"
+#include "platform/Platform.h"
+#include "services/audio/ServicesAudioTypes.h"
+#include "services/pool/PoolTypes.h"
+
+namespace longbar {
+
+void GameHost::RegisterAllTypes() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        eng::TypeRegistry& r = eng::TypeRegistry::Global();
+        eng::RegisterPhysicsTypes(r);
+        eng::RegisterAnimTypes(r);
+        eng::RegisterRenderTypes(r);
+        eng::RegisterAudioTypes(r);
+        eng::RegisterUiTypes(r);
+        RegisterServicesAudioTypes(r);
+        RegisterPoolTypes(r);
+        RegisterGameTypes(r);
+    });
+}
+
+GameHost::GameHost(GameHostOptions options) : dataDir_(std::move(options.dataDir)) {
+    RegisterAllTypes();
+    eng::EngineConfig config;
+    config.seed = options.seed;
+    config.logToStderr = options.logToStderr;
+    engine_ = std::make_unique<eng::Engine>(config);
+
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir_, ec);
+    prefs_ = std::make_unique<eng::PrefsStore>(dataDir_ / eng::PrefsStore::kFileName);
+    eng::PlayerPrefs::Bind(prefs_.get());
+
+    analytics_ = std::make_unique<LocalProgressionAnalytics>((dataDir_ / "progression.jsonl").string());
+    Platform::SetProgressionAnalytics(analytics_.get());
+    vibrator_ = std::make_unique<LocalVibrator>();
+    Platform::SetVibrator(vibrator_.get());
+
+    physics_ = std::make_unique<eng::PhysicsWorld>(*engine_);
+    input_ = std::make_unique<eng::InputSystem>(*engine_);
+    ui_ = std::make_unique<eng::UiSystem>(*engine_, *input_);
+    if (!options.audio) {
+        options.audio = std::make_unique<eng::SilentAudioBackend>(&engine_->GetTrace(), false);
+    }
+    audio_ = std::make_unique<eng::AudioSystem>(*engine_, std::move(options.audio));
+
+    scenes_ = std::make_unique<eng::SceneManager>(*engine_);
+    sceneList_ = options.sceneList.empty() ? std::string("scenes/list.json")
+                                           : options.sceneList.string();
+}
+
+GameHost::~GameHost() {
+    // Scene objects go first, while every system they talk to still exists.
+    engine_->Quit();
+    engine_->UnloadAllScenes();
+    scenes_.reset();
+    audio_.reset();
+    ui_.reset();
+    input_.reset();
+    physics_.reset();
+    Platform::SetVibrator(nullptr);
+    Platform::SetProgressionAnalytics(nullptr);
+    eng::PlayerPrefs::Bind(nullptr);
+    engine_.reset();
+    prefs_.reset();
+}
+
+bool GameHost::Boot(const std::string& sceneFile, std::string& error) {
+    eng::LoadResult list = scenes_->LoadSceneList(sceneList_);
+    if (!list.Ok()) {
+        error = list.error;
+        return false;
+    }
+    eng::LoadResult first =
+        sceneFile.empty() ? scenes_->LoadSceneNow(0) : scenes_->LoadSceneFileNow(sceneFile);
+    if (!first.Ok()) {
+        error = first.error;
+        return false;
+    }
+    return true;
+}
+
+void GameHost::SetInputSource(eng::InputSource* source) { input_->SetSource(source); }
+
+}  // namespace longbar

@@ -1,0 +1,78 @@
+#pragma once
+// The common boot of the desktop game and the headless simulator: one engine
+// with its saved-state store, scene manager, physics, input, UI and audio
+// systems, the outside clients, and every type registered. Both binaries make
+// a GameHost and then call Frame in their own loop.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/core/Engine.h"
+#include "engine/input/InputSource.h"
+
+namespace eng {
+class AudioSystem;
+class InputSystem;
+class PhysicsWorld;
+class PrefsStore;
+class SceneManager;
+class UiSystem;
+}  // namespace eng
+
+namespace longbar {
+
+class LocalProgressionAnalytics;
+class LocalVibrator;
+
+struct GameHostOptions {
+    std::filesystem::path dataDir;    // the saved-state folder; created if missing
+    std::filesystem::path sceneList;  // empty: assets/scenes/list.json
+    uint64_t seed = 1;
+    bool logToStderr = true;
+    // Null: the silent backend that only records plays and stops in the trace.
+    std::unique_ptr<eng::AudioBackend> audio;
+};
+
+class GameHost {
+public:
+    explicit GameHost(GameHostOptions options);
+    ~GameHost();
+    GameHost(const GameHost&) = delete;
+    GameHost& operator=(const GameHost&) = delete;
+
+    // Every component and asset type of the engine, the services and the game,
+    // registered once per process.
+    static void RegisterAllTypes();
+
+    // Loads the scene list's boot scene, or `sceneFile` instead; false with a
+    // message naming file, object and field when the data is refused.
+    bool Boot(const std::string& sceneFile, std::string& error);
+
+    void Frame(double dt) { engine_->Frame(dt); }
+
+    eng::Engine& Engine() { return *engine_; }
+    eng::SceneManager& Scenes() { return *scenes_; }
+    eng::InputSystem& Input() { return *input_; }
+    eng::PrefsStore& Prefs() { return *prefs_; }
+    const std::filesystem::path& DataDir() const { return dataDir_; }
+    // Replaces the input source (a script, the window's device events).
+    void SetInputSource(eng::InputSource* source);
+
+private:
+    std::filesystem::path dataDir_;
+    std::unique_ptr<eng::Engine> engine_;
+    std::unique_ptr<eng::PrefsStore> prefs_;
+    std::unique_ptr<LocalProgressionAnalytics> analytics_;
+    std::unique_ptr<LocalVibrator> vibrator_;
+    std::unique_ptr<eng::PhysicsWorld> physics_;
+    std::unique_ptr<eng::InputSystem> input_;
+    std::unique_ptr<eng::UiSystem> ui_;
+    std::unique_ptr<eng::AudioSystem> audio_;
+    std::unique_ptr<eng::SceneManager> scenes_;
+    std::string sceneList_;
+};
+
+}  // namespace longbar

@@ -1,0 +1,98 @@
+#include "app/sim/SimOptions.h"
+
+#include <charconv>
+
+namespace longbar::sim {
+
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+    if constexpr (std::is_floating_point_v<T>) {
+        try {
+            size_t used = 0;
+            out = static_cast<T>(std::stod(text, &used));
+            return used == text.size();
+        } catch (...) {
+            return false;
+        }
+    } else {
+        const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+        return ec == std::errc() && ptr == text.data() + text.size();
+    }
+}
+
+}  // namespace
+
+std::string SimUsage() {
+    return "usage: longbar-sim [--frames N] [--seconds S] [--fps F] [--data-dir DIR] [--seed N]\n"
+           "                   [--input FILE] [--ads FILE] [--trace FILE|-] [--scene-list FILE]\n"
+           "                   [--scene FILE] [--autopilot] [--play-levels] [--bench] [--quiet]\n";
+}
+
+SimOptions ParseSimOptions(const std::vector<std::string>& args, std::string& error) {
+    SimOptions o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--frames") {
+            long n = 0;
+            if (!value(v) || !ParseNumber(v, n) || n < 0) {
+                if (error.empty()) error = "--frames needs a whole number, got \"" + v + "\"";
+                return o;
+            }
+            o.frames = n;
+        } else if (a == "--seconds") {
+            double s = 0;
+            if (!value(v) || !ParseNumber(v, s) || s < 0) {
+                if (error.empty()) error = "--seconds needs a number, got \"" + v + "\"";
+                return o;
+            }
+            o.seconds = s;
+        } else if (a == "--fps") {
+            if (!value(v) || !ParseNumber(v, o.fps) || o.fps <= 0) {
+                if (error.empty()) error = "--fps needs a positive number, got \"" + v + "\"";
+                return o;
+            }
+        } else if (a == "--seed") {
+            if (!value(v) || !ParseNumber(v, o.seed)) {
+                if (error.empty()) error = "--seed needs a whole number, got \"" + v + "\"";
+                return o;
+            }
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return o;
+        } else if (a == "--input") {
+            if (!value(o.inputFile)) return o;
+        } else if (a == "--ads") {
+            if (!value(o.adsFile)) return o;
+        } else if (a == "--trace") {
+            if (!value(o.traceFile)) return o;
+        } else if (a == "--scene-list") {
+            if (!value(o.sceneList)) return o;
+        } else if (a == "--scene") {
+            if (!value(o.sceneFile)) return o;
+        } else if (a == "--autopilot") {
+            o.autopilot = true;
+        } else if (a == "--play-levels") {
+            o.playLevels = true;
+        } else if (a == "--bench") {
+            o.bench = true;
+        } else if (a == "--quiet") {
+            o.quiet = true;
+        } else {
+            error = "unknown option " + a;
+            return o;
+        }
+    }
+    return o;
+}
+
+}  // namespace longbar::sim

@@ -1,0 +1,158 @@
+// longbar-sim: the game without a window. Runs the real frame loop with a
+// fixed frame time and a seed, plays an input script, writes a JSON-lines
+// trace and prints a summary. Exits non-zero with a one-line reason on bad
+// data or a crash.
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/GameHost.h"
+#include "app/sim/SimOptions.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/ScriptedInputSource.h"
+#include "engine/scene/SceneManager.h"
+
+namespace {
+
+using longbar::sim::SimOptions;
+
+extern "C" void OnCrash(int signal) {
+    const char* name = signal == SIGSEGV ? "SIGSEGV" : signal == SIGABRT ? "SIGABRT"
+                       : signal == SIGFPE  ? "SIGFPE"
+                                           : "SIGBUS";
+    char line[96];
+    const int n = std::snprintf(line, sizeof line, "longbar-sim: crashed (%s)\n", name);
+    if (n > 0) [[maybe_unused]] auto w = write(STDERR_FILENO, line, static_cast<size_t>(n));
+    _exit(70);
+}
+
+void InstallCrashHandlers() {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    for (int s : {SIGSEGV, SIGABRT, SIGFPE, SIGBUS}) std::signal(s, OnCrash);
+#endif
+}
+
+int Fail(const std::string& reason, int code = 1) {
+    std::fprintf(stderr, "longbar-sim: %s\n", reason.c_str());
+    return code;
+}
+
+// A fresh folder for the saved state of one run, removed at the end.
+struct TempDir {
+    std::filesystem::path path;
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "longbar-sim-XXXXXX").string();
+        std::vector<char> buf(pattern.begin(), pattern.end());
+        buf.push_back('\0');
+        if (mkdtemp(buf.data())) path = buf.data();
+    }
+    ~TempDir() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+};
+
+struct RunStats {
+    long frames = 0;
+    int sceneLoads = 0;
+    int errors = 0;
+};
+
+int Run(const SimOptions& o) {
+    std::unique_ptr<TempDir> temp;
+    std::filesystem::path dataDir = o.dataDir;
+    if (dataDir.empty()) {
+        temp = std::make_unique<TempDir>();
+        if (temp->path.empty()) return Fail("cannot make a temporary data folder");
+        dataDir = temp->path;
+    }
+
+    eng::InputScript script;
+    if (!o.inputFile.empty()) {
+        std::string error;
+        if (!eng::InputScript::Load(o.inputFile, script, error)) return Fail(error);
+    } else {
+        std::string error;
+        eng::InputScript::ParseText(R"({"screen": [1080, 1920], "events": []})", script, error);
+    }
+
+    // The trace: to a file, to stdout, or nowhere.
+    std::ofstream traceFile;
+    std::ostream* trace = nullptr;
+    if (o.traceFile == "-") {
+        trace = &std::cout;
+    } else if (!o.traceFile.empty()) {
+        traceFile.open(o.traceFile);
+        if (!traceFile) return Fail("cannot write the trace file " + o.traceFile);
+        trace = &traceFile;
+    }
+    std::ostream& summary = trace == &std::cout ? std::cerr : std::cout;
+
+    longbar::GameHostOptions hostOptions;
+    hostOptions.dataDir = dataDir;
+    hostOptions.sceneList = o.sceneList;
+    hostOptions.seed = o.seed;
+    hostOptions.logToStderr = !o.quiet && trace != &std::cout;
+    longbar::GameHost host(std::move(hostOptions));
+
+    RunStats stats;
+    std::string lastScene;
+    host.Engine().GetTrace().SetSink([&](const nlohmann::json& event) {
+        const std::string& kind = event["ev"].get_ref<const std::string&>();
+        if (kind == "scene_load") {
+            ++stats.sceneLoads;
+            lastScene = event.value("name", "");
+        } else if (kind == "log" && event.value("level", "") != "info") {
+            if (event.value("level", "") != "warning") ++stats.errors;
+        }
+        if (trace) *trace << event.dump() << '\n';
+    });
+
+    eng::ScriptedInputSource input(std::move(script));
+    host.SetInputSource(&input);
+
+    std::string error;
+    if (!host.Boot(o.sceneFile, error)) return Fail(error);
+
+    const double dt = 1.0 / o.fps;
+    long maxFrames = 600;
+    if (o.frames) maxFrames = *o.frames;
+    if (o.seconds) maxFrames = static_cast<long>(*o.seconds * o.fps + 0.5);
+    for (; stats.frames < maxFrames && !host.Engine().QuitRequested(); ++stats.frames) {
+        host.Frame(dt);
+    }
+    if (trace) trace->flush();
+
+    const int clickFailures = input.Failures();
+    summary << "longbar-sim: " << stats.frames << " frames, "
+            << host.Engine().Clock().time << " s of game time, " << stats.sceneLoads
+            << " scene loads, scene \"" << eng::SceneManager::ActiveSceneName() << "\", "
+            << stats.errors << " error lines\n";
+    if (clickFailures > 0) return Fail(std::to_string(clickFailures) + " scripted clicks failed");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    InstallCrashHandlers();
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    const SimOptions options = longbar::sim::ParseSimOptions(args, error);
+    if (!error.empty()) {
+        std::fprintf(stderr, "longbar-sim: %s\n%s", error.c_str(), longbar::sim::SimUsage().c_str());
+        return 2;
+    }
+    return Run(options);
+}
