@@ -20,6 +20,7 @@ class ScriptedVibrator final : public Vibrator {
         pulses_.push_back({milliseconds, amplitude});
     }
     const std::vector<Pulse>& Pulses() const { return pulses_; }
+    void Clear() { pulses_.clear(); }
 
   private:
     std::vector<Pulse> pulses_;

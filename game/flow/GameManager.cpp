@@ -63,7 +63,8 @@ void GameManager::Awake() {
     eng::Time::SetTargetFrameRate(kTargetFrameRate);
     Instance = this;
     CurrentSceneIndex = GetInt(LEVELKEY, 0);
-    const std::string sceneName = eng::SceneManager::ActiveSceneName();
+    const eng::Engine::SceneInfo* scene = engine().GetScene(engine().ActiveScene());
+    const std::string sceneName = scene ? scene->name : std::string();
     if (!ParseLevelNumber(sceneName, CurrentLevel)) {
         eng::Log::Error("Level scene name has no level number: " + sceneName);
         CurrentLevel = 0;
@@ -95,7 +96,8 @@ void GameManager::Update() {
 }
 
 void GameManager::ReloadScene() {
-    eng::SceneManager::LoadScene(eng::SceneManager::ActiveSceneIndex());
+    const eng::Engine::SceneInfo* scene = engine().GetScene(engine().ActiveScene());
+    eng::SceneManager::LoadScene(scene ? scene->buildIndex : CurrentSceneIndex);
     if (UIManager* ui = UIManager::Instance) ui->SaveStuff();
 }
 

@@ -1,0 +1,149 @@
+#pragma once
+// A small level built in code around the real frame loop: physics, scripted
+// pointer input, a memory preference store, a flat ground and a finish.
+
+#include <functional>
+#include <memory>
+
+#include "engine/core/Engine.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/PrefsStore.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/scene/SceneContext.h"
+#include "engine/scene/TypeRegistry.h"
+#include "game/GameTypes.h"
+#include "game/course/FinishStep.h"
+#include "game/runner/PlayerController.h"
+#include "game/ui/Haptics.h"
+#include "game/ui/Setting.h"
+#include "platform/Platform.h"
+#include "platform/ScriptedProgressionAnalytics.h"
+#include "platform/ScriptedVibrator.h"
+#include "services/pool/Pool.h"
+
+namespace longbar::testing {
+
+constexpr int kGroundLayer = 8;
+constexpr int kBlockLayer = 10;
+
+// Feeds what the next frame's input phase should see.
+class ScriptedInput final : public eng::InputSource {
+  public:
+    std::function<void(eng::InputSystem&)> next;
+    void Pump(eng::InputSystem& system, double) override {
+        if (!next) return;
+        auto feed = std::move(next);
+        next = nullptr;
+        feed(system);
+    }
+};
+
+class RunnerHarness {
+  public:
+    static constexpr double kFrame = 1.0 / 60.0;
+
+    RunnerHarness() {
+        eng::RegisterPhysicsTypes(registry);
+        eng::RegisterRenderTypes(registry);
+        RegisterGameTypes(registry);
+        eng::SceneContext::Of(engine).SetRegistry(registry);
+        eng::PlayerPrefs::Bind(&prefs);
+        Platform::SetVibrator(&vibrator);
+        Platform::SetProgressionAnalytics(&analytics);
+        Setting::IsVibrating = true;
+        Haptics::ResetThrottle();
+        Pool::InitPool();
+        engine.GetTrace().Capture(true);
+        scene = engine.CreateScene("Level_3_Test", 1);
+        engine.SetActiveScene(scene);
+    }
+    ~RunnerHarness() {
+        Platform::SetVibrator(nullptr);
+        Platform::SetProgressionAnalytics(nullptr);
+        eng::PlayerPrefs::Bind(nullptr);
+        Pool::InitPool();
+    }
+
+    // A box whose top face is at `top`, spanning z0..z1 and x -5..5.
+    eng::GameObject* Ground(float z0, float z1, float top = 0, int layer = kGroundLayer) {
+        eng::GameObject* g = engine.CreateGameObject("Ground");
+        g->layer = layer;
+        g->transform().SetPosition({0, top - 0.5f, (z0 + z1) / 2});
+        g->transform().SetLocalScale({10, 1, z1 - z0});
+        g->AddComponent<eng::BoxCollider>();
+        return g;
+    }
+    eng::GameObject* Block(const eng::Vec3& position) {
+        eng::GameObject* b = engine.CreateGameObject("Wall");
+        b->layer = kBlockLayer;
+        b->transform().SetPosition(position);
+        b->AddComponent<eng::BoxCollider>();
+        return b;
+    }
+    void Finish(float z, float y = 0) {
+        eng::GameObject* f = engine.CreateGameObject("Finish");
+        f->transform().SetPosition({0, y, z});
+        f->AddComponent<FinishStep>();
+    }
+    PlayerController& Runner(const eng::Vec3& position = {0, 0, 0}) {
+        eng::GameObject* p = engine.CreateGameObject("Player");
+        p->tag = "Player";
+        p->layer = 11;
+        p->transform().SetPosition(position);
+        auto* body = p->AddComponent<eng::Rigidbody>();
+        body->constraints = eng::RigidbodyConstraints::FreezeAll;
+        auto* capsule = p->AddComponent<eng::CapsuleCollider>();
+        capsule->center = {0, 1, 0};
+        capsule->radius = 0.4f;
+        eng::GameObject* stick = engine.CreateGameObject("Stick", &p->transform());
+        stick->layer = 12;
+        stick->transform().SetLocalPosition({0, 1.3333f, 0});
+        stick->transform().SetLocalEulerAngles({0, 0, 90});
+        stick->transform().SetLocalScale({0.12f, 1, 0.12f});
+        stick->AddComponent<eng::CapsuleCollider>();
+        auto* runner = p->AddComponent<PlayerController>();
+        runner->PlayerStick = stick;
+        runner->ForwardSpd = 8;
+        runner->SideMovementSpd = 10;
+        runner->Sensivity = 2;
+        runner->GroundCheckDepth = 1.5f;
+        runner->GroundLayer = 1 << kGroundLayer;
+        runner->BlockLayer = 1 << kBlockLayer;
+        return *runner;
+    }
+
+    void Frame(std::function<void(eng::InputSystem&)> feed = nullptr) {
+        input.next = std::move(feed);
+        engine.Frame(kFrame);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) Frame();
+    }
+    // Until `done` holds or `limit` frames have passed; true if it held.
+    bool RunUntil(const std::function<bool()>& done, int limit) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            Frame();
+        }
+        return done();
+    }
+    size_t Count(std::string_view kind) { return engine.GetTrace().Events(kind).size(); }
+
+    eng::Engine engine{eng::EngineConfig{.seed = 1, .logToStderr = false}};
+    eng::TypeRegistry registry;
+    eng::PrefsStore prefs;
+    eng::PhysicsWorld physics{engine};
+    ScriptedInput input;
+    eng::InputSystem inputSystem{engine, &input};
+    ScriptedVibrator vibrator;
+    ScriptedProgressionAnalytics analytics;
+    int scene = 0;
+};
+
+}  // namespace longbar::testing
