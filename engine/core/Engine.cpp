@@ -496,15 +496,17 @@ void Engine::MergePendingLive() {
     const bool sorted = live_.empty() || !ByOrder(pendingLive_.front(), live_.back());
     live_.insert(live_.end(), pendingLive_.begin(), pendingLive_.end());
     pendingLive_.clear();
+    // (order, creation) is unique, so a plain sort is stable enough and,
+    // unlike stable_sort, needs no buffer.
     if (!sorted || !std::is_sorted(live_.begin(), live_.end(), ByOrder)) {
-        std::stable_sort(live_.begin(), live_.end(), ByOrder);
+        std::sort(live_.begin(), live_.end(), ByOrder);
     }
 }
 
 void Engine::RunStarts() {
     if (pendingStart_.empty()) return;
     startScratch_.swap(pendingStart_);
-    std::stable_sort(startScratch_.begin(), startScratch_.end(), ByOrder);
+    std::sort(startScratch_.begin(), startScratch_.end(), ByOrder);
     for (Component* c : startScratch_) {
         if (c->destroyed_ || c->started_) continue;
         if (c->IsActiveAndEnabled()) {
