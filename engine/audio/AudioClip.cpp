@@ -23,14 +23,19 @@ void AudioClip::OnLoaded() {
 
 bool AudioClip::Synthesize() {
     if (frequency <= 0) frequency = kDefaultFrequency;
-    std::vector<float> out;
-    if (!StockSounds::Synthesize(generator, frequency, out)) {
+    auto samples = StockSounds::Shared(generator, frequency);
+    if (!samples) {
         Log::Error("audio: unknown sound generator '" + generator + "' in clip '" + name + "'");
         return false;
     }
-    samples_ = std::move(out);
-    length = static_cast<float>(samples_.size()) / static_cast<float>(frequency);
+    samples_ = std::move(samples);
+    length = static_cast<float>(samples_->size()) / static_cast<float>(frequency);
     return true;
+}
+
+const std::vector<float>& AudioClip::Samples() const {
+    static const std::vector<float> kNone;
+    return samples_ ? *samples_ : kNone;
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string clipName, std::vector<float> samples,
@@ -38,8 +43,8 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string clipName, std::vec
     auto clip = std::make_shared<AudioClip>();
     clip->name = std::move(clipName);
     clip->frequency = sampleRate > 0 ? sampleRate : kDefaultFrequency;
-    clip->samples_ = std::move(samples);
-    clip->length = static_cast<float>(clip->samples_.size()) / static_cast<float>(clip->frequency);
+    clip->length = static_cast<float>(samples.size()) / static_cast<float>(clip->frequency);
+    clip->samples_ = std::make_shared<const std::vector<float>>(std::move(samples));
     return clip;
 }
 

@@ -43,12 +43,13 @@ class AudioClip final : public DataAsset {
 
     float Length() const { return length; }
     // Mono, in [-1, 1]; empty for a silent clip.
-    const std::vector<float>& Samples() const { return samples_; }
+    const std::vector<float>& Samples() const;
     // Fills the samples from `generator`; false when it names no known sound.
     bool Synthesize();
 
   private:
-    std::vector<float> samples_;
+    // Shared with every clip of the same generator and rate.
+    std::shared_ptr<const std::vector<float>> samples_;
 };
 
 }  // namespace eng

@@ -49,9 +49,9 @@ float SoundSynth::Random01() {
     return static_cast<float>(state_ >> 8) / 16777216.0f;
 }
 
-float SoundSynth::Envelope(float t, float duration, const Shape& shape) const {
+float SoundSynth::Envelope(float t, float duration, const Shape& shape, float decayed) const {
     float level = shape.attack > 0 ? std::min(1.0f, t / shape.attack) : 1.0f;
-    if (shape.decay > 0) level *= std::exp(-t / shape.decay);
+    level *= decayed;
     const float left = duration - t;
     if (left < kTailSeconds) level *= std::max(left, 0.0f) / kTailSeconds;
     return level;
@@ -63,15 +63,26 @@ void SoundSynth::Tone(float start, float duration, float fromHz, float toHz, Wav
     const size_t end = Index(start + duration);
     const float dt = 1.0f / static_cast<float>(rate_);
     const float ratio = fromHz > 0 && toHz > 0 ? toHz / fromHz : 1.0f;
+    // Glide and decay as per-sample factors: synthesis runs at every start-up.
+    if (end <= begin) return;
+    const double samples = static_cast<double>(end - begin);
+    const double glide = std::pow(static_cast<double>(ratio), 1.0 / samples);
+    const double fall = shape.decay > 0 ? std::exp(-1.0 / (shape.decay * rate_)) : 1.0;
+    double hz = fromHz;
+    double level = 1;
     float phase = 0;
     for (size_t i = begin; i < end; ++i) {
         const float t = static_cast<float>(i - begin) * dt;
-        float hz = fromHz * std::pow(ratio, t / duration);
-        if (shape.vibratoHz > 0)
-            hz *= 1.0f + shape.vibratoDepth * std::sin(kTwoPi * shape.vibratoHz * t);
-        phase += kTwoPi * hz * dt;
+        float now = static_cast<float>(hz);
+        if (shape.vibratoHz > 0) {
+            now *= 1.0f + shape.vibratoDepth * std::sin(kTwoPi * shape.vibratoHz * t);
+        }
+        phase += kTwoPi * now * dt;
         if (phase > kTwoPi) phase -= kTwoPi;
-        buffer_[i] += amp * Envelope(t, duration, shape) * Oscillator(wave, phase);
+        buffer_[i] +=
+            amp * Envelope(t, duration, shape, static_cast<float>(level)) * Oscillator(wave, phase);
+        hz *= glide;
+        level *= fall;
     }
 }
 
@@ -82,6 +93,8 @@ void SoundSynth::Noise(float start, float duration, float amp, Shape shape, floa
     const float dt = 1.0f / static_cast<float>(rate_);
     const float lowAlpha = lowPassHz > 0 ? 1.0f - std::exp(-kTwoPi * lowPassHz * dt) : 1.0f;
     const float highAlpha = highPassHz > 0 ? 1.0f - std::exp(-kTwoPi * highPassHz * dt) : 0.0f;
+    const double fall = shape.decay > 0 ? std::exp(-1.0 / (shape.decay * rate_)) : 1.0;
+    double level = 1;
     float low = 0;
     float bass = 0;
     for (size_t i = begin; i < end; ++i) {
@@ -89,7 +102,8 @@ void SoundSynth::Noise(float start, float duration, float amp, Shape shape, floa
         const float white = Random01() * 2.0f - 1.0f;
         low += lowAlpha * (white - low);
         bass += highAlpha * (low - bass);
-        buffer_[i] += amp * Envelope(t, duration, shape) * (low - bass);
+        buffer_[i] += amp * Envelope(t, duration, shape, static_cast<float>(level)) * (low - bass);
+        level *= fall;
     }
 }
 

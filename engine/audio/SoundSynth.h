@@ -41,7 +41,8 @@ class SoundSynth {
     int SampleRate() const { return rate_; }
 
   private:
-    float Envelope(float t, float duration, const Shape& shape) const;
+    // `decayed` is the exponential decay already run down to time t.
+    float Envelope(float t, float duration, const Shape& shape, float decayed) const;
     size_t Index(float seconds) const;
 
     int rate_;

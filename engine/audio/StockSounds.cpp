@@ -1,6 +1,9 @@
 #include "engine/audio/StockSounds.h"
 
 #include <array>
+#include <map>
+#include <string>
+#include <utility>
 
 #include "engine/audio/SoundSynth.h"
 
@@ -182,6 +185,22 @@ bool StockSounds::Synthesize(std::string_view id, int sampleRate, std::vector<fl
         }
     }
     return false;
+}
+
+}  // namespace eng
+
+namespace eng {
+
+std::shared_ptr<const std::vector<float>> StockSounds::Shared(std::string_view id, int sampleRate) {
+    static std::map<std::pair<std::string, int>, std::shared_ptr<const std::vector<float>>,
+                    std::less<>>
+        cache;
+    auto key = std::make_pair(std::string(id), sampleRate);
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    auto samples = std::make_shared<std::vector<float>>();
+    if (!Synthesize(id, sampleRate, *samples)) return nullptr;
+    cache.emplace(std::move(key), samples);
+    return samples;
 }
 
 }  // namespace eng

@@ -16,6 +16,7 @@
 //   click         a short tick
 //   win           a bell jingle
 
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,10 @@ class StockSounds {
     static bool Has(std::string_view id);
     // Replaces `out` with the sound's samples; false for an unknown id.
     static bool Synthesize(std::string_view id, int sampleRate, std::vector<float>& out);
+    // The same samples, synthesized once per process and shared: every engine
+    // a test suite or the simulator creates loads the same clips. Null for an
+    // unknown id.
+    static std::shared_ptr<const std::vector<float>> Shared(std::string_view id, int sampleRate);
 };
 
 }  // namespace eng
