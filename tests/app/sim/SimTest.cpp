@@ -1,0 +1,114 @@
+// The simulator as a user runs it: the real binary, its exit code, its
+// stderr and its trace.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/sim/SimOptions.h"
+
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    std::string stderrText;
+    std::vector<nlohmann::json> trace;
+};
+
+RunResult RunSim(const std::string& args) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("longbar-simtest-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto tracePath = dir / "trace.jsonl";
+    const auto errPath = dir / "stderr.txt";
+    std::filesystem::remove(tracePath);
+    const std::string cmd = std::string(LB_SIM_BINARY) + " --quiet --trace " + tracePath.string() +
+                            " " + args + " 2>" + errPath.string() + " >/dev/null";
+    RunResult r;
+    const int status = std::system(cmd.c_str());
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream err(errPath);
+    r.stderrText.assign(std::istreambuf_iterator<char>(err), {});
+    std::ifstream trace(tracePath);
+    for (std::string line; std::getline(trace, line);) r.trace.push_back(nlohmann::json::parse(line));
+    std::filesystem::remove_all(dir);
+    return r;
+}
+
+std::string Fixture(const char* name) {
+    return std::string(LB_SOURCE_DIR) + "/tests/fixtures/sim/" + name;
+}
+
+TEST(Sim, BootSceneRunsAndTracesItsFrames) {
+    const RunResult r = RunSim("--frames 600");
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    ASSERT_FALSE(r.trace.empty());
+    EXPECT_EQ(r.trace.front()["ev"], "scene_load");
+    EXPECT_EQ(r.trace.front()["index"], 0);
+    for (const auto& e : r.trace) {
+        ASSERT_TRUE(e.contains("t") && e.contains("frame") && e.contains("ev")) << e.dump();
+    }
+    // The boot step hands over to the saved level after two seconds.
+    bool levelLoaded = false;
+    for (const auto& e : r.trace) {
+        if (e["ev"] == "scene_load" && e["index"] == 1) {
+            levelLoaded = true;
+            EXPECT_NEAR(e["t"].get<double>(), 2.0, 1e-6);
+        }
+    }
+    EXPECT_TRUE(levelLoaded);
+}
+
+TEST(Sim, RefusedScenesNameFileObjectAndFieldAndFail) {
+    struct Case {
+        const char* file;
+        std::vector<std::string> mustSay;
+    };
+    const Case cases[] = {
+        {"UnknownComponent.json", {"UnknownComponent.json", "\"Course/Saw 2\"", "NoSuchComponent"}},
+        {"DanglingRef.json", {"DanglingRef.json", "\"Canvas/RetryBtn\"", "\"onClick", "Canvas/Nobody"}},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = RunSim("--frames 10 --scene " + Fixture(c.file));
+        EXPECT_NE(r.exitCode, 0) << c.file;
+        // One line, naming where the data is wrong.
+        EXPECT_EQ(std::count(r.stderrText.begin(), r.stderrText.end(), '\n'), 1) << r.stderrText;
+        for (const auto& words : c.mustSay) {
+            EXPECT_NE(r.stderrText.find(words), std::string::npos) << c.file << ": " << r.stderrText;
+        }
+    }
+}
+
+TEST(Sim, BadCommandLinesAndInputScriptsFail) {
+    EXPECT_EQ(RunSim("--frames many").exitCode, 2);
+    EXPECT_EQ(RunSim("--no-such-option").exitCode, 2);
+    const RunResult r = RunSim("--input " + Fixture("missing-script.json"));
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_NE(r.stderrText.find("missing-script.json"), std::string::npos) << r.stderrText;
+}
+
+TEST(SimOptions, ParsesEveryOption) {
+    std::string error;
+    const auto o = longbar::sim::ParseSimOptions(
+        {"--frames", "10", "--seconds", "2.5", "--fps", "30", "--seed", "7", "--data-dir", "d",
+         "--input", "i.json", "--trace", "-", "--scene-list", "l.json", "--autopilot"},
+        error);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(*o.frames, 10);
+    EXPECT_DOUBLE_EQ(*o.seconds, 2.5);
+    EXPECT_DOUBLE_EQ(o.fps, 30);
+    EXPECT_EQ(o.seed, 7u);
+    EXPECT_EQ(o.traceFile, "-");
+    EXPECT_TRUE(o.autopilot);
+}
+
+}  // namespace
