@@ -195,7 +195,8 @@ TEST(PrefsStore, DamagedFileIsMovedAsideAndStoreStartsFresh) {
     const Case cases[] = {
         {"garbage",
          [](const std::filesystem::path&) {
-             return std::string("this is not a database, just some garbage bytes\x01\x02", 51);
+             static constexpr char kGarbage[] = "this is not a database, just garbage\x01\x02";
+             return std::string(kGarbage, sizeof kGarbage - 1);
          }},
         {"truncated database",
          [](const std::filesystem::path& file) {
