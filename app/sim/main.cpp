@@ -99,9 +99,17 @@ int Run(const SimOptions& o) {
     }
     std::ostream& summary = trace == &std::cout ? std::cerr : std::cout;
 
+    // Files named on the command line are relative to where the user stands;
+    // the game's own paths are relative to the assets folder.
+    auto fromHere = [](const std::string& path) {
+        std::error_code ec;
+        return !path.empty() && std::filesystem::exists(path, ec)
+                   ? std::filesystem::absolute(path).string()
+                   : path;
+    };
     longbar::GameHostOptions hostOptions;
     hostOptions.dataDir = dataDir;
-    hostOptions.sceneList = o.sceneList;
+    hostOptions.sceneList = fromHere(o.sceneList);
     hostOptions.seed = o.seed;
     hostOptions.logToStderr = !o.quiet && trace != &std::cout;
     longbar::GameHost host(std::move(hostOptions));
@@ -123,7 +131,7 @@ int Run(const SimOptions& o) {
     host.SetInputSource(&input);
 
     std::string error;
-    if (!host.Boot(o.sceneFile, error)) return Fail(error);
+    if (!host.Boot(fromHere(o.sceneFile), error)) return Fail(error);
 
     const double dt = 1.0 / o.fps;
     long maxFrames = 600;

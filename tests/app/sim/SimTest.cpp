@@ -88,6 +88,17 @@ TEST(Sim, RefusedScenesNameFileObjectAndFieldAndFail) {
     }
 }
 
+TEST(Sim, PhysicsProbeTracesItsContacts) {
+    const RunResult r = RunSim("--frames 180 --scene tests/fixtures/physics/Probe.json");
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    std::vector<std::string> lines;
+    for (const auto& e : r.trace) {
+        if (e["ev"] == "log") lines.push_back(e["text"]);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"trigger enter Gate", "trigger exit Gate",
+                                               "enter Floor"}));
+}
+
 TEST(Sim, BadCommandLinesAndInputScriptsFail) {
     EXPECT_EQ(RunSim("--frames many").exitCode, 2);
     EXPECT_EQ(RunSim("--no-such-option").exitCode, 2);
