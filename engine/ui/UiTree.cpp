@@ -1,6 +1,6 @@
 #include "engine/ui/UiTree.h"
 
-#include <algorithm>
+#include <utility>
 
 #include "engine/core/Engine.h"
 #include "engine/ui/Canvas.h"
@@ -28,10 +28,17 @@ void UiTree::Collect(const Engine& engine, std::vector<UiElement>& out) {
         if (!c->IsActiveAndEnabled() || !c->IsRootCanvas()) continue;
         roots.push_back(c);
     }
-    std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+    // Insertion sort: stable like std::stable_sort, but without its scratch
+    // buffer, so a steady frame allocates nothing; there are only a few canvases.
+    auto below = [](const Canvas* a, const Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->Sequence() < b->Sequence();
-    });
+    };
+    for (size_t i = 1; i < roots.size(); ++i) {
+        for (size_t j = i; j > 0 && below(roots[j], roots[j - 1]); --j) {
+            std::swap(roots[j], roots[j - 1]);
+        }
+    }
     for (const Canvas* c : roots) {
         UiFrame frame{Canvas::ScreenRect()};
         frame.canvasScale = c->Scale();
