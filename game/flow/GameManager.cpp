@@ -91,7 +91,9 @@ void GameManager::Update() {
     PlayerController* player = PlayerController::Instance;
     if (!player || player->isDead() || !Player || !FinishLine) return;
     const float remaining = FinishLine->Position().z - Player->Position().z;
-    const float fraction = remaining < 0 ? 1.0f : 1.0f - remaining / LevelLength;
+    // A runner that starts at (or past) the finish has nothing left to cover.
+    const float fraction =
+        remaining < 0 || LevelLength <= 0 ? 1.0f : 1.0f - remaining / LevelLength;
     if (UIManager* ui = UIManager::Instance) ui->SetLevelProgressBar(fraction);
 }
 

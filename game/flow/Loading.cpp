@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/scene/SceneManager.h"
 #include "game/flow/GameManager.h"
@@ -26,7 +27,14 @@ void Loading::Start() {
 
 void Loading::LoadLevel() {
     const std::string key(GameManager::LEVELKEY);
-    const int level = eng::PlayerPrefs::GetInt(key, StartLevel);
+    int level = eng::PlayerPrefs::GetInt(key, StartLevel);
+    // A saved index the scene list no longer has (the list changed between
+    // versions) would leave the game on the boot scene for good.
+    const int count = eng::SceneManager::SceneCount();
+    if (count > 1 && (level < 1 || level >= count)) {
+        eng::Log::Error("Saved level " + std::to_string(level) + " is not on the scene list");
+        level = StartLevel;
+    }
     // Written back so that the key exists from the first launch on.
     eng::PlayerPrefs::SetInt(key, level);
     eng::SceneManager::LoadScene(level);

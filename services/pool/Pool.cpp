@@ -85,6 +85,11 @@ void Pool::GrowPool(int Count) {
 
 void Pool::AddObjectToAvailable(PooledMonobehaviour& pooledObject) {
     disabledObjects.emplace_back(&pooledObject);
+    // A copy queued twice (a second Finish, a queued copy switched on and
+    // off by other code) would later be handed to two users at once.
+    for (const auto& queued : objects) {
+        if (queued.Get() == &pooledObject) return;
+    }
     objects.emplace_back(&pooledObject);
 }
 

@@ -109,6 +109,17 @@ TEST_F(LevelSequenceTest, ClearCacheMakesTheNextBootAFreshInstall) {
     EXPECT_EQ(analytics_.Events(), (std::vector<Event>{{ProgressionStatus::Start, "Lvl_2"}}));
 }
 
+TEST_F(LevelSequenceTest, ASavedIndexOffTheListBootsTheStartLevelInstead) {
+    for (int saved : {0, 11, -3}) {
+        SCOPED_TRACE(saved);
+        eng::PlayerPrefs::SetInt("CurrentLevel", saved);
+        ASSERT_TRUE(scenes_.LoadSceneNow(0).Ok());
+        for (int i = 0; i < 125; ++i) Frame();
+        EXPECT_EQ(eng::SceneManager::ActiveSceneIndex(), 2);
+        EXPECT_EQ(Key("CurrentLevel", -9), 2);
+    }
+}
+
 TEST_F(LevelSequenceTest, RetryReloadsTheSameSceneKeepsTheKeysAndSendsNoSecondStart) {
     Play(4);
     UIManager::Instance->GemCount = 12;

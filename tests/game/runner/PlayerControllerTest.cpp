@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include "engine/render/ParticleSystem.h"
 #include "game/flow/GameManager.h"
 #include "game/runner/RagdollManager.h"
 #include "game/ui/UIManager.h"
+#include "services/pool/ParticlePool.h"
 #include "tests/game/runner/RunnerHarness.h"
 
 namespace longbar {
@@ -108,6 +110,12 @@ TEST_F(PlayerControllerTest, TakeOffUnboundsSteeringAndLandingSnapsAndResetsTheB
     h_.Finish(200);
     PlayerController& runner = h_.Runner();
     runner.PlatformBasePoint = 1;
+    eng::GameObject* dust = h_.engine.CreateDetached("LandPs");
+    auto* landParticle = dust->AddComponent<ParticlePool>();
+    landParticle->Particle = dust->AddComponent<eng::ParticleSystem>();
+    landParticle->Particle->playOnAwake = false;
+    h_.engine.MarkTemplate(*dust);
+    runner.LandParticle = landParticle;
     h_.Frame();
     runner.StartMoving();
     ASSERT_TRUE(h_.RunUntil([&] { return !runner.IsOnGround; }, 120));
@@ -130,6 +138,13 @@ TEST_F(PlayerControllerTest, TakeOffUnboundsSteeringAndLandingSnapsAndResetsTheB
     EXPECT_EQ(runner.SpeedMultiplier, 1);
     EXPECT_EQ(h_.vibrator.Pulses(), (std::vector<ScriptedVibrator::Pulse>{{80, 0}}));
     EXPECT_EQ(h_.Count("land"), 1u);
+    // The landing effect came out of its pool at the runner's feet.
+    ASSERT_TRUE(landParticle->pool);
+    eng::GameObject* effect = h_.engine.Find("LandPs 0");
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->transform().Position(), runner.transform().Position());
+    EXPECT_EQ(effect->transform().LocalScale(), eng::Vec3(4, 4, 4));
+    EXPECT_TRUE(effect->GetComponent<eng::ParticleSystem>()->IsEmitting());
 }
 
 TEST_F(PlayerControllerTest, FallingBelowTheNetKillsOnceAndReportsOneFail) {

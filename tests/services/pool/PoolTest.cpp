@@ -176,6 +176,10 @@ TEST_F(PoolTest, ParticleCopiesAreReusedInPlaceAndReturnByTimerOnly) {
     // Switching a playing copy off neither returns it nor queues it twice.
     copy->gameObject().SetActive(false);
     EXPECT_TRUE(pool.objects.empty());
+    // A second Finish must not queue the copy twice: two users would share it.
+    copy->Finish();
+    copy->Finish();
+    EXPECT_EQ(pool.objects.size(), 1u);
 }
 
 TEST_F(PoolTest, ASceneLoadLeavesStaleEntriesThatTheNextTakeReplaces) {
