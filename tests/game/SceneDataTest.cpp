@@ -3,37 +3,49 @@
 #include "engine/anim/AnimTypes.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/core/Engine.h"
+#include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/SceneContext.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/TypeRegistry.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTypes.h"
 #include "game/GameTypes.h"
 #include "game/flow/GameManager.h"
 #include "game/runner/PlayerController.h"
 #include "game/ui/UIManager.h"
+#include "platform/Platform.h"
+#include "platform/ScriptedProgressionAnalytics.h"
 #include "services/audio/ServicesAudioTypes.h"
 
 namespace longbar {
 namespace {
 
+eng::TypeRegistry& Registry() {
+    static eng::TypeRegistry* registry = [] {
+        auto* r = new eng::TypeRegistry();
+        eng::RegisterPhysicsTypes(*r);
+        eng::RegisterAnimTypes(*r);
+        eng::RegisterRenderTypes(*r);
+        eng::RegisterAudioTypes(*r);
+        eng::RegisterUiTypes(*r);
+        RegisterServicesAudioTypes(*r);
+        RegisterGameTypes(*r);
+        return r;
+    }();
+    return *registry;
+}
+
 // Every scene of the shipped list loads, and each level scene holds what the
 // level loop needs: a named level number, the HUD keeper, a runner with a
 // stick and a finish ahead of it, and a tap area wired to the start.
 TEST(SceneDataTest, ShippedScenesLoadAndHoldTheLevelLoop) {
-    eng::TypeRegistry registry;
-    eng::RegisterPhysicsTypes(registry);
-    eng::RegisterAnimTypes(registry);
-    eng::RegisterRenderTypes(registry);
-    eng::RegisterAudioTypes(registry);
-    eng::RegisterUiTypes(registry);
-    RegisterServicesAudioTypes(registry);
-    RegisterGameTypes(registry);
     eng::Engine engine(eng::EngineConfig{.seed = 1, .logToStderr = false});
-    eng::SceneContext::Of(engine).SetRegistry(registry);
+    eng::SceneContext::Of(engine).SetRegistry(Registry());
     eng::PrefsStore prefs;
     eng::PlayerPrefs::Bind(&prefs);
     {
@@ -55,6 +67,54 @@ TEST(SceneDataTest, ShippedScenesLoadAndHoldTheLevelLoop) {
         }
         engine.UnloadAllScenes();
     }
+    eng::PlayerPrefs::Bind(nullptr);
+}
+
+// The first playable slice end to end on the shipped data: boot, start tap,
+// running off the first level's edge, the death panel, advancing, and the
+// level the next launch starts from.
+TEST(SceneDataTest, FirstLevelIsLostByFallingAndTheAdvanceIsSaved) {
+    eng::Engine engine(eng::EngineConfig{.seed = 1, .logToStderr = false});
+    eng::SceneContext::Of(engine).SetRegistry(Registry());
+    engine.GetTrace().Capture(true);
+    eng::PrefsStore prefs;
+    eng::PlayerPrefs::Bind(&prefs);
+    ScriptedProgressionAnalytics analytics;
+    Platform::SetProgressionAnalytics(&analytics);
+    {
+        eng::PhysicsWorld physics(engine);
+        eng::InputSystem input(engine);
+        eng::UiSystem ui(engine, input);
+        eng::SceneManager scenes(engine);
+        ASSERT_TRUE(scenes.LoadSceneList().Ok());
+        ASSERT_TRUE(scenes.LoadSceneNow(0).Ok());
+        auto frames = [&](int n) {
+            for (int i = 0; i < n; ++i) engine.Frame(1.0 / 60);
+        };
+        frames(125);
+        ASSERT_EQ(eng::SceneManager::ActiveSceneName(), "Level_1_City");
+        std::string error;
+        ASSERT_TRUE(input.Click("Canvas/StartMenu/TouchArea", error)) << error;
+        frames(1);
+        ASSERT_FALSE(PlayerController::Instance->isDead());
+        for (int i = 0; i < 900 && !PlayerController::Instance->isDead(); ++i) frames(1);
+        ASSERT_TRUE(PlayerController::Instance->isDead());
+        EXPECT_LT(PlayerController::Instance->transform().Position().y,
+                  PlayerController::Instance->GlobalDeadZoneHeight);
+        EXPECT_TRUE(engine.Find("Canvas/DeathPanel"));
+        ASSERT_TRUE(input.Click("Canvas/DeathPanel/NextBtn", error)) << error;
+        frames(2);
+        EXPECT_EQ(eng::SceneManager::ActiveSceneName(), "Level_2_City");
+        engine.UnloadAllScenes();
+    }
+    using Event = ScriptedProgressionAnalytics::Event;
+    EXPECT_EQ(analytics.Events(), (std::vector<Event>{{ProgressionStatus::Start, "Lvl_1"},
+                                                      {ProgressionStatus::Fail, "Lvl_1"},
+                                                      {ProgressionStatus::Complete, "Lvl_1"},
+                                                      {ProgressionStatus::Start, "Lvl_2"}}));
+    EXPECT_EQ(prefs.GetInt("CurrentLevel", -1), 2);
+    EXPECT_EQ(engine.GetTrace().Events("death").size(), 1u);
+    Platform::SetProgressionAnalytics(nullptr);
     eng::PlayerPrefs::Bind(nullptr);
 }
 
