@@ -1,24 +1,30 @@
-// The desktop game: a portrait GLFW window running the engine's frame loop,
-// with the mouse (or the first touch) as the pointer, Space and Esc, and a
-// screenshot mode for checking the look without a screen.
+// The desktop game: a portrait GLFW window over the common boot (GameHost),
+// with the mouse (or the first touch) as the pointer, Space and Esc, real
+// sound when there is a device, and a screenshot mode for checking the look
+// without a screen.
 
 #define GLFW_INCLUDE_NONE  // GL comes from engine/render/gl/GlApi.h
 #include <GLFW/glfw3.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 
-#include "app/desktop/DemoRunner.h"
+#include "app/GameHost.h"
 #include "app/desktop/DesktopOptions.h"
+#include "engine/audio/openal/OpenAlBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/DeviceInputSource.h"
 #include "engine/input/InputSystem.h"
+#include "engine/prefs/DataFolder.h"
 #include "engine/render/Camera.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/render/gl/RenderTarget.h"
-#include "engine/render/gl/Testbed.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Canvas.h"
 
 namespace longbar {
 namespace {
@@ -57,24 +63,30 @@ eng::Key ToKey(int key) {
     return eng::Key::None;
 }
 
-App& AppOf(GLFWwindow* w) {
-    return *static_cast<App*>(glfwGetWindowUserPointer(w));
+App* AppOf(GLFWwindow* w) {
+    return static_cast<App*>(glfwGetWindowUserPointer(w));
 }
 
 void InstallCallbacks(GLFWwindow* window) {
-    glfwSetCursorPosCallback(
-        window, [](GLFWwindow* w, double x, double y) { AppOf(w).device.MouseMove(x, y); });
+    // Every callback checks for the app: the window outlives the game by a
+    // moment at the end, and focus can change in that moment.
+    glfwSetCursorPosCallback(window, [](GLFWwindow* w, double x, double y) {
+        if (App* app = AppOf(w)) app->device.MouseMove(x, y);
+    });
     glfwSetMouseButtonCallback(window, [](GLFWwindow* w, int button, int action, int) {
+        App* app = AppOf(w);
+        if (!app) return;
         double x = 0, y = 0;
         glfwGetCursorPos(w, &x, &y);
-        AppOf(w).device.MouseButton(button, action == GLFW_PRESS, x, y);
+        app->device.MouseButton(button, action == GLFW_PRESS, x, y);
     });
     glfwSetCursorEnterCallback(window, [](GLFWwindow* w, int entered) {
-        if (!entered) AppOf(w).device.MouseLeave();
+        App* app = AppOf(w);
+        if (app && !entered) app->device.MouseLeave();
     });
     glfwSetKeyCallback(window, [](GLFWwindow* w, int key, int, int action, int) {
-        if (action == GLFW_REPEAT) return;
-        App& app = AppOf(w);
+        if (action == GLFW_REPEAT || !AppOf(w)) return;
+        App& app = *AppOf(w);
         // Esc is the application's pause, as leaving the app is on a phone.
         if (key == GLFW_KEY_ESCAPE && action == GLFW_PRESS) {
             app.engine->SetPaused(!app.engine->Paused());
@@ -84,7 +96,8 @@ void InstallCallbacks(GLFWwindow* window) {
         if (k != eng::Key::None) app.device.KeyEvent(k, action == GLFW_PRESS);
     });
     glfwSetWindowFocusCallback(window, [](GLFWwindow* w, int focused) {
-        App& app = AppOf(w);
+        if (!AppOf(w)) return;
+        App& app = *AppOf(w);
         if (!focused && !app.engine->Paused()) {
             app.engine->SetPaused(true);
             app.pausedByFocus = true;
@@ -94,36 +107,135 @@ void InstallCallbacks(GLFWwindow* window) {
         }
     });
     glfwSetFramebufferSizeCallback(window, [](GLFWwindow* w, int width, int height) {
+        App* app = AppOf(w);
+        if (!app) return;
         int ww = 1, wh = 1;
         glfwGetWindowSize(w, &ww, &wh);
-        AppOf(w).device.Resize(width, height,
-                               static_cast<float>(width) / static_cast<float>(ww > 0 ? ww : 1),
-                               static_cast<float>(height) / static_cast<float>(wh > 0 ? wh : 1));
-        eng::Camera::SetScreenSize(width, height);
+        app->device.Resize(width, height,
+                           static_cast<float>(width) / static_cast<float>(ww > 0 ? ww : 1),
+                           static_cast<float>(height) / static_cast<float>(wh > 0 ? wh : 1));
     });
 }
 
-// Drawn over the course until the game's own screens are wired in.
-void DemoOverlay(eng::gl::UiPainter& ui, int width, int height, const eng::Engine& engine) {
-    float s = static_cast<float>(width) / 540.0f;
-    ui.RoundedRect(width * 0.5f - 90 * s, height - 80 * s, 180 * s, 46 * s, 23 * s,
-                   {0, 0, 0, 0.35f});
-    ui.TextInBox("LEVEL 1", width * 0.5f - 90 * s, height - 80 * s, 180 * s, 46 * s, 26 * s,
-                 {1, 1, 1, 1});
-    ui.RoundedRect(width - 150 * s, height - 80 * s, 130 * s, 46 * s, 23 * s, {0, 0, 0, 0.35f});
-    ui.Sprite("gem", width - 145 * s, height - 75 * s, 36 * s, 36 * s, {0.3f, 0.95f, 0.85f, 1});
-    ui.Text("125", width - 100 * s, height - 66 * s, 26 * s, {1, 1, 1, 1});
-    ui.RoundedRect(40 * s, height - 112 * s, width - 80 * s, 14 * s, 7 * s, {1, 1, 1, 0.45f});
-    ui.FilledRect(40 * s, height - 112 * s, width - 80 * s, 14 * s, 0.35f, true, 7 * s,
-                  {1.0f, 0.8f, 0.15f, 1});
-    if (engine.Paused()) {
-        ui.Rect(0, 0, static_cast<float>(width), static_cast<float>(height), {0, 0, 0, 0.45f});
-        ui.TextInBox("PAUSED", 0, 0, static_cast<float>(width), static_cast<float>(height), 56 * s,
-                     {1, 1, 1, 1});
+// The window's own word while the game stands still; the game draws
+// everything else through its canvases.
+void PauseOverlay(eng::gl::UiPainter& ui, int width, int height, const eng::Engine& engine) {
+    if (!engine.Paused()) return;
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    const float s = eng::Canvas::ScaleFactor({w, h}, {1080, 1920}, 0.5f);
+    ui.Rect(0, 0, w, h, {0, 0, 0, 0.45f});
+    ui.TextInBox("PAUSED", 0, 0, w, h, 110 * s, {1, 1, 1, 1});
+    ui.TextInBox("Esc to go on", 0, h * 0.5f - 140 * s, w, 80 * s, 44 * s, {1, 1, 1, 0.8f});
+}
+
+// Removes the renderer from the engine before either goes, whichever order
+// the scope ends in.
+struct RendererSlot {
+    eng::Engine& engine;
+    eng::gl::GlRenderer& renderer;
+    RendererSlot(eng::Engine& e, eng::gl::GlRenderer& r) : engine(e), renderer(r) {
+        engine.AddSystem(&renderer);
     }
+    ~RendererSlot() { engine.RemoveSystem(&renderer); }
+    RendererSlot(const RendererSlot&) = delete;
+    RendererSlot& operator=(const RendererSlot&) = delete;
+};
+
+int RunGame(const DesktopOptions& options, GLFWwindow* window, const std::string& dataDir) {
+    const bool shooting = !options.screenshot.empty();
+    App app;
+    GameHostOptions hostOptions;
+    hostOptions.dataDir = dataDir;
+    // Without an output device the backend stays silent on its own.
+    hostOptions.audio = std::make_unique<eng::OpenAlBackend>();
+    GameHost host(std::move(hostOptions));
+    eng::Engine& engine = host.Engine();
+    app.engine = &engine;
+    host.SetInputSource(&app.device);
+
+    eng::gl::GlRenderer renderer(engine);
+    if (!renderer.Init(LB_FONT_FILE)) return 1;
+    RendererSlot slot(engine, renderer);
+    renderer.AddOverlay(
+        [&engine](eng::gl::UiPainter& ui, int w, int h) { PauseOverlay(ui, w, h, engine); });
+    glfwSetWindowUserPointer(window, &app);
+    struct Detach {
+        GLFWwindow* window;
+        ~Detach() { glfwSetWindowUserPointer(window, nullptr); }
+    } detach{window};
+    if (!shooting) InstallCallbacks(window);
+
+    int fbw = options.width, fbh = options.height;
+    if (!shooting) glfwGetFramebufferSize(window, &fbw, &fbh);
+    app.device.Resize(fbw, fbh);
+    // The scenes wake up during Boot, before the first frame pumps the
+    // device, and their layout and cameras must already see the real screen.
+    host.Input().FeedScreenSize(fbw, fbh);
+    eng::Log::Info("data folder: " + dataDir);
+
+    std::string error;
+    if (!host.Boot("", error)) {
+        std::fprintf(stderr, "longbar: %s\n", error.c_str());
+        return 1;
+    }
+    if (options.level >= 0) {
+        // Developers: straight into a level, with the boot scene's survivors
+        // (environment, audio) already made.
+        if (options.level >= host.Scenes().Count()) {
+            std::fprintf(stderr, "longbar: --level %d: the scene list has %d scenes\n",
+                         options.level, host.Scenes().Count());
+            return 2;
+        }
+        eng::LoadResult level = host.Scenes().LoadSceneNow(options.level);
+        if (!level.Ok()) {
+            std::fprintf(stderr, "longbar: %s\n", level.error.c_str());
+            return 1;
+        }
+    }
+
+    if (shooting) {
+        // Offscreen at the requested size, fixed steps, so the picture is the
+        // same on every machine.
+        eng::gl::RenderTarget target;
+        if (!target.Create(fbw, fbh)) return 1;
+        target.Bind();
+        for (int i = 0; i < options.frames && !engine.QuitRequested(); ++i) host.Frame(1.0 / 60.0);
+        glFinish();
+        eng::gl::Image image = eng::gl::ReadPixels(fbw, fbh);
+        const bool written = eng::gl::WritePng(image, options.screenshot);
+        std::printf("longbar: %s after %d frames of scene \"%s\", %d draw calls, %d UI elements\n",
+                    options.screenshot.c_str(), options.frames,
+                    eng::SceneManager::ActiveSceneName().c_str(), renderer.Stats().drawCalls,
+                    renderer.Ui().ElementsPainted());
+        eng::gl::RenderTarget::BindDefault();
+        return written ? 0 : 1;
+    }
+
+    using Clock = std::chrono::steady_clock;
+    double last = glfwGetTime();
+    while (!glfwWindowShouldClose(window) && !engine.QuitRequested()) {
+        const Clock::time_point frameStart = Clock::now();
+        glfwPollEvents();
+        const double now = glfwGetTime();
+        host.Frame(now - last);
+        last = now;
+        glfwSwapBuffers(window);
+        // The game's frame-rate cap, when vsync does not already hold it.
+        const int target = engine.Clock().targetFrameRate;
+        if (target > 0 && !options.vsync) {
+            std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(1.0 / target));
+        }
+    }
+    return 0;
 }
 
 int Run(const DesktopOptions& options) {
+    std::string error;
+    const std::filesystem::path dataDir = eng::DataFolder::Resolve(options.dataDir, error);
+    if (dataDir.empty()) {
+        std::fprintf(stderr, "longbar: no data folder: %s\n", error.c_str());
+        return 1;
+    }
     if (!glfwInit()) {
         std::fprintf(stderr, "longbar: cannot open a window (no display?)\n");
         return 1;
@@ -146,67 +258,8 @@ int Run(const DesktopOptions& options) {
     glfwMakeContextCurrent(window);
     glfwSwapInterval(options.vsync && !shooting ? 1 : 0);
 
-    int status = 0;
-    {
-        App app;
-        eng::Engine engine;
-        app.engine = &engine;
-        eng::InputSystem input(engine, &app.device);
-        eng::gl::GlRenderer renderer(engine);
-        if (!renderer.Init(LB_FONT_FILE)) {
-            glfwDestroyWindow(window);
-            glfwTerminate();
-            return 1;
-        }
-        engine.AddSystem(&renderer);
-        glfwSetWindowUserPointer(window, &app);
-        InstallCallbacks(window);
-
-        int fbw = 0, fbh = 0;
-        glfwGetFramebufferSize(window, &fbw, &fbh);
-        if (shooting) {
-            fbw = options.width;
-            fbh = options.height;
-        }
-        app.device.Resize(fbw, fbh);
-        eng::Camera::SetScreenSize(fbw, fbh);
-
-        // The game's boot (scenes, stores, services) plugs in here; until then
-        // the window runs the render testbed course.
-        eng::GameObject* demo = engine.CreateGameObject("Demo");
-        auto* runner = demo->AddComponent<DemoRunner>();
-        runner->bed = eng::gl::Testbed::Build(engine, {});
-        renderer.AddOverlay(
-            [&engine](eng::gl::UiPainter& ui, int w, int h) { DemoOverlay(ui, w, h, engine); });
-        if (options.level >= 0)
-            eng::Log::Info("--level " + std::to_string(options.level) + ": no level scenes yet");
-        if (!options.dataDir.empty()) eng::Log::Info("data folder: " + options.dataDir);
-
-        if (shooting) {
-            // Offscreen at the requested size, fixed steps, so the picture is
-            // the same on every machine.
-            eng::gl::RenderTarget target;
-            if (!target.Create(fbw, fbh)) return 1;
-            target.Bind();
-            for (int i = 0; i < options.frames; ++i) engine.Frame(1.0 / 60.0);
-            glFinish();
-            eng::gl::Image image = eng::gl::ReadPixels(fbw, fbh);
-            status = eng::gl::WritePng(image, options.screenshot) ? 0 : 1;
-            std::printf("longbar: %s after %d frames, %d draw calls\n", options.screenshot.c_str(),
-                        options.frames, renderer.Stats().drawCalls);
-        } else {
-            double last = glfwGetTime();
-            while (!glfwWindowShouldClose(window) && !engine.QuitRequested()) {
-                glfwPollEvents();
-                double now = glfwGetTime();
-                engine.Frame(now - last);
-                last = now;
-                glfwSwapBuffers(window);
-            }
-            engine.Quit();
-        }
-        engine.RemoveSystem(&renderer);
-    }
+    // The game (and with it every GL object) ends before the context does.
+    const int status = RunGame(options, window, dataDir.string());
     glfwDestroyWindow(window);
     glfwTerminate();
     return status;

@@ -8,6 +8,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/input/InputSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -34,6 +35,10 @@ constexpr Color kDefaultSkyTop{0.28f, 0.55f, 0.95f, 1};
 constexpr Color kDefaultSkyHorizon{0.78f, 0.9f, 1.0f, 1};
 constexpr Color kDefaultSkyBottom{0.55f, 0.7f, 0.88f, 1};
 constexpr Color kDefaultSkin{1.0f, 0.8f, 0.64f, 1};
+// The haze of the default look: far enough that the course near the runner
+// stays crisp, close enough that the far end melts into the horizon.
+constexpr float kDefaultFogStart = 60;
+constexpr float kDefaultFogEnd = 260;
 
 Vec3 HueRgb(float h) {
     h -= std::floor(h);
@@ -120,6 +125,10 @@ void GlRenderer::RenderFrame(int width, int height) {
     fog_ = Vec3(s.fogStartDistance, s.fogEndDistance,
                 s.fog && s.fogMode == FogMode::Linear ? 1.0f : 0.0f);
     fogColor_ = Rgb(s.fogColor);
+    if (!skyMat && !s.fog) {
+        fog_ = Vec3(kDefaultFogStart, kDefaultFogEnd, 1.0f);
+        fogColor_ = Rgb(kDefaultSkyHorizon);
+    }
     time_ = static_cast<float>(engine_.Clock().time);
 
     lightDir_ = glm::normalize(Vec3(-0.35f, 0.85f, -0.4f));
@@ -166,6 +175,9 @@ void GlRenderer::RenderFrame(int width, int height) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    const InputSystem* input = InputSystem::Current();
+    if (input && &input->engine() != &engine_) input = nullptr;
+    ui_.Paint(engine_, input, *painter_);
     for (const Overlay& overlay : overlays_) overlay(*painter_, width, height);
     stats_.drawCalls += painter_->Flush(sprite_, width, height);
     glBindVertexArray(0);

@@ -5,8 +5,14 @@
 //
 // One frame: sky gradient, then every mesh kind and look as one instanced
 // draw, the box-limbed characters folded into the box draw, then blob
-// shadows, tile labels and trails, glows, particles, and the overlays
-// (screen widgets) last. A whole level costs a few dozen draw calls.
+// shadows, tile labels and trails, glows, particles, then the engine's UI
+// canvases and the overlays last, in one draw. A whole level costs a few
+// dozen draw calls.
+//
+// The view is Camera::Main(); the sky, fog and ambient come from
+// RenderSettings and the first enabled Light. A world that sets neither a sky
+// material nor fog gets a clear summer sky with a light haze at the horizon,
+// so a bare level still reads as outdoors.
 
 #include <array>
 #include <chrono>
@@ -21,6 +27,7 @@
 #include "engine/render/gl/ShaderProgram.h"
 #include "engine/render/gl/SpriteBatch.h"
 #include "engine/render/gl/UiPainter.h"
+#include "engine/render/gl/UiTreePainter.h"
 
 namespace eng {
 class Camera;
@@ -60,6 +67,7 @@ class GlRenderer final : public System {
 
     const RenderStats& Stats() const { return stats_; }
     const Font& GetFont() const { return font_; }
+    const UiTreePainter& Ui() const { return ui_; }
 
   private:
     struct Look {
@@ -105,6 +113,7 @@ class GlRenderer final : public System {
     Font font_;
     std::unique_ptr<UiPainter> painter_;
     std::vector<Overlay> overlays_;
+    UiTreePainter ui_;
     GLuint emptyVao_ = 0;
     RenderStats stats_;
     bool ready_ = false;

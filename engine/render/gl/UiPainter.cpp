@@ -49,6 +49,24 @@ void UiPainter::RadialFill(float cx, float cy, float r, float amount, const Colo
                 Clamp01(amount));
 }
 
+void UiPainter::RadialFill(float cx, float cy, float r, float amount, int startQuarter,
+                           bool clockwise, const Color& c) {
+    amount = Clamp01(amount);
+    if (amount <= 0) return;
+    // The shader sweeps clockwise from the top of its uv square; turning and
+    // mirroring the uvs moves the start and the direction without another shape.
+    const int turns =
+        ((2 - startQuarter) % 4 + 4) % 4;  // uv quarter turns that bring the start to the top
+    Vec2 uv[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (Vec2& q : uv) {
+        for (int t = 0; t < turns; ++t) q = Vec2(-q.y, q.x);
+        if (!clockwise) q.x = -q.x;
+    }
+    const Vec3 p[4] = {
+        {cx - r, cy - r, 0}, {cx + r, cy - r, 0}, {cx + r, cy + r, 0}, {cx - r, cy + r, 0}};
+    batch_.Quad(p, uv, ToVec(c), Vec4(amount, 0, 0, static_cast<float>(SpriteShape::RadialFill)));
+}
+
 void UiPainter::Sprite(std::string_view name, float x, float y, float w, float h, const Color& c) {
     Vec4 col = ToVec(c);
     float cx = x + w * 0.5f, cy = y + h * 0.5f, r = std::min(w, h) * 0.5f;

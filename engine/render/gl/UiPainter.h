@@ -27,6 +27,10 @@ class UiPainter {
     void Disc(float cx, float cy, float r, const Color& c);
     // A pie from twelve o'clock, clockwise, `amount` in [0, 1].
     void RadialFill(float cx, float cy, float r, float amount, const Color& c);
+    // The same starting at a quarter (0 bottom, 1 right, 2 top, 3 left),
+    // clockwise or not.
+    void RadialFill(float cx, float cy, float r, float amount, int startQuarter, bool clockwise,
+                    const Color& c);
     // A named vector sprite fitted into the rectangle: "circle", "gem",
     // "star", "rounded", "shadow"; anything else fills the rectangle.
     void Sprite(std::string_view name, float x, float y, float w, float h, const Color& c);
@@ -37,6 +41,7 @@ class UiPainter {
     void TextInBox(std::string_view text, float x, float y, float w, float h, float size,
                    const Color& c, TextAlign align = TextAlign::Center);
     float MeasureText(std::string_view text, float size) const { return font_.Measure(text, size); }
+    const Font& GetFont() const { return font_; }
 
     // Draws and empties the batch with an orthographic view of the surface.
     // Returns the number of draw calls made.
