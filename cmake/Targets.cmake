@@ -21,13 +21,14 @@ function(lb_library name)
   lb_warnings(${name})
 endfunction()
 
-# lb_test(NAME SOURCES a.cpp ... DEPS lib ...)  -- a GoogleTest executable,
-# each test registered with CTest on its own, with a timeout.
+# lb_test(NAME SOURCES a.cpp ... DEPS lib ... [TIMEOUT s] [ENVIRONMENT VAR=value ...])
+# -- a GoogleTest executable, each test registered with CTest on its own, with
+# a timeout.
 function(lb_test name)
   if(NOT LB_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS;ENVIRONMENT" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 60)
   endif()
@@ -36,6 +37,10 @@ function(lb_test name)
   target_compile_definitions(${name} PRIVATE LB_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     LB_BINARY_DIR="${PROJECT_BINARY_DIR}")
   lb_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+  set(props TIMEOUT ${ARG_TIMEOUT})
+  if(ARG_ENVIRONMENT)
+    list(APPEND props ENVIRONMENT "${ARG_ENVIRONMENT}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props}
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
 endfunction()
