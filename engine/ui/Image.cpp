@@ -5,7 +5,8 @@ namespace eng {
 void Image::Visit(FieldVisitor& v) {
     Graphic::Visit(v);
     v.Field("sprite", sprite);
-    v.Field("type", type);
+    // "type" names the component itself in scene files.
+    v.Field("imageType", type);
     v.Field("fillMethod", fillMethod);
     v.Field("fillOrigin", fillOrigin);
     v.Field("fillClockwise", fillClockwise);
