@@ -55,8 +55,8 @@ void UiPainter::RadialFill(float cx, float cy, float r, float amount, int startQ
     if (amount <= 0) return;
     // The shader sweeps clockwise from the top of its uv square; turning and
     // mirroring the uvs moves the start and the direction without another shape.
-    const int turns =
-        ((2 - startQuarter) % 4 + 4) % 4;  // uv quarter turns that bring the start to the top
+    // Quarter turns of the uvs that bring the start to the top.
+    const int turns = ((2 - startQuarter) % 4 + 4) % 4;
     Vec2 uv[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     for (Vec2& q : uv) {
         for (int t = 0; t < turns; ++t) q = Vec2(-q.y, q.x);
