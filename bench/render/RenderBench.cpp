@@ -1,7 +1,9 @@
 // Renders the testbed course at level size and prints, per frame, the CPU
 // time spent building and submitting it (GlRenderer's own clock, which stops
 // before any wait for the GPU), the time glFinish then waits, and the draw
-// calls. Figures are printed, never asserted. Needs a display (xvfb-run -a).
+// calls; then the same frames with a HUD-sized canvas (engine/ui) on top, and
+// the ratio of the two CPU figures from this one run. Figures are printed,
+// never asserted. Needs a display (xvfb-run -a).
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -11,11 +13,55 @@
 #include <cstdio>
 #include <vector>
 
+#include "engine/core/Transform.h"
+#include "engine/input/InputSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/render/gl/RenderTarget.h"
 #include "engine/render/gl/Testbed.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace {
+
+// About what a level's screens hold at once: a top bar with counters and a
+// progress bar, a few panels with labels and a row of buttons.
+eng::GameObject* BuildHud(eng::Engine& engine) {
+    eng::GameObject* canvas = engine.CreateGameObject("Canvas");
+    canvas->AddComponent<eng::Canvas>();
+    auto element = [&](const char* name, eng::Vec2 anchor, eng::Vec2 position, eng::Vec2 size) {
+        eng::GameObject* o = engine.CreateGameObject(name, &canvas->transform());
+        auto* rt = o->AddComponent<eng::RectTransform>();
+        rt->anchorMin = rt->anchorMax = anchor;
+        rt->anchoredPosition = position;
+        rt->sizeDelta = size;
+        return o;
+    };
+    for (int i = 0; i < 12; ++i) {
+        const float x = -450 + 82 * static_cast<float>(i);
+        auto* panel = element("Panel", {0.5f, 0.2f}, {x, 0}, {76, 120})->AddComponent<eng::Image>();
+        panel->rounded = 20;
+        panel->color = {0, 0, 0, 0.35f};
+        auto* label = element("Label", {0.5f, 0.2f}, {x, 0}, {76, 120})->AddComponent<eng::Text>();
+        label->text = std::to_string(i * 25);
+        label->fontSize = 40;
+        auto* gem = element("Gem", {0.5f, 0.3f}, {x, 0}, {60, 60})->AddComponent<eng::Image>();
+        gem->sprite = "gem";
+    }
+    auto* bar = element("Progress", {0.5f, 1}, {0, -160}, {900, 40})->AddComponent<eng::Image>();
+    bar->type = eng::ImageType::Filled;
+    bar->fillAmount = 0.4f;
+    bar->rounded = 20;
+    auto* title = element("Title", {0.5f, 1}, {0, -300}, {900, 160})->AddComponent<eng::Text>();
+    title->text = "Tap to start and hold the stick on both rails";
+    title->fontSize = 64;
+    return canvas;
+}
+
+}  // namespace
 
 int main() {
     if (!glfwInit()) {
@@ -44,7 +90,9 @@ int main() {
         eng::gl::RenderTarget target;
         target.Create(w, h);
         target.Bind();
-        eng::Camera::SetScreenSize(w, h);
+        eng::InputSystem input(engine);
+        input.FeedScreenSize(w, h);
+        eng::GameObject* hud = BuildHud(engine);
         eng::gl::TestbedOptions options;
         options.segments = 5;
         eng::gl::Testbed bed = eng::gl::Testbed::Build(engine, options);
@@ -54,41 +102,55 @@ int main() {
             ui.TextInBox("LEVEL 12", 180, static_cast<float>(height) - 80, 180, 46, 26,
                          {1, 1, 1, 1});
         });
-        std::vector<double> cpu, gpuWait;
-        int drawCalls = 0, instances = 0;
+        struct Result {
+            double mean = 0, median = 0, p95 = 0, gpuWait = 0;
+            int drawCalls = 0, instances = 0, uiElements = 0;
+        };
         const int frames = 300;
-        for (int i = 0; i < frames; ++i) {
-            float z = 4 + static_cast<float>(i) * 0.4f;
-            bed.runner->transform().SetPosition({0, 0, z});
-            bed.FollowWithCamera({0, 0, z});
-            engine.Frame(1.0 / 60.0);  // no renderer system added: draw below, timed alone
-            renderer.RenderFrame(w, h);
-            auto start = std::chrono::steady_clock::now();
-            glFinish();
-            double wait =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                    .count();
-            if (i >= 30) {  // after warm-up
-                cpu.push_back(renderer.Stats().cpuMilliseconds);
-                gpuWait.push_back(wait);
+        auto measure = [&](bool withUi) {
+            hud->SetActive(withUi);
+            std::vector<double> cpu, gpuWait;
+            Result r;
+            for (int i = 0; i < frames; ++i) {
+                float z = 4 + static_cast<float>(i) * 0.4f;
+                bed.runner->transform().SetPosition({0, 0, z});
+                bed.FollowWithCamera({0, 0, z});
+                engine.Frame(1.0 / 60.0);  // no renderer system added: draw below, timed alone
+                renderer.RenderFrame(w, h);
+                auto start = std::chrono::steady_clock::now();
+                glFinish();
+                double wait = std::chrono::duration<double, std::milli>(
+                                  std::chrono::steady_clock::now() - start)
+                                  .count();
+                if (i >= 30) {  // after warm-up
+                    cpu.push_back(renderer.Stats().cpuMilliseconds);
+                    gpuWait.push_back(wait);
+                }
+                r.drawCalls = std::max(r.drawCalls, renderer.Stats().drawCalls);
+                r.instances = std::max(r.instances, renderer.Stats().instances);
+                r.uiElements = renderer.Ui().ElementsPainted();
             }
-            drawCalls = std::max(drawCalls, renderer.Stats().drawCalls);
-            instances = std::max(instances, renderer.Stats().instances);
-        }
-        std::sort(cpu.begin(), cpu.end());
-        std::sort(gpuWait.begin(), gpuWait.end());
-        double mean = 0;
-        for (double c : cpu) mean += c;
-        mean /= static_cast<double>(cpu.size());
+            std::sort(cpu.begin(), cpu.end());
+            std::sort(gpuWait.begin(), gpuWait.end());
+            for (double c : cpu) r.mean += c;
+            r.mean /= static_cast<double>(cpu.size());
+            r.median = cpu[cpu.size() / 2];
+            r.p95 = cpu[cpu.size() * 95 / 100];
+            r.gpuWait = gpuWait[gpuWait.size() / 2];
+            return r;
+        };
+        const Result bare = measure(false);
+        const Result ui = measure(true);
         std::printf("render bench: %d static pieces, %d frames at %dx%d\n", bed.staticPieces,
                     frames - 30, w, h);
-        std::printf(
-            "  CPU per frame (excluding GPU wait): mean %.3f ms, median %.3f ms, p95 %.3f ms\n",
-            mean, cpu[cpu.size() / 2], cpu[cpu.size() * 95 / 100]);
-        std::printf("  glFinish wait afterwards (software GL here): median %.3f ms\n",
-                    gpuWait[gpuWait.size() / 2]);
-        std::printf("  draw calls per frame: at most %d (goal <= 150); instances up to %d\n",
-                    drawCalls, instances);
+        for (const auto& [name, r] : {std::pair{"course", bare}, std::pair{"course + HUD", ui}}) {
+            std::printf(
+                "  %-13s CPU per frame (excluding GPU wait): mean %.3f ms, median %.3f ms, "
+                "p95 %.3f ms; glFinish wait (software GL here) median %.3f ms; draw calls "
+                "at most %d (goal <= 150); instances up to %d; UI elements %d\n",
+                name, r.mean, r.median, r.p95, r.gpuWait, r.drawCalls, r.instances, r.uiElements);
+        }
+        std::printf("  HUD cost: median CPU with / without = %.2f\n", ui.median / bare.median);
     }
     glfwDestroyWindow(window);
     glfwTerminate();
