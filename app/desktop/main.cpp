@@ -7,6 +7,7 @@
 #include <GLFW/glfw3.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -28,6 +29,13 @@
 
 namespace longbar {
 namespace {
+
+// Ctrl-C or a terminate request ends the loop like closing the window, so the
+// scenes unload and the saved state closes in order.
+volatile std::sig_atomic_t gStopRequested = 0;
+extern "C" void OnStopSignal(int) {
+    gStopRequested = 1;
+}
 
 struct App {
     eng::DeviceInputSource device;
@@ -211,9 +219,11 @@ int RunGame(const DesktopOptions& options, GLFWwindow* window, const std::string
         return written ? 0 : 1;
     }
 
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
     using Clock = std::chrono::steady_clock;
     double last = glfwGetTime();
-    while (!glfwWindowShouldClose(window) && !engine.QuitRequested()) {
+    while (!glfwWindowShouldClose(window) && !engine.QuitRequested() && !gStopRequested) {
         const Clock::time_point frameStart = Clock::now();
         glfwPollEvents();
         const double now = glfwGetTime();
