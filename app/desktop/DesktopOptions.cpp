@@ -14,7 +14,7 @@ bool ToInt(std::string_view text, int& out) {
 
 const char* DesktopOptions::Usage() {
     return "usage: longbar [--data-dir DIR] [--level N] [--size WxH] [--no-vsync]\n"
-           "               [--screenshot FILE.png [--frames N]]\n";
+           "               [--screenshot FILE.png [--frames N]] [--trace FILE.jsonl]\n";
 }
 
 bool DesktopOptions::Parse(int argc, char** argv, std::string& error) {
@@ -36,6 +36,9 @@ bool DesktopOptions::Parse(int argc, char** argv, std::string& error) {
         } else if (arg == "--data-dir") {
             if (!value(v)) return false;
             dataDir = std::string(v);
+        } else if (arg == "--trace") {
+            if (!value(v)) return false;
+            trace = std::string(v);
         } else if (arg == "--screenshot") {
             if (!value(v)) return false;
             screenshot = std::string(v);

@@ -11,7 +11,8 @@ struct DesktopOptions {
     std::string dataDir;     // empty: the default data folder
     std::string screenshot;  // write a PNG after `frames` frames and exit
     int frames = 120;
-    int level = -1;  // developers: start at this scene index
+    int level = -1;     // developers: start at this scene index
+    std::string trace;  // developers: the engine's JSON-lines trace to this file
     bool vsync = true;
     bool help = false;
 

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -152,6 +153,8 @@ struct RendererSlot {
 int RunGame(const DesktopOptions& options, GLFWwindow* window, const std::string& dataDir) {
     const bool shooting = !options.screenshot.empty();
     App app;
+    // Before the host: the scenes it unloads at the end still trace.
+    std::ofstream traceFile;
     GameHostOptions hostOptions;
     hostOptions.dataDir = dataDir;
     // Without an output device the backend stays silent on its own.
@@ -159,6 +162,16 @@ int RunGame(const DesktopOptions& options, GLFWwindow* window, const std::string
     GameHost host(std::move(hostOptions));
     eng::Engine& engine = host.Engine();
     app.engine = &engine;
+    if (!options.trace.empty()) {
+        traceFile.open(options.trace);
+        if (!traceFile) {
+            std::fprintf(stderr, "longbar: cannot write the trace file %s\n",
+                         options.trace.c_str());
+            return 1;
+        }
+        engine.GetTrace().SetSink(
+            [&traceFile](const nlohmann::json& event) { traceFile << event.dump() << '\n'; });
+    }
     host.SetInputSource(&app.device);
 
     eng::gl::GlRenderer renderer(engine);
