@@ -1,13 +1,22 @@
 #pragma once
-// The runner harness plus the animation types and the finish stair prefab.
+// The runner harness plus animation, silent audio with the sound manager,
+// and the finish stair prefab.
 
+#include <memory>
 #include <string>
 
 #include "engine/anim/AnimTypes.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/AudioTypes.h"
+#include "engine/audio/SilentAudioBackend.h"
 #include "engine/core/GameObject.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneLoader.h"
 #include "game/course/FinishPart.h"
+#include "services/audio/HyperAudioManager.h"
+#include "services/audio/ServicesAudioTypes.h"
 #include "tests/game/runner/RunnerHarness.h"
 
 namespace longbar::testing {
@@ -18,6 +27,8 @@ class FinishHarness : public RunnerHarness {
 
     FinishHarness() {
         eng::RegisterAnimTypes(registry);
+        eng::RegisterAudioTypes(registry);
+        RegisterServicesAudioTypes(registry);
         RegisterFinishTypes(registry);
     }
 
@@ -31,7 +42,24 @@ class FinishHarness : public RunnerHarness {
         return eng::Instantiate(*prefab.roots.at(0), position, eng::Quat(1, 0, 0, 0));
     }
 
+    template <class T>
+    std::shared_ptr<T> Asset(std::string_view path) {
+        return eng::SceneLoader(engine).LoadAssetAs<T>(path);
+    }
+
+    void SoundManager() { engine.CreateGameObject("Audio")->AddComponent<HyperAudioManager>(); }
+
+    // The runner with its shipped animator controller.
+    PlayerController& AnimatedRunner(const eng::Vec3& position = {0, 0, 0}) {
+        PlayerController& runner = Runner(position);
+        auto* animator = runner.gameObject().AddComponent<eng::Animator>();
+        animator->SetController(Asset<eng::AnimatorController>("anim/Runner.controller.json"));
+        runner.Anim = animator;
+        return runner;
+    }
+
     std::string lastError;
+    eng::AudioSystem audio{engine, std::make_unique<eng::SilentAudioBackend>(&engine.GetTrace())};
 };
 
 }  // namespace longbar::testing

@@ -1,0 +1,24 @@
+#include "game/runner/CharacterLook.h"
+
+#include "engine/render/Material.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+
+namespace longbar {
+
+bool CharacterLook::SwapsMaterials(std::string_view meshName) {
+    return meshName == "boy" || meshName == "motorcyclist";
+}
+
+void CharacterLook::Apply(eng::SkinnedMeshRenderer& body, std::string_view CharacterMesh,
+                          const std::vector<eng::AssetRef<eng::Material>>& materials) {
+    body.SetMesh(CharacterMesh);
+    // With fewer than two materials there is nothing to swap; the list as
+    // stored is the best that can be drawn.
+    if (SwapsMaterials(CharacterMesh) && materials.size() >= 2) {
+        body.SetMaterials(std::vector<eng::AssetRef<eng::Material>>{materials[1], materials[0]});
+    } else {
+        body.SetMaterials(materials);
+    }
+}
+
+}  // namespace longbar
