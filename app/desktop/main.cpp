@@ -221,6 +221,10 @@ int RunGame(const DesktopOptions& options, GLFWwindow* window, const std::string
         if (!target.Create(fbw, fbh)) return 1;
         target.Bind();
         for (int i = 0; i < options.frames && !engine.QuitRequested(); ++i) host.Frame(1.0 / 60.0);
+        // The picture shows the world as it stands after the last frame: a
+        // scene that frame loaded (the boot step hands over at its end) is
+        // drawn, not the one it replaced.
+        renderer.Render();
         glFinish();
         eng::gl::Image image = eng::gl::ReadPixels(fbw, fbh);
         const bool written = eng::gl::WritePng(image, options.screenshot);
