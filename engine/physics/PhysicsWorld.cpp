@@ -761,48 +761,43 @@ void PhysicsWorld::DeliverSide(const Pair& p, EventKind kind, bool sideA) {
 
 namespace {
 
-struct RayFilter final : btCollisionWorld::ClosestRayResultCallback {
-    RayFilter(const btVector3& from, const btVector3& to, uint32_t layerMask, bool withTriggers)
-        : ClosestRayResultCallback(from, to), mask(layerMask), triggers(withTriggers) {}
+const btCollisionObject* HitObject(const btCollisionWorld::LocalRayResult& r) {
+    return r.m_collisionObject;
+}
+const btCollisionObject* HitObject(const btCollisionWorld::LocalConvexResult& r) {
+    return r.m_hitCollisionObject;
+}
+
+// Keeps the nearest hit on a collider of the mask, skipping triggers unless
+// asked; the same rule for rays (Base = ClosestRayResultCallback) and sweeps
+// (Base = ClosestConvexResultCallback).
+template <class Base, class Result>
+struct QueryFilter final : Base {
+    QueryFilter(const btVector3& from, const btVector3& to, uint32_t layerMask, bool withTriggers)
+        : Base(from, to), mask(layerMask), triggers(withTriggers) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* p = ProxyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
         return p && (p->layerBits & mask) && (triggers || !p->trigger);
     }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+    btScalar addSingleResult(Result& r, bool normalInWorld) override {
         const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        Collider* c = ColliderOf(ProxyOf(r.m_collisionObject), child);
-        // A ray that starts inside a collider does not hit it.
+        Collider* c = ColliderOf(ProxyOf(HitObject(r)), child);
+        // A query that starts inside a collider does not hit it.
         if (!c || r.m_hitFraction <= 1e-6f || !(mask & (1u << (c->gameObject().layer & 31)))) {
-            return m_closestHitFraction;
+            return this->m_closestHitFraction;
         }
         hit = c;
-        return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
+        return Base::addSingleResult(r, normalInWorld);
     }
     uint32_t mask;
     bool triggers;
     Collider* hit = nullptr;
 };
 
-struct SweepFilter final : btCollisionWorld::ClosestConvexResultCallback {
-    SweepFilter(const btVector3& from, const btVector3& to, uint32_t layerMask, bool withTriggers)
-        : ClosestConvexResultCallback(from, to), mask(layerMask), triggers(withTriggers) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const auto* p = ProxyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return p && (p->layerBits & mask) && (triggers || !p->trigger);
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
-        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        Collider* c = ColliderOf(ProxyOf(r.m_hitCollisionObject), child);
-        if (!c || r.m_hitFraction <= 1e-6f || !(mask & (1u << (c->gameObject().layer & 31)))) {
-            return m_closestHitFraction;
-        }
-        hit = c;
-        return ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
-    }
-    uint32_t mask;
-    bool triggers;
-    Collider* hit = nullptr;
-};
+using RayFilter =
+    QueryFilter<btCollisionWorld::ClosestRayResultCallback, btCollisionWorld::LocalRayResult>;
+using SweepFilter =
+    QueryFilter<btCollisionWorld::ClosestConvexResultCallback, btCollisionWorld::LocalConvexResult>;
 
 }  // namespace
 
