@@ -10,6 +10,7 @@
 #include "game/runner/PlayerController.h"
 #include "game/runner/RagdollManager.h"
 #include "game/runner/StickPart.h"
+#include "game/runner/StickTypes.h"
 #include "game/ui/Setting.h"
 #include "game/ui/StickUpgrade.h"
 #include "game/ui/UIManager.h"
@@ -27,6 +28,7 @@ void RegisterGameTypes(eng::TypeRegistry& registry) {
     registry.RegisterComponent<RagdollManager>();
     registry.RegisterComponent<MaterialAnim>();
     registry.RegisterComponent<StickPart>();
+    RegisterStickTypes(registry);
     registry.RegisterComponent<FinishStep>();
     registry.RegisterComponent<UIManager>();
     registry.RegisterComponent<Setting>();

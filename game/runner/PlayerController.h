@@ -5,6 +5,11 @@
 // and moves. Contact callbacks only fill the per-step lists that the next
 // physics step consumes.
 //
+// Over a gap the stick rests on two rails: balanced it rides fast, steered
+// between them; on one rail, or with both rails on one side, for too long the
+// runner lets go and falls. Saws cut the side they touch, lava melts both
+// ends, pickups lengthen the stick.
+//
 // States, carried by the flags: Waiting (IsDead, multiplier 0) -> Running
 // (StartMoving) <-> Airborne (ground ray misses) -> Falling (stick dropped);
 // Won and Dead are final for the level.
@@ -29,6 +34,7 @@ class ParticleSystem;
 class Rigidbody;
 class SkinnedMeshRenderer;
 class TrailRenderer;
+struct Collision;
 struct RaycastHit;
 }  // namespace eng
 
@@ -49,6 +55,13 @@ class PlayerController : public eng::Behaviour {
     static constexpr float kLandingSnap = 0.1f;
     static constexpr float kLandParticleSize = 4;
     static constexpr int kLandingPulseMs = 80;
+    static constexpr float kBalancedSpeed = 2.2f;
+    static constexpr float kOneRailSpeed = 1.8f;
+    static constexpr float kRailInset = 0.5f;   // DesiredX stays this far inside the rails
+    static constexpr int kOneRailSteps = 3;     // single-rail steps before the drop
+    static constexpr int kUnbalancedSteps = 2;  // one-sided steps in a row before the drop
+    static constexpr float kSplinterLength = 0.04f;
+    static constexpr float kSplinterCooldown = 0.04f;
 
     static inline eng::Ref<PlayerController> Instance;
 
@@ -121,6 +134,11 @@ class PlayerController : public eng::Behaviour {
     void Start() override;
     void Update() override;
     void FixedUpdate() override;
+    void OnCollisionEnter(const eng::Collision& collision) override;
+    void OnCollisionStay(const eng::Collision& collision) override;
+    void OnTriggerEnter(eng::Collider& other) override;
+    void OnTriggerStay(eng::Collider& other) override;
+    void OnTriggerExit(eng::Collider& other) override;
 
     bool isDead() const { return IsDead; }
     float StickWidth() const;
@@ -133,6 +151,16 @@ class PlayerController : public eng::Behaviour {
     void Die(std::string_view cause = "hit");
     void DropStick(bool UpdateCam);
     void CalculateStick();
+    void AddStick(float Length);
+    void SetStickLength(float Amount);
+    void HitSaw(const eng::Vec3& SawPosition, float SawLength);
+    void MakeSplinter(const eng::Vec3& Pos);
+    void DropSide();
+    void AddLava(int amount);
+    void FixPos();
+    void EnableSplinter();
+    void EnableSideDrop();
+    void EnableLava();
     void GoRainbowMode();
     void GoNormalMode();
     void ResetLimits();
@@ -147,6 +175,15 @@ class PlayerController : public eng::Behaviour {
     void TakeOff();
     void FinishLanding(eng::Collider& tile);
     void Move(float stepLength);
+    void GatherRails(const eng::Collision& collision);
+    void SawCollisionBegin(const eng::Collision& collision);
+    void ResolveSaws();
+    void EvaluateRails(float stepLength);
+    void TakePickup(eng::Collider& pickup);
+    void HitSawVolume(eng::Collider& saw);
+    void TakeGem(eng::Collider& gem);
+    void SpawnPiece(const eng::Vec3& pos, float length, bool splinter);
+    eng::Routine Recentre();
     void NotifyStickChange(float length);
     static void Play(const eng::AssetRef<HyperAudioEvent>& sound);
     static void Stop(const eng::AssetRef<HyperAudioEvent>& sound);

@@ -1,9 +1,14 @@
 #include "game/ui/UIManager.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/Camera.h"
 #include "game/flow/GameManager.h"
 #include "game/runner/PlayerController.h"
 
@@ -26,17 +31,80 @@ void UIManager::Visit(eng::FieldVisitor& v) {
     v.Field("TouchArea", TouchArea);
     v.Field("GameHUD", GameHUD);
     v.Field("StartMenu", StartMenu);
+    v.Field("ToastLine", ToastLine);
+    v.Field("GemMoveTime", GemMoveTime);
 }
 
 void UIManager::Awake() {
     Instance = this;
     GemCount = eng::PlayerPrefs::GetInt(std::string(GEMKEY), 0);
+    // Several gems fly at once; the list is reused, never rebuilt.
+    flights_.reserve(16);
 }
 
 void UIManager::Start() {
     StickCount = 0;
     Show(GameHUD, false);
     Show(StartMenu, true);
+}
+
+void UIManager::Update() {
+    const float dt = eng::Time::DeltaTime();
+    ToastTimer = std::max(0.0f, ToastTimer - dt);
+    for (size_t i = 0; i < flights_.size();) {
+        GemFlight& flight = flights_[i];
+        flight.time += dt;
+        // Pays exactly once, however far the last frame overshoots.
+        if (flight.time >= GemMoveTime) {
+            const int amount = flight.amount;
+            flights_.erase(flights_.begin() + static_cast<std::ptrdiff_t>(i));
+            GemArrived(amount);
+        } else {
+            ++i;
+        }
+    }
+}
+
+void UIManager::CollectGem(const eng::Vec3& WorldPos, int Amount) {
+    eng::Vec3 start = WorldPos;
+    if (const eng::Camera* cam = eng::Camera::Main()) start = cam->WorldToScreenPoint(WorldPos);
+    flights_.push_back({start, 0, Amount});
+    engine().GetTrace().Emit(
+        "gem_fly",
+        {{"amount", Amount}, {"in_flight", flights_.size()}, {"screen", {start.x, start.y}}});
+}
+
+void UIManager::GemArrived(int amount) {
+    GemCount += amount;
+    engine().GetTrace().Emit(
+        "gem_arrive", {{"amount", amount}, {"gems", GemCount}, {"in_flight", flights_.size()}});
+}
+
+void UIManager::CollectStick(int Amount) {
+    StickCount += Amount;
+    engine().GetTrace().Emit("stick_count", {{"amount", Amount}, {"count", StickCount}});
+}
+
+void UIManager::ManageToast() {
+    if (ToastTimer <= 0) {
+        ToastStrike = 0;
+        ToastTimer = 1;
+        return;
+    }
+    ++ToastStrike;
+    if (ToastStrike >= 8) {
+        if (!ToastLine.empty()) {
+            const int pick = eng::Random::Range(0, static_cast<int>(ToastLine.size()));
+            Toast(ToastLine[static_cast<size_t>(pick)]);
+        }
+        ToastTimer = 0;
+    } else {
+        ToastTimer = 1;
+    }
+}
+
+void UIManager::Toast(const std::string& Text) {
+    engine().GetTrace().Emit("toast", {{"text", Text}});
 }
 
 void UIManager::InitiateStartMenu(int CurrentLevel) {
