@@ -354,6 +354,7 @@ void PlayerController::AddStick(float Length) {
 void PlayerController::SetStickLength(float Amount) {
     RightLength = LeftLength = Amount;
     CalculateStick();
+    if (MaterialAnim* glow = StickAnim) glow->Glow();
     if (UpgradePS) UpgradePS->Play();
 }
 
@@ -383,6 +384,8 @@ void PlayerController::GatherRails(const eng::Collision& collision) {
         const eng::Collider* rail =
             contact.otherCollider ? contact.otherCollider : collision.collider;
         if (!rail) continue;
+        // The body brushing the edge of the ground it just left is no rail.
+        if ((1 << rail->gameObject().layer) & GroundLayer) continue;
         const std::string& name = rail->gameObject().name;
         // One record per rail and step: the first point reported for it.
         for (const RailContact& known : FrameRailCollisions) {
@@ -671,6 +674,7 @@ void PlayerController::TakePickup(eng::Collider& pickupCollider) {
         RightLength = LeftLength = half;
     } else {
         pickup.SetActive(false);
+        if (MaterialAnim* glow = StickAnim) glow->Glow();
         RightLength += half;
         LeftLength += half;
         CalculateStick();
