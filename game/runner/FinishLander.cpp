@@ -36,7 +36,7 @@ int FinishLander::Land(PlayerController& runner, eng::Collider& tile) {
         multiplier = part->Index;
     }
     if (runner.Anim) runner.Anim->Play(kDance);
-    runner.engine().GetTrace().Emit("win",
+    runner.engine().GetTrace().Emit("finish_landing",
                                     {{"multiplier", multiplier}, {"tile", tile.gameObject().name}});
     if (UIManager* ui = UIManager::Instance) ShowWin(*ui, multiplier);
     runner.DropStick(false);

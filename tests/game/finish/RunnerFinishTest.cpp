@@ -132,7 +132,7 @@ TEST_F(FinishLanderTest, TileFiveWinsWithMultiplierFiveBlinksDancesAndStays) {
     EXPECT_EQ(runner.SpeedMultiplier, 0);
     EXPECT_FALSE(runner.PlayerStick);
     EXPECT_EQ(notified, 0) << "the finish drop must keep the camera's framing";
-    auto wins = h_.engine.GetTrace().Events("win");
+    auto wins = h_.engine.GetTrace().Events("finish_landing");
     ASSERT_EQ(wins.size(), 1u);
     EXPECT_EQ(wins[0]["multiplier"], 5);
     EXPECT_EQ(h_.engine.GetTrace().Events("tile_blink").at(0)["index"], 5);
