@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "app/GameHost.h"
+#include "app/sim/Autopilot.h"
+#include "app/sim/LevelRun.h"
 #include "app/sim/SimOptions.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
@@ -128,7 +130,13 @@ int Run(const SimOptions& o) {
     });
 
     eng::ScriptedInputSource input(std::move(script));
-    host.SetInputSource(&input);
+    // The autopilot plays in place of a script: it taps start and steers.
+    longbar::sim::Autopilot pilot(host.Engine());
+    if (o.autopilot) {
+        host.SetInputSource(&pilot);
+    } else {
+        host.SetInputSource(&input);
+    }
 
     std::string error;
     if (!host.Boot(fromHere(o.sceneFile), error)) return Fail(error);
@@ -151,6 +159,38 @@ int Run(const SimOptions& o) {
     return 0;
 }
 
+// Every level of the list from a fresh data folder with the autopilot, one
+// summary line each.
+int PlayLevels(const SimOptions& o) {
+    longbar::sim::LevelRunOptions options;
+    options.sceneList = o.sceneList;
+    options.fps = o.fps;
+    options.seed = o.seed;
+    if (o.seconds) options.timeLimit = *o.seconds;
+    std::ofstream traceFile;
+    if (o.traceFile == "-") {
+        options.trace = &std::cout;
+    } else if (!o.traceFile.empty()) {
+        traceFile.open(o.traceFile);
+        if (!traceFile) return Fail("cannot write the trace file " + o.traceFile);
+        options.trace = &traceFile;
+    }
+    std::ostream& summary = options.trace == &std::cout ? std::cerr : std::cout;
+    std::error_code ec;
+    if (!options.sceneList.empty() && std::filesystem::exists(options.sceneList, ec)) {
+        options.sceneList = std::filesystem::absolute(options.sceneList).string();
+    }
+    std::vector<longbar::sim::LevelResult> results;
+    std::string error;
+    const bool ok = longbar::sim::PlayLevels(options, results, error);
+    for (const auto& r : results) {
+        if (r.error.empty()) summary << longbar::sim::FormatLevelResult(r) << '\n';
+    }
+    if (!ok) return Fail(error);
+    summary << longbar::sim::FormatLevelTotals(results) << '\n';
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -162,5 +202,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "longbar-sim: %s\n%s", error.c_str(), longbar::sim::SimUsage().c_str());
         return 2;
     }
+    if (options.playLevels) return PlayLevels(options);
     return Run(options);
 }

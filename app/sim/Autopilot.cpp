@@ -1,0 +1,450 @@
+#include "app/sim/Autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "game/runner/PlayerController.h"
+
+namespace longbar::sim {
+
+namespace {
+
+constexpr float kBodyRadius = 0.45f;      // half the width of the runner's body
+constexpr float kFootMargin = 0.3f;       // how far inside a platform's edge the runner stays
+constexpr float kStickHeightLow = 0.9f;   // the stick's band above the feet
+constexpr float kStickHeightHigh = 1.8f;  // ...
+constexpr float kBodyHeight = 2.0f;
+constexpr float kRailReachMargin = 0.2f;  // the stick's end must lie this far past a rail
+constexpr float kRailInner = 0.5f;        // the runner keeps this far inside a rail pair
+constexpr float kLookBack = 0.5f;
+constexpr float kNeedsHorizon = 80;  // how far ahead the stick's needs are read
+constexpr float kMaxDragPerFrame = 0.45f;
+constexpr double kReactionTime = 0.5;  // before the start tap
+
+constexpr float kVoidCost = 1000;
+constexpr float kDeathCost = 2000;
+constexpr float kDeadEndCost = 400;
+constexpr float kShortStickCost = 300;
+constexpr float kCutCostPerUnit = 3;
+constexpr float kLavaCost = 20;
+constexpr float kOutOfBandCost = 100;
+constexpr float kStickReward = 40;
+constexpr float kGemReward = 15;
+constexpr float kMoveCost = 0.03f;
+
+bool Overlaps(float aMin, float aMax, float bMin, float bMax) {
+    return aMin <= bMax && bMin <= aMax;
+}
+
+// The world box of a collider: its local shape's corners through the
+// object's placement.
+bool ColliderBounds(const eng::Collider& collider, eng::Vec3& min, eng::Vec3& max) {
+    eng::Vec3 half{0.5f, 0.5f, 0.5f};
+    if (const auto* box = dynamic_cast<const eng::BoxCollider*>(&collider)) {
+        half = box->size * 0.5f;
+    } else if (const auto* sphere = dynamic_cast<const eng::SphereCollider*>(&collider)) {
+        half = eng::Vec3(sphere->radius);
+    } else if (const auto* capsule = dynamic_cast<const eng::CapsuleCollider*>(&collider)) {
+        half = eng::Vec3(capsule->radius);
+        half[std::clamp(capsule->direction, 0, 2)] = std::max(capsule->radius, capsule->height / 2);
+    } else {
+        return false;
+    }
+    const eng::Transform& t = collider.transform();
+    min = eng::Vec3(std::numeric_limits<float>::max());
+    max = -min;
+    for (int corner = 0; corner < 8; ++corner) {
+        const eng::Vec3 local = collider.center + eng::Vec3((corner & 1) ? half.x : -half.x,
+                                                            (corner & 2) ? half.y : -half.y,
+                                                            (corner & 4) ? half.z : -half.z);
+        const eng::Vec3 world = t.TransformPoint(local);
+        min = glm::min(min, world);
+        max = glm::max(max, world);
+    }
+    return true;
+}
+
+bool Classify(const eng::GameObject& object, Autopilot::PieceKind& kind) {
+    using Kind = Autopilot::PieceKind;
+    if (object.CompareTag("Saw")) {
+        kind = Kind::Saw;
+    } else if (object.CompareTag("Stick")) {
+        kind = Kind::StickPickup;
+    } else if (object.CompareTag("Gem")) {
+        kind = Kind::Gem;
+    } else if (object.CompareTag("Lava")) {
+        kind = Kind::Lava;
+    } else if (object.CompareTag("DeadZone")) {
+        kind = Kind::DeadZone;
+    } else if (object.CompareTag("Finish")) {
+        kind = Kind::Finish;
+    } else if (object.layer == 9) {
+        kind = Kind::Rail;
+    } else if (object.layer == 10) {
+        kind = Kind::Block;
+    } else if (object.layer == 8) {
+        kind = Kind::Ground;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Autopilot::Autopilot(eng::Engine& engine)
+    : engine_(engine), debug_(std::getenv("LB_AUTOPILOT_DEBUG") != nullptr) {
+    pieces_.reserve(256);
+}
+
+void Autopilot::AddPieces(eng::GameObject& object, const eng::GameObject& runner) {
+    if (!object.ActiveInHierarchy() || &object == &runner) return;
+    PieceKind kind;
+    const eng::Collider* collider = object.GetComponent<eng::Collider>();
+    // Loose things that tumble (a dropped stick, cut pieces) are not course.
+    const eng::Rigidbody* body = collider ? collider->AttachedRigidbody() : nullptr;
+    const bool loose = body && !body->isKinematic;
+    if (collider && collider->Enabled() && !loose && Classify(object, kind)) {
+        Piece piece;
+        piece.kind = kind;
+        piece.object = &object;
+        if (ColliderBounds(*collider, piece.min, piece.max)) {
+            piece.centre = (piece.min + piece.max) * 0.5f;
+            piece.length = 2 * object.transform().LossyScale().y;
+            pieces_.push_back(piece);
+        }
+    }
+    for (eng::Transform* child : object.transform().Children()) {
+        AddPieces(child->gameObject(), runner);
+    }
+}
+
+void Autopilot::MarkDeadEnds() {
+    for (Piece& rail : pieces_) {
+        if (rail.kind != PieceKind::Rail) continue;
+        // Past the rail's far end there must be something to land on or
+        // another rail to take over; otherwise the stick drops into the gap.
+        const float z = rail.max.z + 1.0f;
+        bool continues = false;
+        for (const Piece& p : pieces_) {
+            if (&p == &rail) continue;
+            const bool under = p.kind == PieceKind::Ground || p.kind == PieceKind::Finish;
+            const bool next = p.kind == PieceKind::Rail && p.max.z > rail.max.z + 0.5f;
+            if (!under && !next) continue;
+            if (!Overlaps(p.min.z, p.max.z + (under ? 3.0f : 0.0f), z - 1.5f, z)) continue;
+            if (!Overlaps(p.min.x, p.max.x, rail.min.x - 3, rail.max.x + 3)) continue;
+            if (under && p.max.y > rail.max.y + 0.5f) continue;
+            if (under && p.max.y < rail.max.y - 30) continue;
+            continues = true;
+            break;
+        }
+        rail.deadEnd = !continues;
+    }
+}
+
+void Autopilot::LookAround() {
+    if (const PlayerController* runner = PlayerController::Instance.Get()) Look(*runner);
+}
+
+void Autopilot::Look(const PlayerController& runner) {
+    pieces_.clear();
+    const eng::Engine::SceneInfo* scene = engine_.GetScene(engine_.ActiveScene());
+    if (!scene) return;
+    for (eng::GameObject* root : scene->roots) AddPieces(*root, runner.gameObject());
+    MarkDeadEnds();
+}
+
+const Autopilot::Piece* Autopilot::PieceUnder(PieceKind kind, float x, float z) const {
+    const Piece* best = nullptr;
+    for (const Piece& p : pieces_) {
+        if (p.kind != kind || x < p.min.x || x > p.max.x || z < p.min.z || z > p.max.z) continue;
+        if (!best || p.max.y > best->max.y) best = &p;
+    }
+    return best;
+}
+
+bool Autopilot::SupportedByRails(float x, float z, float left, float right, float y) const {
+    bool leftRail = false, rightRail = false;
+    for (const Piece& p : pieces_) {
+        if (p.kind != PieceKind::Rail || z < p.min.z || z > p.max.z) continue;
+        if (p.max.y < y - 8 || p.min.y > y + kStickHeightHigh + 1) continue;
+        const float rx = p.centre.x;
+        if (rx <= x - kRailInner && rx >= x - left + kRailReachMargin) leftRail = true;
+        if (rx >= x + kRailInner && rx <= x + right - kRailReachMargin) rightRail = true;
+    }
+    return leftRail && rightRail;
+}
+
+void Autopilot::Needs(const PlayerController& runner, float& left, float& right) const {
+    const float z0 = runner.transform().Position().z;
+    float need = 0;
+    for (const Piece& a : pieces_) {
+        if (a.kind == PieceKind::Lava && a.max.z > z0 && a.min.z < z0 + kNeedsHorizon) {
+            // Each tick melts LavaDropAmount off the whole stick; crossing at
+            // running speed gives this many ticks, and one more on the way in.
+            const float speed = std::max(1.0f, runner.ForwardSpd);
+            const float ticks = (a.max.z - a.min.z) / speed / std::max(0.02f, runner.DropRate) + 2;
+            need = std::max(need, ticks * runner.LavaDropAmount / 2 + 0.3f);
+        }
+        if (a.kind != PieceKind::Rail || a.deadEnd || a.max.z < z0 ||
+            a.min.z > z0 + kNeedsHorizon) {
+            continue;
+        }
+        // The narrowest pair this rail forms with a rail to its right.
+        float spacing = std::numeric_limits<float>::max();
+        for (const Piece& b : pieces_) {
+            if (b.kind != PieceKind::Rail || b.deadEnd || b.centre.x <= a.centre.x + 2 * kRailInner)
+                continue;
+            if (!Overlaps(a.min.z, a.max.z, b.min.z, b.max.z)) continue;
+            spacing = std::min(spacing, b.centre.x - a.centre.x);
+        }
+        if (spacing < std::numeric_limits<float>::max()) {
+            need = std::max(need, spacing / 2 + kRailReachMargin + 0.1f);
+        }
+    }
+    left = right = need;
+}
+
+float Autopilot::LaneCost(const PlayerController& runner, float x, float z, float weight) const {
+    const eng::Vec3 at = runner.transform().Position();
+    const float y = at.y;
+    const float left = runner.PlayerStick ? runner.LeftLength : 0;
+    const float right = runner.PlayerStick ? runner.RightLength : 0;
+    float cost = 0;
+    float reward = 0;
+
+    bool ground = false;
+    for (const Piece& p : pieces_) {
+        if (p.kind != PieceKind::Ground && p.kind != PieceKind::Finish) continue;
+        if (x < p.min.x + kFootMargin || x > p.max.x - kFootMargin) continue;
+        if (z < p.min.z || z > p.max.z) continue;
+        if (p.max.y > y + 0.6f || p.max.y < y - 25) continue;
+        ground = true;
+        break;
+    }
+    if (!ground && !(runner.PlayerStick && SupportedByRails(x, z, left, right, y))) {
+        cost += kVoidCost;
+    }
+    if (runner.IsOnGround && std::abs(x - runner.PlatformBasePoint) > runner.SideLimit) {
+        cost += kOutOfBandCost;
+    }
+
+    const float bodyMin = x - kBodyRadius, bodyMax = x + kBodyRadius;
+    for (const Piece& p : pieces_) {
+        if (z < p.min.z - kLookBack || z > p.max.z + kLookBack) continue;
+        const bool bodyHeight = Overlaps(p.min.y, p.max.y, y, y + kBodyHeight);
+        const bool stickHeight =
+            Overlaps(p.min.y, p.max.y, y + kStickHeightLow, y + kStickHeightHigh);
+        const bool atBody = bodyHeight && Overlaps(p.min.x, p.max.x, bodyMin, bodyMax);
+        const bool atStick = stickHeight && Overlaps(p.min.x, p.max.x, x - left, x + right);
+        switch (p.kind) {
+            case PieceKind::Saw:
+            case PieceKind::Block: {
+                if (atBody) cost += kDeathCost;
+                if (!atStick || atBody) break;
+                // A saw takes what lies beyond it; the cost is what is lost,
+                // and much more when what is left cannot carry the stick
+                // over what comes next.
+                float lost = 0;
+                bool tooShort = false;
+                if (p.min.x > x && p.min.x < x + right) {
+                    const float keep = p.min.x - x;
+                    lost += right - keep;
+                    tooShort = tooShort || keep < needRight_;
+                }
+                if (p.max.x < x && p.max.x > x - left) {
+                    const float keep = x - p.max.x;
+                    lost += left - keep;
+                    tooShort = tooShort || keep < needLeft_;
+                }
+                if (p.kind == PieceKind::Saw) {
+                    cost += lost * kCutCostPerUnit + (tooShort ? kShortStickCost : 0);
+                } else {
+                    cost += lost;  // a wall only pushes the stick aside
+                }
+                break;
+            }
+            case PieceKind::DeadZone:
+                if (Overlaps(p.min.x, p.max.x, bodyMin, bodyMax) &&
+                    Overlaps(p.min.y, p.max.y, y - 1, y + kBodyHeight)) {
+                    cost += kDeathCost;
+                }
+                break;
+            case PieceKind::Lava:
+                if (Overlaps(p.min.x, p.max.x, bodyMin, bodyMax)) cost += kLavaCost;
+                break;
+            case PieceKind::StickPickup:
+                if (p.max.z > at.z && (atBody || atStick)) reward += kStickReward * p.length;
+                break;
+            case PieceKind::Gem:
+                if (p.max.z > at.z && (atBody || atStick)) reward += kGemReward;
+                break;
+            case PieceKind::Rail:
+                // The body passes between the rails, never through one.
+                if (atBody) cost += kDeathCost;
+                if (p.deadEnd && z >= p.min.z && z <= p.max.z &&
+                    Overlaps(p.min.x, p.max.x, x - left, x + right)) {
+                    cost += kDeadEndCost;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    return cost * weight - reward;
+}
+
+float Autopilot::ChooseLane(const PlayerController& runner) {
+    const eng::Vec3 at = runner.transform().Position();
+    // Sideways travel per unit ahead: the runner turns as fast on rails as on
+    // the ground but covers ground faster there.
+    const float speed = std::max(4.0f, runner.ForwardSpd * std::max(1.0f, runner.SpeedMultiplier));
+    const float maxShift = std::max(0.15f, 0.9f * kSampleSpacing * 8.0f / speed);
+    const int window = std::max(1, static_cast<int>(maxShift / kStep));
+
+    // Only pieces near the window matter; keep the rest out of the loops.
+    const float zEnd = at.z + kSampleSpacing * (kSamples + 1);
+    auto near = std::partition(pieces_.begin(), pieces_.end(), [&](const Piece& p) {
+        return p.max.z > at.z - 2 && p.min.z < zEnd + 2;
+    });
+    pieces_.erase(near, pieces_.end());
+
+    for (int k = 0; k < kSamples; ++k) {
+        const float z = at.z + kSampleSpacing * (k + 1);
+        const float weight = 1.0f / (1.0f + 0.05f * k);
+        for (int i = 0; i < kLanes; ++i) {
+            cost_[k * kLanes + i] = LaneCost(runner, kMinX + kStep * i, z, weight);
+        }
+    }
+    for (int i = 0; i < kLanes; ++i) {
+        const float shift = std::abs(kMinX + kStep * i - at.x);
+        best_[i] = cost_[i] + kMoveCost * shift +
+                   (shift > 2 * maxShift ? kDeathCost * (shift - 2 * maxShift) : 0);
+        from_[i] = -1;
+    }
+    for (int k = 1; k < kSamples; ++k) {
+        for (int i = 0; i < kLanes; ++i) {
+            float bestValue = std::numeric_limits<float>::max();
+            int bestFrom = i;
+            for (int j = std::max(0, i - window); j <= std::min(kLanes - 1, i + window); ++j) {
+                const float value =
+                    best_[(k - 1) * kLanes + j] + kMoveCost * kStep * std::abs(i - j);
+                if (value < bestValue) {
+                    bestValue = value;
+                    bestFrom = j;
+                }
+            }
+            best_[k * kLanes + i] = bestValue + cost_[k * kLanes + i];
+            from_[k * kLanes + i] = bestFrom;
+        }
+    }
+    int lane = 0;
+    for (int i = 1; i < kLanes; ++i) {
+        if (best_[(kSamples - 1) * kLanes + i] < best_[(kSamples - 1) * kLanes + lane]) lane = i;
+    }
+    // Where the best path stands two samples ahead is where to head now.
+    for (int k = kSamples - 1; k > 1; --k) lane = from_[k * kLanes + lane];
+    return kMinX + kStep * lane;
+}
+
+void Autopilot::Steer(eng::InputSystem& system, const PlayerController& runner, float target) {
+    const float width = static_cast<float>(system.ScreenWidth());
+    const float x = runner.transform().Position().x;
+    // A drag that no longer moves the runner ran into a limit or a wall: take
+    // where the runner settled as the new starting point.
+    stillFrames_ = std::abs(x - lastRunnerX_) < 0.01f ? stillFrames_ + 1 : 0;
+    lastRunnerX_ = x;
+    ++framesSinceDrag_;
+    if (stillFrames_ >= kSettleFrames && framesSinceDrag_ >= kSettleFrames &&
+        std::abs(x - intendedX_) > 0.2f) {
+        intendedX_ = x;
+    }
+
+    if (!pressed_) {
+        pointer_ = system.ScreenCenter();
+        system.FeedPointerDown(pointer_);
+        pressed_ = true;
+        return;
+    }
+    float delta = std::clamp(target - intendedX_, -kMaxDragPerFrame, kMaxDragPerFrame);
+    if (std::abs(delta) < 0.02f) return;
+    const float pixels = delta / std::max(0.01f, runner.Sensivity) * width;
+    const float next = pointer_.x + pixels;
+    if (next < 0.1f * width || next > 0.9f * width) {
+        // Out of room on the screen: lift the finger and put it down again.
+        system.FeedPointerUp(pointer_);
+        pressed_ = false;
+        return;
+    }
+    pointer_.x = next;
+    system.FeedPointerMove(pointer_);
+    intendedX_ += delta;
+    framesSinceDrag_ = 0;
+}
+
+void Autopilot::Pump(eng::InputSystem& system, double now) {
+    const PlayerController* runner = PlayerController::Instance.Get();
+    if (runner != runner_) {
+        // A new level: start over as a player does, finger up.
+        if (pressed_) system.FeedPointerUp(pointer_);
+        runner_ = runner;
+        levelSeenAt_ = now;
+        tapped_ = false;
+        tapPhase_ = 0;
+        pressed_ = false;
+        intendedX_ = runner ? runner->transform().Position().x : 0;
+        stillFrames_ = 0;
+    }
+    if (!runner) return;
+
+    if (!tapped_) {
+        if (tapPhase_ == 0 && now - levelSeenAt_ >= kReactionTime &&
+            engine_.Find("Canvas/StartMenu")) {
+            system.FeedPointerDown(system.ScreenCenter());
+            tapPhase_ = 1;
+        } else if (tapPhase_ == 1) {
+            system.FeedPointerUp(system.ScreenCenter());
+            tapPhase_ = 2;
+        } else if (tapPhase_ == 2) {
+            tapped_ = true;
+        }
+        return;
+    }
+    if (runner->isDead()) {
+        if (pressed_) {
+            system.FeedPointerUp(pointer_);
+            pressed_ = false;
+        }
+        return;
+    }
+    // Falling without a stick: nothing a drag can do.
+    if (!runner->PlayerStick && !runner->IsOnGround) return;
+
+    Look(*runner);
+    Needs(*runner, needLeft_, needRight_);
+    const float target = ChooseLane(*runner);
+    if (debug_) {
+        const eng::Vec3 at = runner->transform().Position();
+        std::fprintf(stderr,
+                     "autopilot t=%.2f x=%.2f y=%.2f z=%.2f target=%.2f intended=%.2f desired=%.2f "
+                     "stick=%.3f ground=%d\n",
+                     now, at.x, at.y, at.z, target, intendedX_, runner->DesiredX,
+                     runner->PlayerStick ? runner->PlayerStick->transform().Position().y : 0.0f,
+                     runner->IsOnGround ? 1 : 0);
+    }
+    Steer(system, *runner, target);
+}
+
+}  // namespace longbar::sim

@@ -1,0 +1,113 @@
+#pragma once
+// A headless player. Each frame it looks at what is on screen -- the course
+// pieces ahead of the runner (where they are, what they are by tag or layer,
+// how big) and the stick's two lengths -- picks a lane, and drags the pointer
+// towards it through the InputSystem as a finger would: a tap on the start
+// area, then a held pointer moved in pixels, lifted and put down again when it
+// nears the screen's edge. It never reads random draws, timers or the
+// runner's steering target; what it knows of the runner's steering it learns
+// from its own drags and from where the runner goes.
+//
+// The lane is chosen by a small dynamic programme over points ahead along Z:
+// each candidate X costs what would happen there (no ground and no rail pair
+// under it, a saw at the body, stick lost to a saw when the stick would then
+// be too short for a rail gap or lava ahead, a dead zone) less what it would
+// gain (stick pickups, gems); moving from one X to the next costs the lateral
+// distance, and no step may ask for more sideways travel than the runner can
+// make at its forward speed.
+
+#include <array>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/input/InputSource.h"
+
+namespace eng {
+class Engine;
+class GameObject;
+}  // namespace eng
+
+namespace longbar {
+
+class PlayerController;
+
+namespace sim {
+
+class Autopilot final : public eng::InputSource {
+  public:
+    // What a player tells apart on screen.
+    enum class PieceKind { Ground, Finish, Rail, Saw, Block, StickPickup, Gem, Lava, DeadZone };
+
+    struct Piece {
+        PieceKind kind = PieceKind::Ground;
+        eng::Vec3 min{0, 0, 0};
+        eng::Vec3 max{0, 0, 0};
+        eng::Vec3 centre{0, 0, 0};
+        float length = 0;      // a stick pickup's length
+        bool deadEnd = false;  // a rail that ends over nothing
+        eng::GameObject* object = nullptr;
+    };
+
+    explicit Autopilot(eng::Engine& engine);
+
+    void Pump(eng::InputSystem& system, double now) override;
+
+    // Looks at the whole course now (each frame's own look keeps only what
+    // lies near ahead).
+    void LookAround();
+    // The course pieces of the last look.
+    const std::vector<Piece>& Pieces() const { return pieces_; }
+    // The piece of `kind` whose top lies under (x, z), highest first; null if none.
+    const Piece* PieceUnder(PieceKind kind, float x, float z) const;
+    bool Tapped() const { return tapped_; }
+
+  private:
+    static constexpr float kStep = 0.1f;  // lateral resolution of the lane choice
+    static constexpr float kMinX = -9.0f;
+    static constexpr float kMaxX = 9.0f;
+    static constexpr int kLanes = static_cast<int>((kMaxX - kMinX) / kStep + 1.5f);
+    static constexpr int kSamples = 18;  // points ahead along Z
+    static constexpr float kSampleSpacing = 1.0f;
+
+    void Look(const PlayerController& runner);
+    void AddPieces(eng::GameObject& object, const eng::GameObject& runner);
+    void MarkDeadEnds();
+    float LaneCost(const PlayerController& runner, float x, float z, float weight) const;
+    bool SupportedByRails(float x, float z, float left, float right, float y) const;
+    // The stick half-lengths the course ahead asks for (rail gaps, lava).
+    void Needs(const PlayerController& runner, float& left, float& right) const;
+    float ChooseLane(const PlayerController& runner);
+    void Steer(eng::InputSystem& system, const PlayerController& runner, float target);
+
+    eng::Engine& engine_;
+    // LB_AUTOPILOT_DEBUG set: one line per frame on stderr (position, lane,
+    // and the runner's own target for comparison; the choice never reads it).
+    bool debug_ = false;
+    std::vector<Piece> pieces_;
+    std::array<float, kLanes * kSamples> cost_{};
+    std::array<float, kLanes * kSamples> best_{};
+    std::array<int, kLanes * kSamples> from_{};
+
+    const PlayerController* runner_ = nullptr;
+    double levelSeenAt_ = -1;
+    bool tapped_ = false;
+    int tapPhase_ = 0;  // 0 waiting, 1 pressed, 2 released
+    bool pressed_ = false;
+    bool releaseNext_ = false;
+    eng::Vec2 pointer_{0, 0};
+    // Where the runner is headed as far as the autopilot's own drags say;
+    // resynchronised with where it actually settles.
+    float intendedX_ = 0;
+    float lastRunnerX_ = 0;
+    int stillFrames_ = 0;
+    int framesSinceDrag_ = 0;
+    // Frames without a drag and without sideways motion before the runner
+    // counts as settled where it stands.
+    static constexpr int kSettleFrames = 8;
+    float needLeft_ = 0;
+    float needRight_ = 0;
+};
+
+}  // namespace sim
+}  // namespace longbar
