@@ -26,7 +26,7 @@ constexpr float kFootMargin = 0.3f;       // how far inside a platform's edge th
 constexpr float kStickHeightLow = 0.9f;   // the stick's band above the feet
 constexpr float kStickHeightHigh = 1.8f;  // ...
 constexpr float kBodyHeight = 2.0f;
-constexpr float kRailReachMargin = 0.2f;  // the stick's end must lie this far past a rail
+constexpr float kRailReachMargin = 0.1f;  // the stick's end must lie this far past a rail
 constexpr float kRailInner = 0.5f;        // the runner keeps this far inside a rail pair
 constexpr float kLookBack = 0.5f;
 constexpr float kNeedsHorizon = 80;  // how far ahead the stick's needs are read
@@ -335,12 +335,15 @@ float Autopilot::ChooseLane(const PlayerController& runner) {
         from_[i] = -1;
     }
     for (int k = 1; k < kSamples; ++k) {
+        const float lateMoveCost = kMoveCost * (1 + 0.3f * k);
         for (int i = 0; i < kLanes; ++i) {
             float bestValue = std::numeric_limits<float>::max();
             int bestFrom = i;
             for (int j = std::max(0, i - window); j <= std::min(kLanes - 1, i + window); ++j) {
+                // Moving later costs more, so the runner lines up early
+                // rather than at the last moment.
                 const float value =
-                    best_[(k - 1) * kLanes + j] + kMoveCost * kStep * std::abs(i - j);
+                    best_[(k - 1) * kLanes + j] + lateMoveCost * kStep * std::abs(i - j);
                 if (value < bestValue) {
                     bestValue = value;
                     bestFrom = j;
@@ -359,6 +362,25 @@ float Autopilot::ChooseLane(const PlayerController& runner) {
     return kMinX + kStep * lane;
 }
 
+float Autopilot::KeepBetweenRails(const PlayerController& runner, float target) const {
+    if (runner.IsOnGround || !runner.PlayerStick) return target;
+    // Riding a pair, the runner cannot be steered past half a unit inside
+    // either rail; asking for more only loses track of the drag.
+    const eng::Vec3 at = runner.transform().Position();
+    float left = -PlayerController::kInfinity, right = PlayerController::kInfinity;
+    for (const Piece& p : pieces_) {
+        if (p.kind != PieceKind::Rail || at.z < p.min.z || at.z > p.max.z) continue;
+        if (p.centre.x < at.x && p.centre.x >= at.x - runner.LeftLength) {
+            left = std::max(left, p.centre.x);
+        }
+        if (p.centre.x >= at.x && p.centre.x <= at.x + runner.RightLength) {
+            right = std::min(right, p.centre.x);
+        }
+    }
+    if (left == -PlayerController::kInfinity || right == PlayerController::kInfinity) return target;
+    return std::clamp(target, left + kRailInner, std::max(left + kRailInner, right - kRailInner));
+}
+
 void Autopilot::Steer(eng::InputSystem& system, const PlayerController& runner, float target) {
     const float width = static_cast<float>(system.ScreenWidth());
     const float x = runner.transform().Position().x;
@@ -368,7 +390,7 @@ void Autopilot::Steer(eng::InputSystem& system, const PlayerController& runner, 
     lastRunnerX_ = x;
     ++framesSinceDrag_;
     if (stillFrames_ >= kSettleFrames && framesSinceDrag_ >= kSettleFrames &&
-        std::abs(x - intendedX_) > 0.2f) {
+        std::abs(x - intendedX_) > 0.03f) {
         intendedX_ = x;
     }
 
@@ -434,7 +456,7 @@ void Autopilot::Pump(eng::InputSystem& system, double now) {
 
     Look(*runner);
     Needs(*runner, needLeft_, needRight_);
-    const float target = ChooseLane(*runner);
+    const float target = KeepBetweenRails(*runner, ChooseLane(*runner));
     if (debug_) {
         const eng::Vec3 at = runner->transform().Position();
         std::fprintf(stderr,

@@ -78,6 +78,7 @@ class Autopilot final : public eng::InputSource {
     // The stick half-lengths the course ahead asks for (rail gaps, lava).
     void Needs(const PlayerController& runner, float& left, float& right) const;
     float ChooseLane(const PlayerController& runner);
+    float KeepBetweenRails(const PlayerController& runner, float target) const;
     void Steer(eng::InputSystem& system, const PlayerController& runner, float target);
 
     eng::Engine& engine_;
@@ -104,7 +105,7 @@ class Autopilot final : public eng::InputSource {
     int framesSinceDrag_ = 0;
     // Frames without a drag and without sideways motion before the runner
     // counts as settled where it stands.
-    static constexpr int kSettleFrames = 8;
+    static constexpr int kSettleFrames = 4;
     float needLeft_ = 0;
     float needRight_ = 0;
 };
