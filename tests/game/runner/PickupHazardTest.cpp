@@ -207,5 +207,22 @@ TEST(PickupHazardTest, TheMagnetActivatesOnceAndPulledPickupsArriveWithinASecond
     EXPECT_EQ(f.Events("magnet").size(), 1u);
 }
 
+TEST(PickupHazardTest, APickupStreakPraisesOnTheNinthWithinASecondOfEachOther) {
+    struct Case {
+        int pickups;
+        int pauseAfter;  // a 1.2 s pause after this pickup; 0: none
+        size_t toasts;
+    };
+    for (const Case c : {Case{9, 0, 1}, Case{8, 0, 0}, Case{9, 4, 0}, Case{18, 0, 2}}) {
+        StickFixture f;
+        f.ui->ToastLine = {"Great!"};
+        for (int i = 1; i <= c.pickups; ++i) {
+            f.ui->ManageToast();
+            f.Step(i == c.pauseAfter ? 60 : 45);  // 1.2 s or 0.9 s
+        }
+        EXPECT_EQ(f.Events("toast").size(), c.toasts) << c.pickups << " " << c.pauseAfter;
+    }
+}
+
 }  // namespace
 }  // namespace longbar
