@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 
@@ -25,6 +26,7 @@ void RagdollManager::ActiveRagDoll(bool Active) {
         for (eng::Collider* c : colliders) c->SetEnabled(Active);
         part->isKinematic = !Active;
     }
+    if (Active) engine().GetTrace().Emit("ragdoll", {{"parts", BodyParts.size()}});
 }
 
 }  // namespace longbar

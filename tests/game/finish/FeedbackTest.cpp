@@ -202,7 +202,9 @@ TEST(RagdollManagerTest, LimbsFallLimpOnlyWhenSwitchedOn) {
         EXPECT_FALSE(limb->GetComponent<eng::BoxCollider>()->Enabled());
         EXPECT_FLOAT_EQ(limb->transform().Position().y, 1.5f);
     }
+    EXPECT_EQ(h.Count("ragdoll"), 0u);
     ragdoll->ActiveRagDoll(true);
+    EXPECT_EQ(h.Count("ragdoll"), 1u);
     h.Frames(120);
     for (auto* limb : limbs) {
         EXPECT_FALSE(limb->GetComponent<eng::Rigidbody>()->isKinematic);
