@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Camera.h"
+#include "engine/scene/SceneManager.h"
 #include "game/flow/GameManager.h"
 #include "game/runner/PlayerController.h"
 
@@ -17,6 +18,11 @@ namespace longbar {
 namespace {
 void Show(const eng::Ref<eng::GameObject>& panel, bool visible) {
     if (panel) panel->SetActive(visible);
+}
+
+// A widget the scene leaves out simply shows nothing.
+void Show(const eng::Ref<eng::Text>& widget, const std::string& text) {
+    if (widget) widget->text = text;
 }
 }  // namespace
 
@@ -31,6 +37,10 @@ void UIManager::Visit(eng::FieldVisitor& v) {
     v.Field("TouchArea", TouchArea);
     v.Field("GameHUD", GameHUD);
     v.Field("StartMenu", StartMenu);
+    v.Field("GemCount_txt", GemCount_txt);
+    v.Field("StickCount_txt", StickCount_txt);
+    v.Field("Toast_txt", Toast_txt);
+    v.Field("SceneName_txt", SceneName_txt);
     v.Field("ToastLine", ToastLine);
     v.Field("GemMoveTime", GemMoveTime);
 }
@@ -38,14 +48,17 @@ void UIManager::Visit(eng::FieldVisitor& v) {
 void UIManager::Awake() {
     Instance = this;
     GemCount = eng::PlayerPrefs::GetInt(std::string(GEMKEY), 0);
+    Show(GemCount_txt, std::to_string(GemCount));
     // Several gems fly at once; the list is reused, never rebuilt.
     flights_.reserve(16);
 }
 
 void UIManager::Start() {
     StickCount = 0;
+    Show(StickCount_txt, "0");
     Show(GameHUD, false);
     Show(StartMenu, true);
+    Show(SceneName_txt, eng::SceneManager::ActiveSceneName());
 }
 
 void UIManager::Update() {
@@ -76,12 +89,14 @@ void UIManager::CollectGem(const eng::Vec3& WorldPos, int Amount) {
 
 void UIManager::GemArrived(int amount) {
     GemCount += amount;
+    Show(GemCount_txt, std::to_string(GemCount));
     engine().GetTrace().Emit(
         "gem_arrive", {{"amount", amount}, {"gems", GemCount}, {"in_flight", flights_.size()}});
 }
 
 void UIManager::CollectStick(int Amount) {
     StickCount += Amount;
+    Show(StickCount_txt, std::to_string(StickCount));
     engine().GetTrace().Emit("stick_count", {{"amount", Amount}, {"count", StickCount}});
 }
 
@@ -104,6 +119,7 @@ void UIManager::ManageToast() {
 }
 
 void UIManager::Toast(const std::string& Text) {
+    Show(Toast_txt, Text);
     engine().GetTrace().Emit("toast", {{"text", Text}});
 }
 

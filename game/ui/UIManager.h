@@ -12,6 +12,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/ui/Text.h"
 
 namespace longbar {
 
@@ -27,6 +28,10 @@ class UIManager : public eng::Behaviour {
     eng::Ref<eng::GameObject> TouchArea;
     eng::Ref<eng::GameObject> GameHUD;
     eng::Ref<eng::GameObject> StartMenu;
+    eng::Ref<eng::Text> GemCount_txt;
+    eng::Ref<eng::Text> StickCount_txt;
+    eng::Ref<eng::Text> Toast_txt;
+    eng::Ref<eng::Text> SceneName_txt;
     std::vector<std::string> ToastLine;
     // Seconds a gem takes from where it was won to the wallet.
     float GemMoveTime = 0.6f;
