@@ -29,6 +29,10 @@ constexpr float kBodyHeight = 2.0f;
 constexpr float kRailReachMargin = 0.1f;  // the stick's end must lie this far past a rail
 constexpr float kRailInner = 0.5f;        // the runner keeps this far inside a rail pair
 constexpr float kLookBack = 0.5f;
+constexpr float kTakeMargin = 0.35f;
+// The first point of the lane choice, ahead of the runner's centre: close
+// enough that a pickup is still wanted as the runner reaches it.
+constexpr float kFirstSample = 0.5f;
 constexpr float kNeedsHorizon = 80;  // how far ahead the stick's needs are read
 constexpr float kMaxDragPerFrame = 0.45f;
 constexpr double kReactionTime = 0.5;  // before the start tap
@@ -40,36 +44,43 @@ constexpr float kShortStickCost = 300;
 constexpr float kCutCostPerUnit = 3;
 constexpr float kLavaCost = 20;
 constexpr float kOutOfBandCost = 100;
-constexpr float kStickReward = 40;
-constexpr float kGemReward = 15;
+constexpr float kStickReward = 150;    // per unit of stick
+constexpr float kShortStickBonus = 4;  // while the stick is short of what lies ahead
+constexpr float kGemReward = 10;
 constexpr float kMoveCost = 0.03f;
 
 bool Overlaps(float aMin, float aMax, float bMin, float bMax) {
     return aMin <= bMax && bMin <= aMax;
 }
 
-// The world box of a collider: its local shape's corners through the
-// object's placement.
+// The world box of a collider: its shape's corners through the object's
+// placement. A capsule is sized as the physics sizes it: its length along its
+// axis, its radius by the larger of the other two scales.
 bool ColliderBounds(const eng::Collider& collider, eng::Vec3& min, eng::Vec3& max) {
-    eng::Vec3 half{0.5f, 0.5f, 0.5f};
+    const eng::Transform& t = collider.transform();
+    const eng::Vec3 scale = glm::abs(t.LossyScale());
+    eng::Vec3 half{0.5f, 0.5f, 0.5f};  // in world units, along the object's axes
     if (const auto* box = dynamic_cast<const eng::BoxCollider*>(&collider)) {
-        half = box->size * 0.5f;
+        half = glm::abs(box->size) * 0.5f * scale;
     } else if (const auto* sphere = dynamic_cast<const eng::SphereCollider*>(&collider)) {
-        half = eng::Vec3(sphere->radius);
+        half = eng::Vec3(sphere->radius * std::max(scale.x, std::max(scale.y, scale.z)));
     } else if (const auto* capsule = dynamic_cast<const eng::CapsuleCollider*>(&collider)) {
-        half = eng::Vec3(capsule->radius);
-        half[std::clamp(capsule->direction, 0, 2)] = std::max(capsule->radius, capsule->height / 2);
+        const int axis = std::clamp(capsule->direction, 0, 2);
+        const float radius =
+            capsule->radius * std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
+        half = eng::Vec3(radius);
+        half[axis] = std::max(radius, capsule->height * scale[axis] / 2);
     } else {
         return false;
     }
-    const eng::Transform& t = collider.transform();
+    const eng::Vec3 centre = t.TransformPoint(collider.center);
+    const eng::Quat rotation = t.Rotation();
     min = eng::Vec3(std::numeric_limits<float>::max());
     max = -min;
     for (int corner = 0; corner < 8; ++corner) {
-        const eng::Vec3 local = collider.center + eng::Vec3((corner & 1) ? half.x : -half.x,
-                                                            (corner & 2) ? half.y : -half.y,
-                                                            (corner & 4) ? half.z : -half.z);
-        const eng::Vec3 world = t.TransformPoint(local);
+        const eng::Vec3 offset((corner & 1) ? half.x : -half.x, (corner & 2) ? half.y : -half.y,
+                               (corner & 4) ? half.z : -half.z);
+        const eng::Vec3 world = centre + rotation * offset;
         min = glm::min(min, world);
         max = glm::max(max, world);
     }
@@ -249,6 +260,10 @@ float Autopilot::LaneCost(const PlayerController& runner, float x, float z, floa
             Overlaps(p.min.y, p.max.y, y + kStickHeightLow, y + kStickHeightHigh);
         const bool atBody = bodyHeight && Overlaps(p.min.x, p.max.x, bodyMin, bodyMax);
         const bool atStick = stickHeight && Overlaps(p.min.x, p.max.x, x - left, x + right);
+        // A pickup is only sure to be taken well inside the stick's reach.
+        const bool takes = (bodyHeight && Overlaps(p.min.x, p.max.x, bodyMin, bodyMax)) ||
+                           (stickHeight && Overlaps(p.min.x, p.max.x, x - left + kTakeMargin,
+                                                    x + right - kTakeMargin));
         switch (p.kind) {
             case PieceKind::Saw:
             case PieceKind::Block: {
@@ -286,10 +301,13 @@ float Autopilot::LaneCost(const PlayerController& runner, float x, float z, floa
                 if (Overlaps(p.min.x, p.max.x, bodyMin, bodyMax)) cost += kLavaCost;
                 break;
             case PieceKind::StickPickup:
-                if (p.max.z > at.z && (atBody || atStick)) reward += kStickReward * p.length;
+                if (p.max.z > at.z && takes) {
+                    const bool shortStick = left < needLeft_ || right < needRight_;
+                    reward += kStickReward * p.length * (shortStick ? kShortStickBonus : 1);
+                }
                 break;
             case PieceKind::Gem:
-                if (p.max.z > at.z && (atBody || atStick)) reward += kGemReward;
+                if (p.max.z > at.z && takes) reward += kGemReward;
                 break;
             case PieceKind::Rail:
                 // The body passes between the rails, never through one.
@@ -322,7 +340,7 @@ float Autopilot::ChooseLane(const PlayerController& runner) {
     pieces_.erase(near, pieces_.end());
 
     for (int k = 0; k < kSamples; ++k) {
-        const float z = at.z + kSampleSpacing * (k + 1);
+        const float z = at.z + kFirstSample + kSampleSpacing * k;
         const float weight = 1.0f / (1.0f + 0.05f * k);
         for (int i = 0; i < kLanes; ++i) {
             cost_[k * kLanes + i] = LaneCost(runner, kMinX + kStep * i, z, weight);
@@ -357,8 +375,9 @@ float Autopilot::ChooseLane(const PlayerController& runner) {
     for (int i = 1; i < kLanes; ++i) {
         if (best_[(kSamples - 1) * kLanes + i] < best_[(kSamples - 1) * kLanes + lane]) lane = i;
     }
-    // Where the best path stands two samples ahead is where to head now.
-    for (int k = kSamples - 1; k > 1; --k) lane = from_[k * kLanes + lane];
+    // Where the best path stands half a unit ahead is where to head now; the
+    // rising cost of late moves already makes it turn in good time.
+    for (int k = kSamples - 1; k > 0; --k) lane = from_[k * kLanes + lane];
     return kMinX + kStep * lane;
 }
 
@@ -378,7 +397,11 @@ float Autopilot::KeepBetweenRails(const PlayerController& runner, float target) 
         }
     }
     if (left == -PlayerController::kInfinity || right == PlayerController::kInfinity) return target;
-    return std::clamp(target, left + kRailInner, std::max(left + kRailInner, right - kRailInner));
+    // ...and both ends must keep reaching over their rails until the runner
+    // is down, or it rides on one rail and drops the stick.
+    const float low = std::max(left + kRailInner, right - runner.RightLength + kRailReachMargin);
+    const float high = std::min(right - kRailInner, left + runner.LeftLength - kRailReachMargin);
+    return low <= high ? std::clamp(target, low, high) : (low + high) / 2;
 }
 
 void Autopilot::Steer(eng::InputSystem& system, const PlayerController& runner, float target) {

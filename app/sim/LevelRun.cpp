@@ -92,6 +92,7 @@ LevelResult PlayLevel(int sceneIndex, const LevelRunOptions& options) {
     double startedAt = -1;
     double endedAt = -1;
     int tileFromEvent = 0;
+    std::string lastError;
     host.Engine().GetTrace().SetSink([&](const nlohmann::json& event) {
         const std::string& kind = event["ev"].get_ref<const std::string&>();
         const double t = event.value("t", 0.0);
@@ -101,6 +102,8 @@ LevelResult PlayLevel(int sceneIndex, const LevelRunOptions& options) {
             won = true;
             endedAt = t;
             tileFromEvent = event.value("multiplier", event.value("index", 0));
+        } else if (kind == "log" && event.value("level", "") == "error") {
+            lastError = event.value("text", "");
         } else if (kind == "death" && !won && !dead) {
             dead = true;
             endedAt = t;
@@ -135,7 +138,9 @@ LevelResult PlayLevel(int sceneIndex, const LevelRunOptions& options) {
         const double now = host.Engine().Clock().time;
         if (startedAt < 0) {
             if (now > startDeadline) {
-                result.cause = "no start";
+                // Most often the level scene was refused; say why.
+                result.error = result.scene + ": the run never started" +
+                               (lastError.empty() ? std::string() : ": " + lastError);
                 break;
             }
             continue;

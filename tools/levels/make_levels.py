@@ -32,6 +32,7 @@ DIFFICULTY = [{"LvlIndex": 6, "LvlDifficulty": 1}]
 # step, so no run starts its take-off exactly on an edge.
 EDGE_OFFSET = 0.037
 LIP_LENGTH = 0.06
+STICK_HEIGHT = 1.3333
 
 
 def vec(*v):
@@ -80,32 +81,63 @@ class Level:
             }
         return self.add(obj)
 
-    def rail(self, x, z0, z1, y=1.0, drop=0.0):
+    def rail(self, x, z0, z1, y=1.0, drop=0.0, dead_end=False):
         """A rail from z0 to z1 at height y, falling by `drop` over its length."""
         import math
 
         length = math.hypot(z1 - z0, drop)
         slope = math.degrees(math.atan2(drop, z1 - z0))
         return self.add({
-            "prefab": COURSE + "Rail.json",
+            "prefab": "prefabs/RailDeadEnd.json" if dead_end else "prefabs/Rail.json",
             "name": self._name("Rail"),
             "position": vec(x, y - drop / 2, (z0 + z1) / 2),
             "rotation": vec(-90 + slope, 0, 0),
             "scale": vec(0.2, length / 2, 0.2),
         })
 
-    def rails(self, centre, spacing, z0, z1, y=1.0, drop=0.0):
-        self.rail(centre - spacing / 2, z0, z1, y, drop)
-        self.rail(centre + spacing / 2, z0, z1, y, drop)
+    def rails(self, centre, spacing, z0, z1, y=1.0, drop=0.0, dead_end=False):
+        self.rail(centre - spacing / 2, z0, z1, y, drop, dead_end)
+        self.rail(centre + spacing / 2, z0, z1, y, drop, dead_end)
 
     def dead_zone(self, z0, z1, x0=-12.0, x1=12.0, y=-7.0):
         """The net under a gap: a fall into it ends the run."""
+        # The dead-zone prefab is a 20 x 2 x 20 volume at scale 1.
         return self.add({
-            "prefab": COURSE + "DeadZone.json",
+            "prefab": "prefabs/DeadZone.json",
             "name": self._name("DeadZone"),
             "position": vec((x0 + x1) / 2, y, (z0 + z1) / 2),
-            "scale": vec(x1 - x0, 2, z1 - z0),
+            "scale": vec((x1 - x0) / 20, 1, (z1 - z0) / 20),
         })
+
+    def gems(self, x, z0, z1, step=2.0, top=0.0):
+        """A line of gems along z, floating a unit above the ground."""
+        z = z0
+        while z <= z1 + 1e-6:
+            self.add({"prefab": "prefabs/Gem.json", "name": self._name("Gem"),
+                      "position": vec(x, top + 1, z)})
+            z += step
+
+    def pickup(self, size, x, z, top=0.0):
+        """A stick pickup at stick height: size "Small" (1.2), "Medium" (2) or "Large" (5)."""
+        return self.add({"prefab": f"prefabs/Stick{size}.json", "name": self._name("Pickup"),
+                         "position": vec(x, top + STICK_HEIGHT, z), "rotation": [0, 0, 90]})
+
+    def saw(self, x, z, top=0.0):
+        """A saw standing beside the path; it cuts what of the stick passes it."""
+        return self.add({"prefab": "prefabs/Saw.json", "name": self._name("Saw"),
+                         "position": vec(x, top, z)})
+
+    def lava(self, z0, z1, x0=-5.0, x1=5.0, top=0.0):
+        """A lava strip across the road; it melts the stick from both ends."""
+        # The lava prefab is 8 x 6 at scale 1.
+        return self.add({"prefab": "prefabs/Lava.json", "name": self._name("Lava"),
+                         "position": vec((x0 + x1) / 2, top, (z0 + z1) / 2),
+                         "scale": vec((x1 - x0) / 8, 1, (z1 - z0) / 6)})
+
+    def magnet(self, x, z, top=0.0):
+        """A magnet: once taken, stick pickups nearby fly to the runner."""
+        return self.add({"prefab": "prefabs/Magnet.json", "name": self._name("Magnet"),
+                         "position": vec(x, top, z)})
 
     def gap(self, z0, z1, centre=0.0, spacing=1.4, y=1.0, drop=0.0, dead_zone=True):
         """A gap crossed on a rail pair that overlaps the platforms by 1."""
@@ -124,15 +156,22 @@ class Level:
 
 
 def level_1():
-    # Flat: learn to steer round a hole in the middle of the road.
+    # Flat: pick up sticks and gems, steer round the holes in the road.
     L = Level("Level_1_City")
     L.ground(-5, 40)
+    L.gems(0, 8, 16)
+    L.pickup("Small", 2.0, 22)
+    L.gems(-2.5, 26, 34)
     L.ground(40, 56, -5, -1.6, look="B")
     L.ground(40, 56, 1.6, 5, look="B")
+    L.gems(3.3, 43, 53)
     L.ground(56, 80)
+    L.pickup("Medium", -2.0, 64)
+    L.gems(0, 68, 76)
     L.ground(80, 92, -5, 0.2, look="C")
     L.ground(80, 92, 3.2, 5, look="C")
     L.ground(92, 110)
+    L.pickup("Small", 0, 100)
     L.finish(110)
     return L
 
@@ -141,118 +180,165 @@ def level_2():
     # The first rail gaps, straight ahead.
     L = Level("Level_2_City")
     L.ground(-5, 35)
+    L.gems(0, 6, 14)
+    L.pickup("Small", -2.0, 20)
+    L.gems(2.0, 22, 30)
     L.gap(35, 45)
     L.ground(45, 75, look="B")
+    L.pickup("Medium", 1.5, 55)
+    L.gems(-2.0, 58, 68)
     L.gap(75, 88)
     L.ground(88, 110)
+    L.gems(0, 92, 100)
     L.finish(110)
     return L
 
 
 def level_3():
-    # Rail pairs off the centre line: line up before the gap.
+    # Rail pairs off the centre line, and saws on one side of the road.
     L = Level("Level_3_City")
     L.ground(-5, 30)
+    L.pickup("Medium", 0, 12)
+    L.gems(-2.0, 14, 24)
+    L.saw(4.0, 20)
     L.gap(30, 40, centre=2.0)
     L.ground(40, 62, look="B")
+    L.saw(-4.0, 50)
+    L.gems(1.5, 44, 56)
     L.gap(62, 74, centre=-2.5)
     L.ground(74, 86, look="C")
+    L.pickup("Small", -1.0, 80)
     L.ground(86, 98, -5, -1.0, look="C")
     L.ground(86, 98, 2.0, 5, look="C")
     L.ground(98, 110)
     L.gap(110, 120, centre=1.0)
     L.ground(120, 135)
+    L.gems(0, 124, 130)
     L.finish(135)
     return L
 
 
 def level_4():
-    # Sloped rails down to a lower course.
+    # Sloped rails down to a lower course, and saws on both sides.
     L = Level("Level_4_City")
     L.ground(-5, 30)
+    L.pickup("Large", 0, 12)
+    L.saw(-3.6, 22)
+    L.saw(3.6, 22)
     L.gap(30, 44, drop=3.0)
     L.ground(44, 70, top=-3.0, look="B")
+    L.gems(-1.5, 50, 62, top=-3.0)
     L.gap(70, 80, centre=-1.5, y=-3 + 1.0)
     L.ground(80, 100, top=-3.0)
-    L.gap(100, 114, centre=1.5, y=-3 + 1.1, drop=2.0)
+    L.saw(3.8, 90, top=-3.0)
+    L.pickup("Small", -1.0, 92, top=-3.0)
+    L.gap(100, 114, centre=1.5, y=-3 + 1.0, drop=2.0)
     L.ground(114, 130, top=-5.0, look="C")
+    L.gems(0, 118, 124, top=-5.0)
     L.finish(130, top=-5.0)
     return L
 
 
 def level_5():
     # Two ways over each gap; one pair of rails stops short over the drop.
+    # A magnet pulls in the pickups between them.
     L = Level("Level_5_Sky")
     L.ground(-5, 30)
-    L.rails(-2.2, 1.4, 29, 36)  # a dead end
+    L.gems(0, 8, 20)
+    L.rails(-2.2, 1.4, 29, 36, dead_end=True)
     L.rails(2.2, 1.4, 29, 43)
     L.dead_zone(30, 42)
     L.ground(42, 66, look="B")
-    L.rails(2.2, 1.4, 65, 72)  # a dead end
+    L.magnet(0, 46)
+    L.pickup("Small", -3.5, 52)
+    L.pickup("Small", 3.5, 56)
+    L.pickup("Small", -3.5, 60)
+    L.rails(2.2, 1.4, 65, 72, dead_end=True)
     L.rails(-2.2, 1.4, 65, 80)
     L.dead_zone(66, 79)
     L.ground(79, 100)
+    L.gems(0, 84, 94)
     L.finish(100)
     return L
 
 
 def level_6_city():
-    # The easier of the pair at this position: long gaps, wide lanes.
+    # The easier of the pair at this position: a longer stick for wide gaps.
     L = Level("Level_6_City")
     L.ground(-5, 30)
-    L.gap(30, 46)
+    L.pickup("Medium", 0, 14)
+    L.gems(0, 18, 26)
+    L.gap(30, 46, spacing=3.0)
     L.ground(46, 60, look="B")
-    L.gap(60, 78, centre=1.5)
+    L.gems(1.5, 48, 56)
+    L.gap(60, 78, centre=1.5, spacing=2.0)
     L.ground(78, 100)
     L.finish(100)
     return L
 
 
 def level_6_steel():
-    # The harder of the pair: long, offset gaps one after another.
+    # The harder of the pair: the only pickup lies by a saw, and the wide
+    # gaps that follow change side.
     L = Level("Level_6_Steel")
     L.ground(-5, 25)
-    L.gap(25, 42, centre=-1.5)
+    L.pickup("Small", 2.5, 10)
+    L.saw(-3.5, 16)
+    L.gap(25, 42, centre=-1.5, spacing=2.6)
     L.ground(42, 50, look="B")
-    L.gap(50, 66, centre=2.0)
+    L.gems(0, 44, 48)
+    L.gap(50, 66, centre=2.0, spacing=2.6)
     L.ground(66, 74, look="C")
     L.gap(74, 90, centre=-2.0, drop=2.0)
     L.ground(90, 110, top=-2.0)
+    L.gems(-1.0, 94, 104, top=-2.0)
     L.finish(110, top=-2.0)
     return L
 
 
 def level_7():
-    # Narrow lanes between holes, then gaps that change side.
+    # Enough stick for the lava, then narrow lanes and gaps that change side.
     L = Level("Level_7_City")
     L.ground(-5, 25)
+    L.pickup("Large", 0, 10)
+    L.gems(0, 14, 22)
     L.ground(25, 40, -5, -2.5, look="B")
     L.ground(25, 40, -0.5, 1.5, look="B")
     L.ground(25, 40, 3.5, 5, look="B")
     L.ground(40, 55)
+    L.lava(44, 50)
     L.gap(55, 68, centre=-2.0)
     L.ground(68, 80, look="C")
+    L.saw(4.0, 74)
     L.gap(80, 92, centre=2.0)
     L.ground(92, 115)
+    L.gems(0, 96, 106)
     L.finish(115)
     return L
 
 
 def level_8():
-    # All of it: a dead end, a slope, offset gaps and lanes.
+    # All of it: a dead end, lanes, lava, saws on both sides, a slope.
     L = Level("Level_8_City")
     L.ground(-5, 25)
-    L.rails(-2.0, 1.4, 24, 31)  # a dead end
+    L.pickup("Medium", 0, 10)
+    L.rails(-2.0, 1.4, 24, 31, dead_end=True)
     L.rails(2.0, 1.4, 24, 39)
     L.dead_zone(25, 38)
     L.ground(38, 55, look="B")
+    L.pickup("Large", 0, 44)
+    L.gems(-2.0, 46, 52)
     L.ground(55, 68, -5, -1.0, look="B")
     L.ground(55, 68, 2.0, 5, look="B")
     L.ground(68, 80)
+    L.lava(70, 76)
     L.gap(80, 95, centre=-1.5, drop=2.5)
     L.ground(95, 112, top=-2.5, look="C")
+    L.saw(-3.4, 103, top=-2.5)
+    L.saw(3.4, 103, top=-2.5)
     L.gap(112, 124, centre=2.5, y=-2.5 + 1.0)
     L.ground(124, 140, top=-2.5)
+    L.gems(0, 128, 134, top=-2.5)
     L.finish(140, top=-2.5)
     return L
 
