@@ -30,7 +30,13 @@ void FinishPart::Awake() {
 
 void FinishPart::Glow() {
     engine().GetTrace().Emit("tile_blink", {{"index", Index}, {"object", gameObject().name}});
-    StartCoroutine(BlinkTile());
+    // A flash asked for during a flash starts over from the true base colour;
+    // taken mid-flash, the base would be the lit colour and stay on the tile.
+    if (blink_ && engine().Tasks().IsRunning(blink_)) {
+        StopCoroutine(blink_);
+        if (Mat) Mat->SetColor(kColor, base_);
+    }
+    blink_ = StartCoroutine(BlinkTile());
 }
 
 eng::Routine FinishPart::BlinkTile() {
@@ -38,6 +44,7 @@ eng::Routine FinishPart::BlinkTile() {
     const std::shared_ptr<eng::Material> mat = Mat;
     if (!mat) co_return;
     const eng::Color base = mat->GetColor(kColor);
+    base_ = base;
     float elapsed = 0;
     while (elapsed < Duration) {
         elapsed += eng::Time::DeltaTime();

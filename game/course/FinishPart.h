@@ -36,6 +36,10 @@ class FinishPart : public eng::Behaviour {
 
     void Glow();
     eng::Routine BlinkTile();
+
+  private:
+    eng::RoutineHandle blink_;
+    eng::Color base_;
 };
 
 // The finish zone's types that RegisterGameTypes does not list yet.

@@ -162,6 +162,16 @@ TEST_F(BlinkTileTest, FlashesItsOwnMaterialAndRestoresTheBaseColour) {
     EXPECT_EQ(h_.Count("tile_blink_end"), 1u);
 }
 
+TEST_F(BlinkTileTest, SecondGlowDuringAFlashStillEndsOnTheBaseColour) {
+    FinishPart& tile = Tile(0.5f, eng::AnimationCurve::Constant(0, 1, 0.7f));
+    h_.Frame();
+    tile.Glow();
+    h_.Frames(5);
+    tile.Glow();
+    h_.Frames(60);
+    EXPECT_EQ(tile.Mat->GetColor("_Color"), kBase);
+}
+
 TEST_F(BlinkTileTest, ZeroDurationRestoresAtOnceAndShowsNothing) {
     FinishPart& tile = Tile(0, eng::AnimationCurve::Constant(0, 1, 1));
     h_.Frame();
