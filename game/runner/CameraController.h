@@ -37,6 +37,10 @@ class CameraController : public eng::Behaviour {
     eng::Ref<PlayerController> FollowTarget;
     eng::Ref<eng::Animator> Anim;
 
+    // After the runner, wherever the camera stands in the scene file: its
+    // creation then finds PlayerController.Instance set, and each physics
+    // step follows the position the runner has just moved to.
+    int ExecutionOrder() const override { return 100; }
     void Visit(eng::FieldVisitor& v) override;
     void Awake() override;
     void Start() override;
