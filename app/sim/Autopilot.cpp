@@ -43,6 +43,7 @@ constexpr float kDeadEndCost = 400;
 constexpr float kShortStickCost = 300;
 constexpr float kCutCostPerUnit = 3;
 constexpr float kLavaCost = 20;
+constexpr float kComeDownCost = 30;
 constexpr float kOutOfBandCost = 100;
 constexpr float kStickReward = 150;    // per unit of stick
 constexpr float kShortStickBonus = 4;  // while the stick is short of what lies ahead
@@ -237,17 +238,20 @@ float Autopilot::LaneCost(const PlayerController& runner, float x, float z, floa
     float reward = 0;
 
     bool ground = false;
+    bool level = false;
     for (const Piece& p : pieces_) {
         if (p.kind != PieceKind::Ground && p.kind != PieceKind::Finish) continue;
         if (x < p.min.x + kFootMargin || x > p.max.x - kFootMargin) continue;
         if (z < p.min.z || z > p.max.z) continue;
         if (p.max.y > y + 0.6f || p.max.y < y - 25) continue;
         ground = true;
-        break;
+        level = level || p.max.y > y - 0.6f;
     }
-    if (!ground && !(runner.PlayerStick && SupportedByRails(x, z, left, right, y))) {
-        cost += kVoidCost;
-    }
+    const bool rails = runner.PlayerStick && SupportedByRails(x, z, left, right, y);
+    if (!ground && !rails) cost += kVoidCost;
+    // Where rails lead on over lower ground (the finish stair), riding them
+    // is better than coming down early: the further tiles pay more.
+    if (ground && !level && !rails) cost += kComeDownCost;
     if (runner.IsOnGround && std::abs(x - runner.PlatformBasePoint) > runner.SideLimit) {
         cost += kOutOfBandCost;
     }
