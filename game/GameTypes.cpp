@@ -1,6 +1,7 @@
 #include "game/GameTypes.h"
 
 #include "engine/scene/TypeRegistry.h"
+#include "game/course/FinishPart.h"
 #include "game/course/FinishStep.h"
 #include "game/flow/Enviroment.h"
 #include "game/flow/GameManager.h"
@@ -30,6 +31,7 @@ void RegisterGameTypes(eng::TypeRegistry& registry) {
     registry.RegisterComponent<StickPart>();
     RegisterStickTypes(registry);
     registry.RegisterComponent<FinishStep>();
+    RegisterFinishTypes(registry);
     registry.RegisterComponent<UIManager>();
     registry.RegisterComponent<Setting>();
     registry.RegisterComponent<StickUpgrade>();

@@ -14,13 +14,6 @@ namespace {
 
 const eng::Name kDance("Dance");
 
-// The win flow's entry point lands with the HUD; until UIManager has it, the
-// trace still records the win with its multiplier.
-template <class Ui>
-void ShowWin(Ui& ui, int multiplier) {
-    if constexpr (requires { ui.ShowWinPanel(multiplier); }) ui.ShowWinPanel(multiplier);
-}
-
 }  // namespace
 
 FinishPart* FinishLander::TileOf(eng::Collider& tile) {
@@ -38,7 +31,7 @@ int FinishLander::Land(PlayerController& runner, eng::Collider& tile) {
     if (runner.Anim) runner.Anim->Play(kDance);
     runner.engine().GetTrace().Emit("finish_landing",
                                     {{"multiplier", multiplier}, {"tile", tile.gameObject().name}});
-    if (UIManager* ui = UIManager::Instance) ShowWin(*ui, multiplier);
+    if (UIManager* ui = UIManager::Instance) ui->ShowWinPanel(multiplier);
     runner.DropStick(false);
     runner.IsDead = true;
     return multiplier;

@@ -1,5 +1,10 @@
 #include "game/runner/PlayerController.h"
 
+#include "game/runner/CharacterLook.h"
+#include "game/runner/FinishLander.h"
+#include "game/runner/PathLock.h"
+#include "game/runner/RainbowLook.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -165,9 +170,7 @@ void PlayerController::Update() {
         Die("fall");
         return;
     }
-    if (RainbowMode) {
-        // The rainbow scroll joins rainbow mode later.
-    }
+    if (RainbowMode) RainbowLook::Scroll(*this, eng::Time::DeltaTime());
     if (LockInput) return;
     ReadDrag();
 }
@@ -237,12 +240,8 @@ void PlayerController::TakeOff() {
     engine().GetTrace().Emit("takeoff", {{"z", transform().Position().z}});
 }
 
-void PlayerController::FinishLanding(eng::Collider& /*tile*/) {
-    // The multiplier tile, the dance and the win panel join here with the
-    // finish zone; what the run needs now is that it ends as won.
-    SpeedMultiplier = 0;
-    IsDead = true;
-    engine().GetTrace().Emit("finish_landing");
+void PlayerController::FinishLanding(eng::Collider& tile) {
+    longbar::FinishLander::Land(*this, tile);
 }
 
 void PlayerController::FixedUpdate() {
@@ -780,12 +779,19 @@ void PlayerController::EnableLava() {
 }
 
 void PlayerController::GoRainbowMode() {
-    // The rainbow look, trail and timer join here with rainbow mode.
-    RainbowMode = true;
+    RainbowLook::GoRainbowMode(*this);
 }
 
 void PlayerController::GoNormalMode() {
-    RainbowMode = false;
+    RainbowLook::GoNormalMode(*this);
+}
+
+void PlayerController::LockOnPath(std::vector<eng::Vec3> PathNodes) {
+    PathLock::LockOnPath(*this, std::move(PathNodes));
+}
+
+void PlayerController::SetCharacter(std::string_view CharacterMesh) {
+    if (PlayerMesh) CharacterLook::Apply(*PlayerMesh, CharacterMesh, PlayerMats);
 }
 
 void PlayerController::ResetLimits() {

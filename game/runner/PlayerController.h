@@ -163,6 +163,10 @@ class PlayerController : public eng::Behaviour {
     void EnableLava();
     void GoRainbowMode();
     void GoNormalMode();
+    // Carries the runner along the nodes in physics time (side bonus paths).
+    void LockOnPath(std::vector<eng::Vec3> PathNodes);
+    // Dresses the body in the character mesh with the material rule.
+    void SetCharacter(std::string_view CharacterMesh);
     void ResetLimits();
 
     // Ground ray from 1 unit above the runner, straight down.

@@ -141,6 +141,12 @@ void UIManager::ShowDeathPanel() {
     engine().GetTrace().Emit("panel", {{"name", "DeathPanel"}});
 }
 
+void UIManager::ShowWinPanel(int multiplier) {
+    // The win panel itself (reward, 5X offer, prize boxes) comes with the win
+    // flow; the run's result is already what it will show.
+    engine().GetTrace().Emit("win", {{"multiplier", multiplier}, {"sticks", StickCount}});
+}
+
 void UIManager::StartGame() {
     Show(TouchArea, false);
     if (PlayerController* player = PlayerController::Instance) player->StartMoving();

@@ -59,6 +59,8 @@ class UIManager : public eng::Behaviour {
     void SetLevelProgressBar(float t);
     void SaveStuff();
     void ShowDeathPanel();
+    // The run is won on a tile of multiplier `multiplier`.
+    void ShowWinPanel(int multiplier);
 
     // Run feedback.
     void CollectGem(const eng::Vec3& WorldPos, int Amount);
