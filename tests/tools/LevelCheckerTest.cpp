@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
 #include <string>
 
 #include "tools/LevelChecker.h"
@@ -44,6 +48,24 @@ TEST(LevelChecker, AnUnwinnableLevelAndAWrongWrapFailTheCheck) {
     EXPECT_NE(report.problems[0].find("goes from 1 to 4"), std::string::npos);
     EXPECT_NE(text.find("not finished"), std::string::npos);
     EXPECT_NE(text.find("FAILED"), std::string::npos);
+}
+
+// What the README's headless run prints: a line per level and the count.
+TEST(LevelChecker, SimulatorPlayLevelsPrintsTheSummary) {
+    const std::string command = std::string(LB_SIM_BINARY) +
+                                " --play-levels --autopilot --seconds 30 --scene-list " +
+                                LB_SOURCE_DIR "/tests/tools/fixtures/list.json 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    std::array<char, 256> buffer{};
+    while (fgets(buffer.data(), buffer.size(), pipe)) output += buffer.data();
+    const int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+    EXPECT_NE(output.find("Level_1_Void"), std::string::npos) << output;
+    EXPECT_NE(output.find("not finished (dead zone)"), std::string::npos) << output;
+    EXPECT_NE(output.find("0 of 1 levels finished"), std::string::npos) << output;
 }
 
 }  // namespace
