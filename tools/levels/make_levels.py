@@ -156,7 +156,9 @@ class Level:
 
 
 def level_1():
-    # Flat: pick up sticks and gems, steer round the holes in the road.
+    # Flat: pick up sticks and gems, steer round the holes in the road. The
+    # holes have no dead zone: a runner that falls in drops to the net
+    # under the course, so the first level teaches the fall in full.
     L = Level("Level_1_City")
     L.ground(-5, 40)
     L.gems(0, 8, 16)
@@ -210,6 +212,7 @@ def level_3():
     L.pickup("Small", -1.0, 80)
     L.ground(86, 98, -5, -1.0, look="C")
     L.ground(86, 98, 2.0, 5, look="C")
+    L.dead_zone(86, 98, -1.0, 2.0)
     L.ground(98, 110)
     L.gap(110, 120, centre=1.0)
     L.ground(120, 135)
@@ -305,6 +308,8 @@ def level_7():
     L.ground(25, 40, -5, -2.5, look="B")
     L.ground(25, 40, -0.5, 1.5, look="B")
     L.ground(25, 40, 3.5, 5, look="B")
+    L.dead_zone(25, 40, -2.5, -0.5)
+    L.dead_zone(25, 40, 1.5, 3.5)
     L.ground(40, 55)
     L.lava(44, 50)
     L.gap(55, 68, centre=-2.0)
@@ -330,6 +335,7 @@ def level_8():
     L.gems(-2.0, 46, 52)
     L.ground(55, 68, -5, -1.0, look="B")
     L.ground(55, 68, 2.0, 5, look="B")
+    L.dead_zone(55, 68, -1.0, 2.0)
     L.ground(68, 80)
     L.lava(70, 76)
     L.gap(80, 95, centre=-1.5, drop=2.5)
