@@ -32,6 +32,9 @@ DIFFICULTY = [{"LvlIndex": 6, "LvlDifficulty": 1}]
 # step, so no run starts its take-off exactly on an edge.
 EDGE_OFFSET = 0.037
 LIP_LENGTH = 0.06
+# The ten-tile multiplier stair needs its tiles' component registered with
+# the game's types; until then each level ends on the one-tile pad.
+FINISH_STAIR = "--stair" in sys.argv
 STICK_HEIGHT = 1.3333
 
 
@@ -148,6 +151,9 @@ class Level:
     def finish(self, z, top=0.0):
         """The finish after the last platform, which ends at z."""
         self.finish_z = z
+        if FINISH_STAIR:
+            return self.add({"prefab": "prefabs/finish/FinishStair.json", "name": "Finish",
+                             "position": vec(0, top, z + EDGE_OFFSET)})
         return self.add({
             "prefab": COURSE + "FinishPad.json",
             "name": "Finish",
