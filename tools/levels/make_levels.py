@@ -32,9 +32,9 @@ DIFFICULTY = [{"LvlIndex": 6, "LvlDifficulty": 1}]
 # step, so no run starts its take-off exactly on an edge.
 EDGE_OFFSET = 0.037
 LIP_LENGTH = 0.06
-# The ten-tile multiplier stair needs its tiles' component registered with
-# the game's types; until then each level ends on the one-tile pad.
-FINISH_STAIR = "--stair" in sys.argv
+# Every level ends on the ten-tile multiplier stair; --pad ends them on a
+# single plain tile instead (a course to try out without the stair's rails).
+FINISH_STAIR = "--pad" not in sys.argv
 STICK_HEIGHT = 1.3333
 
 
