@@ -27,7 +27,7 @@ bool ParseNumber(const std::string& text, T& out) {
 std::string SimUsage() {
     return "usage: longbar-sim [--frames N] [--seconds S] [--fps F] [--data-dir DIR] [--seed N]\n"
            "                   [--input FILE] [--ads FILE] [--trace FILE|-] [--scene-list FILE]\n"
-           "                   [--scene FILE] [--autopilot] [--play-levels] [--bench] [--quiet]\n";
+           "                   [--scene FILE] [--autopilot] [--play-levels] [--quiet]\n";
 }
 
 SimOptions ParseSimOptions(const std::vector<std::string>& args, std::string& error) {
@@ -83,8 +83,6 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args, std::string& er
             o.autopilot = true;
         } else if (a == "--play-levels") {
             o.playLevels = true;
-        } else if (a == "--bench") {
-            o.bench = true;
         } else if (a == "--quiet") {
             o.quiet = true;
         } else {
