@@ -4,19 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "app/GameHost.h"
-#include "engine/input/InputScript.h"
-#include "engine/input/ScriptedInputSource.h"
-#include "engine/scene/TypeRegistry.h"
-#include "game/course/FinishPart.h"
 #include "game/course/FinishStep.h"
 #include "game/runner/PlayerController.h"
+#include "tests/support/ScriptedRun.h"
 
 namespace longbar {
 namespace {
@@ -25,46 +18,10 @@ std::string Fixture(const char* name) {
     return std::string(LB_SOURCE_DIR) + "/tests/fixtures/game/finish/" + name;
 }
 
-struct TraceLog {
-    std::vector<nlohmann::json> events;
-    std::vector<nlohmann::json> Of(std::string_view kind) const {
-        std::vector<nlohmann::json> out;
-        for (const auto& e : events) {
-            if (e["ev"] == kind) out.push_back(e);
-        }
-        return out;
-    }
-    size_t IndexOf(std::string_view kind) const {
-        for (size_t i = 0; i < events.size(); ++i) {
-            if (events[i]["ev"] == kind) return i;
-        }
-        return events.size();
-    }
-};
-
 TEST(FinishRunTest, RidesTheRailsAndLandsOnATileOfTheStair) {
-    RegisterFinishTypes(eng::TypeRegistry::Global());
-    const auto dir = std::filesystem::temp_directory_path() / "longbar-finish-run";
-    std::filesystem::remove_all(dir);
-    GameHostOptions options;
-    options.dataDir = dir;
-    options.logToStderr = false;
-    TraceLog run;
-    {
-        GameHost host(std::move(options));
-        host.Engine().GetTrace().SetSink([&](const nlohmann::json& e) { run.events.push_back(e); });
-        eng::InputScript script;
-        std::string error;
-        ASSERT_TRUE(eng::InputScript::Load(Fixture("finish_ride.input.json"), script, error))
-            << error;
-        eng::ScriptedInputSource input(std::move(script));
-        host.SetInputSource(&input);
-        ASSERT_TRUE(host.Boot(Fixture("Level_3_Finish.json"), error)) << error;
-        for (int frame = 0; frame < 60 * 12; ++frame) host.Frame(1.0 / 60);
-        EXPECT_EQ(input.Failures(), 0);
-        host.Engine().GetTrace().SetSink(nullptr);
-    }
-    std::filesystem::remove_all(dir);
+    const test::RunTrace run =
+        test::PlayScripted(Fixture("Level_3_Finish.json"), Fixture("finish_ride.input.json"), 12);
+    EXPECT_EQ(run.inputFailures, 0);
 
     EXPECT_TRUE(run.Of("death").empty()) << run.Of("death").at(0).dump();
     // MaxDelta 1 puts the first pair exactly one unit to the left.

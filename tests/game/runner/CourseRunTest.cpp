@@ -6,65 +6,22 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "app/GameHost.h"
-#include "engine/input/InputScript.h"
-#include "engine/input/ScriptedInputSource.h"
+#include "tests/support/ScriptedRun.h"
 
 namespace longbar {
 namespace {
 
-struct CourseTrace {
-    std::vector<nlohmann::json> events;
-    std::vector<nlohmann::json> Of(std::string_view kind) const {
-        std::vector<nlohmann::json> out;
-        for (const auto& e : events) {
-            if (e["ev"] == kind) out.push_back(e);
-        }
-        return out;
-    }
-    double FirstTime(std::string_view kind) const {
-        for (const auto& e : events) {
-            if (e["ev"] == kind) return e["t"].get<double>();
-        }
-        return -1;
-    }
-};
-
-CourseTrace Play(const char* script, double seconds) {
-    const auto dir = std::filesystem::temp_directory_path() / "longbar-stick-course";
-    std::filesystem::remove_all(dir);
-    GameHostOptions options;
-    options.dataDir = dir;
-    options.logToStderr = false;
-    CourseTrace run;
-    {
-        GameHost host(std::move(options));
-        host.Engine().GetTrace().SetSink([&](const nlohmann::json& e) { run.events.push_back(e); });
-        eng::InputScript input;
-        std::string error;
-        const std::string path =
-            std::string(LB_SOURCE_DIR) + "/tests/fixtures/game/stick/" + script;
-        EXPECT_TRUE(eng::InputScript::Load(path, input, error)) << error;
-        eng::ScriptedInputSource source(std::move(input));
-        host.SetInputSource(&source);
-        EXPECT_TRUE(
-            host.Boot(std::string(LB_SOURCE_DIR) + "/assets/scenes/TestCourse_1_Stick.json", error))
-            << error;
-        for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) host.Frame(1.0 / 60);
-        host.Engine().GetTrace().SetSink(nullptr);
-    }
-    std::filesystem::remove_all(dir);
-    return run;
+test::RunTrace Play(const char* script, double seconds) {
+    const std::string root = std::string(LB_SOURCE_DIR);
+    return test::PlayScripted(root + "/assets/scenes/TestCourse_1_Stick.json",
+                              root + "/tests/fixtures/game/stick/" + script, seconds);
 }
 
 TEST(CourseRunTest, RidesBalancedLosesASideReCentresCollectsAndMelts) {
-    const CourseTrace run = Play("course.input.json", 12);
+    const test::RunTrace run = Play("course.input.json", 12);
 
     std::vector<int> counts;
     for (const auto& p : run.Of("pickup")) counts.push_back(p["count"]);
@@ -106,7 +63,7 @@ TEST(CourseRunTest, RidesBalancedLosesASideReCentresCollectsAndMelts) {
 }
 
 TEST(CourseRunTest, OnOneRailTheStickDropsAndTheRunnerDies) {
-    const CourseTrace run = Play("one_rail.input.json", 6);
+    const test::RunTrace run = Play("one_rail.input.json", 6);
     const auto drops = run.Of("drop");
     ASSERT_EQ(drops.size(), 1u);
     EXPECT_EQ(drops[0]["rule"], "one_rail");
