@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -801,6 +802,55 @@ using SweepFilter =
 
 }  // namespace
 
+namespace {
+
+// Bullet casts rays against boxes as shapes with a collision margin, whose
+// edges are rounded: a ray a hair before a platform's far edge comes back
+// with a tilted normal (a runner's ground ray would then point it down into
+// the gap). The exact box is the margin's outer hull, so its hit is at least
+// as near as Bullet's; this finds it by the slab method in the box's own
+// space and gives the face's normal.
+bool ExactBoxHit(const BoxCollider& box, const Vec3& origin, const Vec3& end, float& fraction,
+                 Vec3& normal) {
+    const Mat4 toWorld = box.transform().LocalToWorldMatrix();
+    const Mat4 toLocal = glm::inverse(toWorld);
+    const Vec3 o = Vec3(toLocal * Vec4(origin, 1));
+    const Vec3 d = Vec3(toLocal * Vec4(end, 1)) - o;
+    const Vec3 lo = box.center - box.size * 0.5f;
+    const Vec3 hi = box.center + box.size * 0.5f;
+    float enter = 0, leave = 1;
+    int axis = -1;
+    float side = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(d[i]) < 1e-12f) {
+            if (o[i] < lo[i] || o[i] > hi[i]) return false;
+            continue;
+        }
+        float t0 = (lo[i] - o[i]) / d[i];
+        float t1 = (hi[i] - o[i]) / d[i];
+        float s = -1;
+        if (t0 > t1) {
+            std::swap(t0, t1);
+            s = 1;
+        }
+        if (t0 > enter) {
+            enter = t0;
+            axis = i;
+            side = s;
+        }
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    if (axis < 0) return false;  // starts inside: Bullet's answer stands
+    Vec3 local(0, 0, 0);
+    local[axis] = side;
+    normal = glm::normalize(Vec3(glm::transpose(toLocal) * Vec4(local, 0)));
+    fraction = enter;
+    return true;
+}
+
+}  // namespace
+
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
                            int layerMask, QueryTriggerInteraction triggers, RaycastHit* hit) {
     const float len = glm::length(direction);
@@ -818,6 +868,14 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
         hit->point = FromBt(cb.m_hitPointWorld);
         hit->normal = SnapToAxis(glm::normalize(FromBt(cb.m_hitNormalWorld)));
         hit->distance = cb.m_closestHitFraction * dist;
+        float fraction = 0;
+        Vec3 normal;
+        if (const auto* box = dynamic_cast<const BoxCollider*>(cb.hit);
+            box && ExactBoxHit(*box, origin, to, fraction, normal)) {
+            hit->point = origin + (to - origin) * fraction;
+            hit->normal = SnapToAxis(normal);
+            hit->distance = fraction * dist;
+        }
         hit->collider = cb.hit;
         hit->rigidbody = cb.hit->AttachedRigidbody();
     }

@@ -70,6 +70,36 @@ TEST(Raycast, OriginInsideAColliderDoesNotHitIt) {
     EXPECT_EQ(hit.collider->gameObject().name, "Wall2");
 }
 
+TEST(Raycast, NearABoxEdgeTheFaceNormalAndTheFaceItself) {
+    // The ground ray of a runner about to leave a platform: straight down, a
+    // hair before the far edge. A rounded edge here would tilt the runner.
+    PhysicsScene s;
+    s.Box("Ground", {0, -0.5f, 0}, {8, 1, 10});
+    s.Box("Turned", {20, -0.5f, 0}, {8, 1, 10})->transform().SetEulerAngles({0, 90, 0});
+    s.Box("Wide", {40, -1, 0}, {4, 1, 4})->transform().SetLocalScale({2, 2, 2});
+    s.world.SyncTransforms();
+    struct Case {
+        Vec3 origin;
+        Vec3 direction;
+        Vec3 normal;
+        Vec3 point;
+    };
+    const Case cases[] = {
+        {{0, 1, 4.999f}, {0, -1, 0}, {0, 1, 0}, {0, 0, 4.999f}},       // top, at the far edge
+        {{20, 1, 3.999f}, {0, -1, 0}, {0, 1, 0}, {20, 0, 3.999f}},     // a turned box's top
+        {{43.99f, 3, 0}, {0, -1, 0}, {0, 1, 0}, {43.99f, 0, 0}},       // a scaled box's top
+        {{0, -0.02f, 8}, {0, 0, -1}, {0, 0, 1}, {0, -0.02f, 5}},       // a side, just under the top
+    };
+    for (const Case& c : cases) {
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(c.origin, c.direction, hit, 10)) << c.origin.x;
+        EXPECT_EQ(hit.normal, c.normal) << c.origin.x << ": " << hit.normal.x << ","
+                                        << hit.normal.y << "," << hit.normal.z;
+        EXPECT_NEAR(glm::length(hit.point - c.point), 0, 1e-4f) << c.origin.x;
+        EXPECT_NEAR(hit.distance, glm::length(c.point - c.origin), 1e-4f) << c.origin.x;
+    }
+}
+
 TEST(Raycast, HitsTheChildColliderOfACompoundAndReportsItsBody) {
     PhysicsScene s;
     GameObject* runner = s.Object("Runner", {0, 0, 0});
