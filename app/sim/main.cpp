@@ -65,6 +65,28 @@ struct TempDir {
     }
 };
 
+// Files named on the command line are relative to where the user stands;
+// the game's own paths are relative to the assets folder.
+std::string FromHere(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::exists(path, ec) ? std::filesystem::absolute(path).string()
+                                                              : path;
+}
+
+// The trace goes to a file, to stdout ("-"), or nowhere (null); false when the
+// file cannot be written.
+bool OpenTrace(const std::string& name, std::ofstream& file, std::ostream*& trace) {
+    trace = nullptr;
+    if (name == "-") {
+        trace = &std::cout;
+    } else if (!name.empty()) {
+        file.open(name);
+        if (!file) return false;
+        trace = &file;
+    }
+    return true;
+}
+
 struct RunStats {
     long frames = 0;
     int sceneLoads = 0;
@@ -89,40 +111,25 @@ int Run(const SimOptions& o) {
         eng::InputScript::ParseText(R"({"screen": [1080, 1920], "events": []})", script, error);
     }
 
-    // The trace: to a file, to stdout, or nowhere.
     std::ofstream traceFile;
     std::ostream* trace = nullptr;
-    if (o.traceFile == "-") {
-        trace = &std::cout;
-    } else if (!o.traceFile.empty()) {
-        traceFile.open(o.traceFile);
-        if (!traceFile) return Fail("cannot write the trace file " + o.traceFile);
-        trace = &traceFile;
+    if (!OpenTrace(o.traceFile, traceFile, trace)) {
+        return Fail("cannot write the trace file " + o.traceFile);
     }
     std::ostream& summary = trace == &std::cout ? std::cerr : std::cout;
 
-    // Files named on the command line are relative to where the user stands;
-    // the game's own paths are relative to the assets folder.
-    auto fromHere = [](const std::string& path) {
-        std::error_code ec;
-        return !path.empty() && std::filesystem::exists(path, ec)
-                   ? std::filesystem::absolute(path).string()
-                   : path;
-    };
     longbar::GameHostOptions hostOptions;
     hostOptions.dataDir = dataDir;
-    hostOptions.sceneList = fromHere(o.sceneList);
+    hostOptions.sceneList = FromHere(o.sceneList);
     hostOptions.seed = o.seed;
     hostOptions.logToStderr = !o.quiet && trace != &std::cout;
     longbar::GameHost host(std::move(hostOptions));
 
     RunStats stats;
-    std::string lastScene;
     host.Engine().GetTrace().SetSink([&](const nlohmann::json& event) {
         const std::string& kind = event["ev"].get_ref<const std::string&>();
         if (kind == "scene_load") {
             ++stats.sceneLoads;
-            lastScene = event.value("name", "");
         } else if (kind == "log" && event.value("level", "") != "info") {
             if (event.value("level", "") != "warning") ++stats.errors;
         }
@@ -139,7 +146,7 @@ int Run(const SimOptions& o) {
     }
 
     std::string error;
-    if (!host.Boot(fromHere(o.sceneFile), error)) return Fail(error);
+    if (!host.Boot(FromHere(o.sceneFile), error)) return Fail(error);
 
     const double dt = 1.0 / o.fps;
     long maxFrames = 600;
@@ -168,18 +175,11 @@ int PlayLevels(const SimOptions& o) {
     options.seed = o.seed;
     if (o.seconds) options.timeLimit = *o.seconds;
     std::ofstream traceFile;
-    if (o.traceFile == "-") {
-        options.trace = &std::cout;
-    } else if (!o.traceFile.empty()) {
-        traceFile.open(o.traceFile);
-        if (!traceFile) return Fail("cannot write the trace file " + o.traceFile);
-        options.trace = &traceFile;
+    if (!OpenTrace(o.traceFile, traceFile, options.trace)) {
+        return Fail("cannot write the trace file " + o.traceFile);
     }
     std::ostream& summary = options.trace == &std::cout ? std::cerr : std::cout;
-    std::error_code ec;
-    if (!options.sceneList.empty() && std::filesystem::exists(options.sceneList, ec)) {
-        options.sceneList = std::filesystem::absolute(options.sceneList).string();
-    }
+    options.sceneList = FromHere(options.sceneList);
     std::vector<longbar::sim::LevelResult> results;
     std::string error;
     const bool ok = longbar::sim::PlayLevels(options, results, error);
