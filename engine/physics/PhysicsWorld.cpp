@@ -787,11 +787,13 @@ struct QueryFilter final : Base {
         if (!c || r.m_hitFraction <= 1e-6f || !(mask & (1u << (c->gameObject().layer & 31)))) {
             return this->m_closestHitFraction;
         }
+        if (skipBoxes && dynamic_cast<const BoxCollider*>(c)) return this->m_closestHitFraction;
         hit = c;
         return Base::addSingleResult(r, normalInWorld);
     }
     uint32_t mask;
     bool triggers;
+    bool skipBoxes = false;  // rays: boxes are cast exactly on their own
     Collider* hit = nullptr;
 };
 
@@ -807,9 +809,9 @@ namespace {
 // Bullet casts rays against boxes as shapes with a collision margin, whose
 // edges are rounded: a ray a hair before a platform's far edge comes back
 // with a tilted normal (a runner's ground ray would then point it down into
-// the gap). The exact box is the margin's outer hull, so its hit is at least
-// as near as Bullet's; this finds it by the slab method in the box's own
-// space and gives the face's normal.
+// the gap), and near a corner it could miss. Rays therefore leave boxes to
+// this exact test, by the slab method in the box's own space, which gives the
+// face's point and normal.
 bool ExactBoxHit(const BoxCollider& box, const Vec3& origin, const Vec3& end, float& fraction,
                  Vec3& normal) {
     const Mat4 toWorld = box.transform().LocalToWorldMatrix();
@@ -849,6 +851,51 @@ bool ExactBoxHit(const BoxCollider& box, const Vec3& origin, const Vec3& end, fl
     return true;
 }
 
+// Walks the broadphase for objects whose bounds the ray crosses and keeps the
+// nearest exact hit on a box collider of the mask (a body's compound children
+// included). It allocates nothing: the ground ray runs every frame.
+struct ExactBoxRay final : btBroadphaseRayCallback {
+    ExactBoxRay(const Vec3& from, const Vec3& to, uint32_t layerMask, bool withTriggers)
+        : origin(from), end(to), mask(layerMask), triggers(withTriggers) {
+        btVector3 dir = ToBt(to - from);
+        const btScalar length = dir.length();
+        dir /= length;
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = length;
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        const auto* p = ProxyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        if (!p || !(p->layerBits & mask)) return true;
+        if (p->collider) {
+            Consider(*p->collider);
+        } else if (p->body) {
+            for (Collider* c : p->body->CompoundColliders()) Consider(*c);
+        }
+        return true;
+    }
+    void Consider(Collider& c) {
+        const auto* box = dynamic_cast<const BoxCollider*>(&c);
+        if (!box || (c.isTrigger && !triggers)) return;
+        if (!(mask & (1u << (c.gameObject().layer & 31)))) return;
+        float f = 0;
+        Vec3 n;
+        if (ExactBoxHit(*box, origin, end, f, n) && f > 1e-6f && f < fraction) {
+            fraction = f;
+            normal = n;
+            hit = &c;
+        }
+    }
+    Vec3 origin, end;
+    uint32_t mask;
+    bool triggers;
+    float fraction = 2;  // beyond the ray: no hit yet
+    Vec3 normal{0, 0, 0};
+    Collider* hit = nullptr;
+};
+
 }  // namespace
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
@@ -862,22 +909,26 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
     // The GJK cast is exact on boxes, spheres and capsules; the default
     // sub-simplex cast tilts normals by a few thousandths.
     cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    cb.skipBoxes = true;
     world_->rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, cb);
-    if (!cb.hasHit() || !cb.hit) return false;
+    ExactBoxRay boxes(origin, to, static_cast<uint32_t>(layerMask),
+                      triggers == QueryTriggerInteraction::Collide);
+    broadphase_->rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, boxes);
+    const bool other = cb.hasHit() && cb.hit;
+    if (!other && !boxes.hit) return false;
     if (hit) {
-        hit->point = FromBt(cb.m_hitPointWorld);
-        hit->normal = SnapToAxis(glm::normalize(FromBt(cb.m_hitNormalWorld)));
-        hit->distance = cb.m_closestHitFraction * dist;
-        float fraction = 0;
-        Vec3 normal;
-        if (const auto* box = dynamic_cast<const BoxCollider*>(cb.hit);
-            box && ExactBoxHit(*box, origin, to, fraction, normal)) {
-            hit->point = origin + (to - origin) * fraction;
-            hit->normal = SnapToAxis(normal);
-            hit->distance = fraction * dist;
+        if (boxes.hit && (!other || boxes.fraction <= cb.m_closestHitFraction)) {
+            hit->point = origin + (to - origin) * boxes.fraction;
+            hit->normal = SnapToAxis(boxes.normal);
+            hit->distance = boxes.fraction * dist;
+            hit->collider = boxes.hit;
+        } else {
+            hit->point = FromBt(cb.m_hitPointWorld);
+            hit->normal = SnapToAxis(glm::normalize(FromBt(cb.m_hitNormalWorld)));
+            hit->distance = cb.m_closestHitFraction * dist;
+            hit->collider = cb.hit;
         }
-        hit->collider = cb.hit;
-        hit->rigidbody = cb.hit->AttachedRigidbody();
+        hit->rigidbody = hit->collider->AttachedRigidbody();
     }
     return true;
 }

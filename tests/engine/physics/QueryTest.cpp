@@ -70,7 +70,7 @@ TEST(Raycast, OriginInsideAColliderDoesNotHitIt) {
     EXPECT_EQ(hit.collider->gameObject().name, "Wall2");
 }
 
-TEST(Raycast, NearABoxEdgeTheFaceNormalAndTheFaceItself) {
+TEST(Raycast, NearABoxEdgeOrCornerTheFaceNormalAndTheFaceItself) {
     // The ground ray of a runner about to leave a platform: straight down, a
     // hair before the far edge. A rounded edge here would tilt the runner.
     PhysicsScene s;
@@ -86,6 +86,7 @@ TEST(Raycast, NearABoxEdgeTheFaceNormalAndTheFaceItself) {
     };
     const Case cases[] = {
         {{0, 1, 4.999f}, {0, -1, 0}, {0, 1, 0}, {0, 0, 4.999f}},       // top, at the far edge
+        {{3.995f, 1, 4.99f}, {0, -1, 0}, {0, 1, 0}, {3.995f, 0, 4.99f}},  // top, at a corner
         {{20, 1, 3.999f}, {0, -1, 0}, {0, 1, 0}, {20, 0, 3.999f}},     // a turned box's top
         {{43.99f, 3, 0}, {0, -1, 0}, {0, 1, 0}, {43.99f, 0, 0}},       // a scaled box's top
         {{0, -0.02f, 8}, {0, 0, -1}, {0, 0, 1}, {0, -0.02f, 5}},       // a side, just under the top
