@@ -5,6 +5,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/render/gl/Shaders.h"
 
 namespace eng::gl {
 
@@ -43,7 +44,7 @@ bool ShaderProgram::Build(const char* vertex, const char* fragment, std::string_
                           bool gles) {
     std::string prelude = Prelude(gles);
     GLuint vs = Compile(GL_VERTEX_SHADER, prelude + vertex, name);
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, prelude + fragment, name);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, prelude + shaders::kFragmentLibrary + fragment, name);
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         if (fs) glDeleteShader(fs);
