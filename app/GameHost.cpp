@@ -9,7 +9,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/SceneManager.h"
@@ -50,9 +50,10 @@ GameHost::GameHost(GameHostOptions options) : dataDir_(std::move(options.dataDir
     std::error_code ec;
     std::filesystem::create_directories(dataDir_, ec);
     prefs_ = std::make_unique<eng::PrefsStore>(dataDir_ / eng::PrefsStore::kFileName);
-    eng::PlayerPrefs::Bind(prefs_.get());
+    eng::Prefs::Bind(prefs_.get());
 
-    analytics_ = std::make_unique<LocalProgressionAnalytics>((dataDir_ / "progression.jsonl").string());
+    analytics_ =
+        std::make_unique<LocalProgressionAnalytics>((dataDir_ / "progression.jsonl").string());
     Platform::SetProgressionAnalytics(analytics_.get());
     vibrator_ = std::make_unique<LocalVibrator>();
     Platform::SetVibrator(vibrator_.get());
@@ -66,8 +67,8 @@ GameHost::GameHost(GameHostOptions options) : dataDir_(std::move(options.dataDir
     audio_ = std::make_unique<eng::AudioSystem>(*engine_, std::move(options.audio));
 
     scenes_ = std::make_unique<eng::SceneManager>(*engine_);
-    sceneList_ = options.sceneList.empty() ? std::string("scenes/list.json")
-                                           : options.sceneList.string();
+    sceneList_ =
+        options.sceneList.empty() ? std::string("scenes/list.json") : options.sceneList.string();
 }
 
 GameHost::~GameHost() {
@@ -81,7 +82,7 @@ GameHost::~GameHost() {
     physics_.reset();
     Platform::SetVibrator(nullptr);
     Platform::SetProgressionAnalytics(nullptr);
-    eng::PlayerPrefs::Bind(nullptr);
+    eng::Prefs::Bind(nullptr);
     engine_.reset();
     prefs_.reset();
 }
@@ -101,6 +102,8 @@ bool GameHost::Boot(const std::string& sceneFile, std::string& error) {
     return true;
 }
 
-void GameHost::SetInputSource(eng::InputSource* source) { input_->SetSource(source); }
+void GameHost::SetInputSource(eng::InputSource* source) {
+    input_->SetSource(source);
+}
 
 }  // namespace longbar

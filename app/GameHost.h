@@ -37,7 +37,7 @@ struct GameHostOptions {
 };
 
 class GameHost {
-public:
+  public:
     explicit GameHost(GameHostOptions options);
     ~GameHost();
     GameHost(const GameHost&) = delete;
@@ -61,7 +61,7 @@ public:
     // Replaces the input source (a script, the window's device events).
     void SetInputSource(eng::InputSource* source);
 
-private:
+  private:
     std::filesystem::path dataDir_;
     std::unique_ptr<eng::Engine> engine_;
     std::unique_ptr<eng::PrefsStore> prefs_;

@@ -21,7 +21,7 @@ struct SimOptions {
     std::string sceneFile;  // load this scene file instead of the list's boot scene
     bool autopilot = false;
     bool playLevels = false;  // play every level of the list with the autopilot, summarise
-    bool quiet = false;  // no log lines on stderr
+    bool quiet = false;       // no log lines on stderr
 };
 
 // Parses argv; on a bad argument returns the message in `error`.

@@ -30,12 +30,14 @@ namespace {
 using longbar::sim::SimOptions;
 
 extern "C" void OnCrash(int signal) {
-    const char* name = signal == SIGSEGV ? "SIGSEGV" : signal == SIGABRT ? "SIGABRT"
+    const char* name = signal == SIGSEGV   ? "SIGSEGV"
+                       : signal == SIGABRT ? "SIGABRT"
                        : signal == SIGFPE  ? "SIGFPE"
                                            : "SIGBUS";
     char line[96];
     const int n = std::snprintf(line, sizeof line, "longbar-sim: crashed (%s)\n", name);
-    if (n > 0) [[maybe_unused]] auto w = write(STDERR_FILENO, line, static_cast<size_t>(n));
+    if (n > 0) [[maybe_unused]]
+        auto w = write(STDERR_FILENO, line, static_cast<size_t>(n));
     _exit(70);
 }
 
@@ -54,7 +56,8 @@ int Fail(const std::string& reason, int code = 1) {
 struct TempDir {
     std::filesystem::path path;
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "longbar-sim-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "longbar-sim-XXXXXX").string();
         std::vector<char> buf(pattern.begin(), pattern.end());
         buf.push_back('\0');
         if (mkdtemp(buf.data())) path = buf.data();
@@ -69,8 +72,9 @@ struct TempDir {
 // the game's own paths are relative to the assets folder.
 std::string FromHere(const std::string& path) {
     std::error_code ec;
-    return !path.empty() && std::filesystem::exists(path, ec) ? std::filesystem::absolute(path).string()
-                                                              : path;
+    return !path.empty() && std::filesystem::exists(path, ec)
+               ? std::filesystem::absolute(path).string()
+               : path;
 }
 
 // The trace goes to a file, to stdout ("-"), or nowhere (null); false when the
@@ -158,10 +162,9 @@ int Run(const SimOptions& o) {
     if (trace) trace->flush();
 
     const int clickFailures = input.Failures();
-    summary << "longbar-sim: " << stats.frames << " frames, "
-            << host.Engine().Clock().time << " s of game time, " << stats.sceneLoads
-            << " scene loads, scene \"" << eng::SceneManager::ActiveSceneName() << "\", "
-            << stats.errors << " error lines\n";
+    summary << "longbar-sim: " << stats.frames << " frames, " << host.Engine().Clock().time
+            << " s of game time, " << stats.sceneLoads << " scene loads, scene \""
+            << eng::SceneManager::ActiveSceneName() << "\", " << stats.errors << " error lines\n";
     if (clickFailures > 0) return Fail(std::to_string(clickFailures) + " scripted clicks failed");
     return 0;
 }
@@ -199,7 +202,8 @@ int main(int argc, char** argv) {
     std::string error;
     const SimOptions options = longbar::sim::ParseSimOptions(args, error);
     if (!error.empty()) {
-        std::fprintf(stderr, "longbar-sim: %s\n%s", error.c_str(), longbar::sim::SimUsage().c_str());
+        std::fprintf(stderr, "longbar-sim: %s\n%s", error.c_str(),
+                     longbar::sim::SimUsage().c_str());
         return 2;
     }
     if (options.playLevels) return PlayLevels(options);

@@ -19,14 +19,18 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
 class Spinner : public eng::Behaviour {
     LB_COMPONENT(Spinner)
-public:
+  public:
     float angle = 0;
     void Update() override { angle += 90.0f * eng::Time::DeltaTime(); }
     eng::Routine EveryEndOfFrame() {

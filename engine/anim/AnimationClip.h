@@ -18,7 +18,7 @@
 //              localEulerAngles.x/y/z, localRotation.x/y/z/w.
 //              On "GameObject": active (0.5 and up is active).
 // An event calls a bound operation by name on the animated object's
-// behaviours (GameObject::SendMessage) when playback crosses its time.
+// behaviours (GameObject::CallNamed) when playback crosses its time.
 
 #include <string>
 #include <string_view>

@@ -261,7 +261,7 @@ bool ClipPlayback::FireEvents(const AnimationClip& clip, double from, double to,
         if (t > to + kTimeEpsilon) break;  // events are ordered by time
         if (e.functionName.Empty()) continue;
         GameObject& object = owner_->gameObject();
-        if (!object.SendMessage(e.functionName)) {
+        if (!object.CallNamed(e.functionName)) {
             Log::Error("AnimationEvent '" + e.function + "' of clip '" + clip.name + "' on '" +
                        object.name + "' has no receiver");
         }

@@ -23,33 +23,40 @@ void Behaviour::CancelInvoke(std::string_view method) {
     engine().Tasks().CancelInvoke(*this, Name(method));
 }
 
-void Behaviour::CancelInvoke() { engine().Tasks().CancelInvoke(*this, Name()); }
+void Behaviour::CancelInvoke() {
+    engine().Tasks().CancelInvoke(*this, Name());
+}
 
 bool Behaviour::IsInvoking(std::string_view method) const {
     return !method.empty() && engine().Tasks().IsInvoking(*this, Name(method));
 }
 
-bool Behaviour::IsInvoking() const { return engine().Tasks().IsInvoking(*this, Name()); }
+bool Behaviour::IsInvoking() const {
+    return engine().Tasks().IsInvoking(*this, Name());
+}
 
 RoutineHandle Behaviour::StartCoroutine(Routine routine) {
     if (!gameObject().ActiveInHierarchy() || !Awoken()) {
-        Log::Error("Coroutine couldn't be started because the game object '" + gameObject().name +
-                   "' is inactive!");
+        Log::Error("no routine started on " + gameObject().name + ": the object is not active");
         return {};
     }
     return engine().Tasks().Start(*this, std::move(routine));
 }
 
-void Behaviour::StopCoroutine(RoutineHandle handle) { engine().Tasks().Stop(handle); }
+void Behaviour::StopCoroutine(RoutineHandle handle) {
+    engine().Tasks().Stop(handle);
+}
 
-void Behaviour::StopAllCoroutines() { engine().Tasks().StopAll(*this); }
+void Behaviour::StopAllCoroutines() {
+    engine().Tasks().StopAll(*this);
+}
 
 bool Behaviour::HasMethod(Name name) const {
     return std::any_of(methods_.begin(), methods_.end(),
                        [&](const auto& m) { return m.first == name; });
 }
 
-bool Behaviour::ReceiveMessage(Name name) {
+bool Behaviour::ReceiveNamed(Name name) {
     for (const auto& [bound, method] : methods_) {
         if (bound == name) {
             (this->*method)();
@@ -60,9 +67,9 @@ bool Behaviour::ReceiveMessage(Name name) {
 }
 
 void Behaviour::CallByName(Name name) {
-    if (!ReceiveMessage(name)) {
-        Log::Error("Trying to Invoke method: " + std::string(TypeName()) + "." + name.Str() +
-                   " couldn't be called.");
+    if (!ReceiveNamed(name)) {
+        Log::Error("delayed call " + std::string(TypeName()) + "." + name.Str() +
+                   " has no bound method to run");
     }
 }
 

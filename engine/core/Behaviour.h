@@ -6,7 +6,7 @@
 //     PlayerController() { Bind("FixPos", &PlayerController::FixPos); }
 //     ...
 //     Invoke("FixPos", StickFixDelay);
-// The same bindings answer animation events and SendMessage.
+// The same bindings answer animation events and CallNamed.
 //
 // A pending call by name is kept (with its due time) while the object is
 // inactive and runs even then; it is dropped when the behaviour is destroyed,
@@ -23,7 +23,7 @@
 namespace eng {
 
 class Behaviour : public Component {
-public:
+  public:
     void Invoke(std::string_view method, float delay);
     void InvokeRepeating(std::string_view method, float delay, float rate);
     void CancelInvoke(std::string_view method);
@@ -35,19 +35,19 @@ public:
     void StopCoroutine(RoutineHandle handle);
     void StopAllCoroutines();
 
-    bool ReceiveMessage(Name name) override;
+    bool ReceiveNamed(Name name) override;
     // Runs a bound operation; logs an error when the name is not bound.
     void CallByName(Name name);
     bool HasMethod(Name name) const;
 
-protected:
+  protected:
     template <class Self>
     void Bind(std::string_view name, void (Self::*method)()) {
         static_assert(std::is_base_of_v<Behaviour, Self>);
         methods_.emplace_back(Name(name), static_cast<void (Behaviour::*)()>(method));
     }
 
-private:
+  private:
     friend class Scheduler;
     std::vector<std::pair<Name, void (Behaviour::*)()>> methods_;
     int routineCount_ = 0;

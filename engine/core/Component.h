@@ -43,13 +43,15 @@ class Collider;
 struct Collision;
 
 // Declares the type name a component is known by in scene files.
-#define LB_COMPONENT(Type)                                      \
-public:                                                         \
-    static constexpr std::string_view kTypeName = #Type;        \
-    std::string_view TypeName() const override { return kTypeName; }
+#define LB_COMPONENT(Type)                               \
+  public:                                                \
+    static constexpr std::string_view kTypeName = #Type; \
+    std::string_view TypeName() const override {         \
+        return kTypeName;                                \
+    }
 
 class Component : public Object {
-public:
+  public:
     ~Component() override = default;
 
     GameObject& gameObject() const { return *gameObject_; }
@@ -89,7 +91,7 @@ public:
 
     // A call by name (animation events, messages); true if this component
     // has an operation of that name.
-    virtual bool ReceiveMessage(Name /*name*/) { return false; }
+    virtual bool ReceiveNamed(Name /*name*/) { return false; }
 
     // Engine bookkeeping; not for game code.
     enum Want : uint8_t { kWantsFixedUpdate = 1, kWantsUpdate = 2, kWantsLateUpdate = 4 };
@@ -99,7 +101,7 @@ public:
     uint64_t CreationSeq() const { return creationSeq_; }
     int Order() const { return order_; }
 
-private:
+  private:
     friend class GameObject;
     friend class Engine;
 

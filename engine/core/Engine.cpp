@@ -23,12 +23,11 @@ bool ByOrder(const Component* a, const Component* b) {
 }
 }  // namespace
 
-
 Engine::Engine(EngineConfig config)
     : config_(config), random_(config.seed), trace_(time_), scheduler_(&time_.time) {
     previous_ = gCurrent;
     gCurrent = this;
-    persistentScene_ = CreateScene("DontDestroyOnLoad", -1);
+    persistentScene_ = CreateScene("KeepAcrossLoads", -1);
     activeScene_ = CreateScene("Untitled", -1);
     live_.reserve(256);
     pendingLive_.reserve(64);
@@ -47,7 +46,9 @@ Engine& Engine::Current() {
     return *gCurrent;
 }
 
-Engine* Engine::CurrentOrNull() { return gCurrent; }
+Engine* Engine::CurrentOrNull() {
+    return gCurrent;
+}
 
 Engine::Extension* Engine::GetExtension(const void* key) const {
     for (const auto& [k, extension] : extensions_) {
@@ -101,7 +102,9 @@ std::vector<GameObject*>& Engine::Scratch() {
     return v;
 }
 
-void Engine::ReleaseScratch() { --scratchDepth_; }
+void Engine::ReleaseScratch() {
+    --scratchDepth_;
+}
 
 void Engine::MarkTemplate(GameObject& root) {
     std::vector<GameObject*>& tree = Scratch();
@@ -243,11 +246,12 @@ void Engine::SetActiveInHierarchy(GameObject& root, bool active) {
     ReleaseScratch();
 }
 
-void Engine::DontDestroyOnLoad(GameObject& object) {
+void Engine::KeepAcrossLoads(GameObject& object) {
     GameObject& root = object.transform_->Root()->gameObject();
     if (root.scene_ == persistentScene_) return;
     if (SceneInfo* old = SceneByHandle(root.scene_)) {
-        old->roots.erase(std::remove(old->roots.begin(), old->roots.end(), &root), old->roots.end());
+        old->roots.erase(std::remove(old->roots.begin(), old->roots.end(), &root),
+                         old->roots.end());
     }
     SetSceneRecursive(root, persistentScene_);
     SceneByHandle(persistentScene_)->roots.push_back(&root);
@@ -255,7 +259,8 @@ void Engine::DontDestroyOnLoad(GameObject& object) {
 
 void Engine::SetSceneRecursive(GameObject& object, int scene) {
     object.scene_ = scene;
-    for (Transform* child : object.transform_->Children()) SetSceneRecursive(child->gameObject(), scene);
+    for (Transform* child : object.transform_->Children())
+        SetSceneRecursive(child->gameObject(), scene);
 }
 
 void Engine::RootChanged(GameObject& object, bool wasRoot, int oldScene) {

@@ -39,7 +39,7 @@ namespace eng {
 // A part of the engine that takes its turn in the frame (physics, input,
 // rendering, audio). Systems run in the order they were added.
 class System {
-public:
+  public:
     virtual ~System() = default;
     virtual void PhysicsStep(float /*dt*/) {}
     virtual void SampleInput() {}
@@ -54,7 +54,7 @@ struct EngineConfig {
 };
 
 class Engine {
-public:
+  public:
     explicit Engine(EngineConfig config = {});
     ~Engine();
     Engine(const Engine&) = delete;
@@ -84,7 +84,7 @@ public:
 
     void Destroy(GameObject* object, float delay = 0);
     void Destroy(Component* component);
-    void DontDestroyOnLoad(GameObject& object);
+    void KeepAcrossLoads(GameObject& object);
 
     // An active object by path from a root of any loaded scene ("Canvas/Panel").
     GameObject* Find(std::string_view path) const;
@@ -116,7 +116,7 @@ public:
     // ---- application -----------------------------------------------------------
     void SetPaused(bool paused);  // OnApplicationPause to every live component
     bool Paused() const { return paused_; }
-    void Quit();                  // OnApplicationQuit, then QuitRequested()
+    void Quit();  // OnApplicationQuit, then QuitRequested()
     bool QuitRequested() const { return quitRequested_; }
 
     // ---- services --------------------------------------------------------------
@@ -133,7 +133,7 @@ public:
     // found by a key of that module's choosing. It is freed with the engine,
     // after every object, so it may hold references to templates.
     class Extension {
-    public:
+      public:
         virtual ~Extension() = default;
     };
     Extension* GetExtension(const void* key) const;
@@ -142,7 +142,7 @@ public:
     size_t ObjectCount() const { return objects_.size(); }
     size_t LiveComponentCount() const { return live_.size() + pendingLive_.size(); }
 
-private:
+  private:
     friend class GameObject;
     friend class Component;
 

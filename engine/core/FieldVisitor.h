@@ -38,7 +38,7 @@ RefKind RefKindOf();
 // Base of authored data files (sound events, remote values, difficulty
 // tables): loaded once per path and shared by every field that names it.
 class DataAsset {
-public:
+  public:
     virtual ~DataAsset() = default;
     virtual std::string_view TypeName() const = 0;
     virtual void Visit(FieldVisitor& v) = 0;
@@ -47,24 +47,24 @@ public:
     const std::string& Path() const { return path_; }
     void SetPath(std::string path) { path_ = std::move(path); }
 
-private:
+  private:
     std::string path_;
 };
 
 class AssetRefBase {
-public:
+  public:
     virtual ~AssetRefBase() = default;
     virtual bool Accepts(const DataAsset& asset) const = 0;
     const std::shared_ptr<DataAsset>& GetAsset() const { return asset_; }
     void SetAsset(std::shared_ptr<DataAsset> asset) { asset_ = std::move(asset); }
 
-private:
+  private:
     std::shared_ptr<DataAsset> asset_;
 };
 
 template <class T>
 class AssetRef : public AssetRefBase {
-public:
+  public:
     T* Get() const { return static_cast<T*>(GetAsset().get()); }
     T* operator->() const { return Get(); }
     explicit operator bool() const { return GetAsset() != nullptr; }
@@ -75,7 +75,7 @@ public:
 
 // Gives a visitor access to a list field without knowing its element type.
 class ListAccess {
-public:
+  public:
     virtual ~ListAccess() = default;
     virtual size_t Size() const = 0;
     virtual void Resize(size_t n) = 0;
@@ -84,16 +84,18 @@ public:
 
 // A plain record (struct with a Visit member) used as a field or list element.
 class RecordAccess {
-public:
+  public:
     virtual ~RecordAccess() = default;
     virtual void VisitFields(FieldVisitor& v) = 0;
 };
 
 template <class T>
-concept VisitableRecord = requires(T& t, FieldVisitor& v) { t.Visit(v); };
+concept VisitableRecord = requires(T& t, FieldVisitor& v) {
+    t.Visit(v);
+};
 
 class FieldVisitor {
-public:
+  public:
     virtual ~FieldVisitor() = default;
 
     virtual void Field(std::string_view name, bool& value) = 0;
@@ -112,7 +114,7 @@ public:
 
     // Enumerations are authored as their integer value.
     template <class E>
-        requires std::is_enum_v<E>
+    requires std::is_enum_v<E>
     void Field(std::string_view name, E& value) {
         int v = static_cast<int>(value);
         Field(name, v);

@@ -14,7 +14,9 @@ GameObject::GameObject(Engine& engine, std::string objectName, bool live)
 
 GameObject::~GameObject() = default;
 
-bool GameObject::ActiveInHierarchy() const { return activeInHierarchy_; }
+bool GameObject::ActiveInHierarchy() const {
+    return activeInHierarchy_;
+}
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
@@ -42,11 +44,11 @@ void GameObject::OnParentChanged(Transform* oldParent) {
     if (now != activeInHierarchy_) engine_->SetActiveInHierarchy(*this, now);
 }
 
-bool GameObject::SendMessage(Name message) {
+bool GameObject::CallNamed(Name message) {
     bool received = false;
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
-        if (!c->destroyed_ && c->ReceiveMessage(message)) received = true;
+        if (!c->destroyed_ && c->ReceiveNamed(message)) received = true;
     }
     return received;
 }

@@ -15,7 +15,7 @@ namespace eng {
 class Engine;
 
 class GameObject final : public Object {
-public:
+  public:
     std::string name;
     std::string tag = "Untagged";
     int layer = 0;
@@ -75,9 +75,9 @@ public:
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
     // Sends a call by name to every component of this object.
-    bool SendMessage(Name message);
+    bool CallNamed(Name message);
 
-private:
+  private:
     friend class Engine;
     friend class Transform;
     GameObject(Engine& engine, std::string objectName, bool live);

@@ -9,7 +9,7 @@ namespace eng {
 enum class LogLevel { Info, Warning, Error, Exception };
 
 class Log {
-public:
+  public:
     static void Info(std::string_view text);
     static void Warning(std::string_view text);
     static void Error(std::string_view text);

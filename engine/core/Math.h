@@ -39,12 +39,16 @@ Quat QuatLookRotation(const Vec3& forward, const Vec3& up = kVec3Up);
 Quat QuatRotateTowards(const Quat& from, const Quat& to, float maxDegrees);
 float QuatAngle(const Quat& a, const Quat& b);  // degrees
 
-inline float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+inline float Clamp01(float v) {
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
 inline float MoveTowards(float current, float target, float maxDelta) {
     if (target - current <= maxDelta && current - target <= maxDelta) return target;
     return current + (target > current ? maxDelta : -maxDelta);
 }
 Vec3 MoveTowards(const Vec3& current, const Vec3& target, float maxDistance);
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
+inline float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
 
 }  // namespace eng

@@ -32,7 +32,9 @@ NameTable& Names() {
 
 }  // namespace
 
-Object::Object() : life_(std::make_shared<Life>()), id_(NextObjectId()) { life_->object = this; }
+Object::Object() : life_(std::make_shared<Life>()), id_(NextObjectId()) {
+    life_->object = this;
+}
 
 Object::~Object() {
     life_->alive = false;

@@ -24,7 +24,7 @@ struct Life {
 };
 
 class Object {
-public:
+  public:
     Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -34,7 +34,7 @@ public:
     uint64_t InstanceId() const { return id_; }
     const std::shared_ptr<Life>& LifeToken() const { return life_; }
 
-private:
+  private:
     std::shared_ptr<Life> life_;
     uint64_t id_;
 };
@@ -42,7 +42,7 @@ private:
 // An untyped reference; Ref<T> adds the type. The field visitor of the scene
 // loader works on RefBase so that one code path serves every reference type.
 class RefBase {
-public:
+  public:
     RefBase() = default;
     explicit RefBase(Object* object) { Reset(object); }
 
@@ -57,15 +57,16 @@ public:
     explicit operator bool() const { return GetObject() != nullptr; }
     bool operator==(const RefBase& other) const { return GetObject() == other.GetObject(); }
 
-private:
+  private:
     std::shared_ptr<Life> life_;
 };
 
 template <class T>
 class Ref : public RefBase {
-public:
+  public:
     Ref() = default;
-    Ref(T* object) : RefBase(object) {}  // NOLINT(google-explicit-constructor): reads like a pointer
+    Ref(T* object)
+        : RefBase(object) {}  // NOLINT(google-explicit-constructor): reads like a pointer
 
     T* Get() const { return static_cast<T*>(GetObject()); }
     T* operator->() const {
@@ -85,7 +86,7 @@ public:
 // looked up by a small integer, so a call in a hot path compares integers and
 // allocates nothing.
 class Name {
-public:
+  public:
     Name() = default;
     explicit Name(std::string_view text);
     uint32_t Id() const { return id_; }
@@ -93,7 +94,7 @@ public:
     bool operator==(const Name& other) const { return id_ == other.id_; }
     bool Empty() const { return id_ == 0; }
 
-private:
+  private:
     uint32_t id_ = 0;
 };
 

@@ -11,7 +11,9 @@ uint64_t SplitMix(uint64_t& x) {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
 }
-uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+uint32_t Rotl(uint32_t x, int k) {
+    return (x << k) | (x >> (32 - k));
+}
 }  // namespace
 
 void RandomStream::Seed(uint64_t seed) {
@@ -54,11 +56,21 @@ float RandomStream::Value() {
     return static_cast<float>(NextU32() >> 8) / 16777215.0f;
 }
 
-float RandomStream::Range(float min, float max) { return min + (max - min) * Value(); }
+float RandomStream::Range(float min, float max) {
+    return min + (max - min) * Value();
+}
 
-void Random::InitState(uint64_t seed) { Engine::Current().Rng().Seed(seed); }
-int Random::Range(int min, int max) { return Engine::Current().Rng().Range(min, max); }
-float Random::Range(float min, float max) { return Engine::Current().Rng().Range(min, max); }
-float Random::Value() { return Engine::Current().Rng().Value(); }
+void Random::InitState(uint64_t seed) {
+    Engine::Current().Rng().Seed(seed);
+}
+int Random::Range(int min, int max) {
+    return Engine::Current().Rng().Range(min, max);
+}
+float Random::Range(float min, float max) {
+    return Engine::Current().Rng().Range(min, max);
+}
+float Random::Value() {
+    return Engine::Current().Rng().Value();
+}
 
 }  // namespace eng

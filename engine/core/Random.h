@@ -7,7 +7,7 @@
 namespace eng {
 
 class RandomStream {
-public:
+  public:
     explicit RandomStream(uint64_t seed = 0x4C6F6E67u) { Seed(seed); }
     void Seed(uint64_t seed);
     uint32_t NextU32();
@@ -18,12 +18,12 @@ public:
     // [0, 1], both ends included.
     float Value();
 
-private:
+  private:
     uint32_t s_[4];
 };
 
 class Random {
-public:
+  public:
     static void InitState(uint64_t seed);
     static int Range(int min, int max);
     static float Range(float min, float max);

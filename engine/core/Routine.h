@@ -34,7 +34,7 @@ struct WaitForFixedUpdate {};
 struct WaitForEndOfFrame {};
 
 class Routine {
-public:
+  public:
     struct promise_type {
         WaitKind wait = WaitKind::None;
         float seconds = 0;
@@ -85,7 +85,7 @@ public:
 
     Handle Release() { return std::exchange(handle_, {}); }
 
-private:
+  private:
     explicit Routine(Handle h) : handle_(h) {}
     Handle handle_;
 };

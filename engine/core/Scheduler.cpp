@@ -156,7 +156,9 @@ void Scheduler::RunQueue(std::vector<RoutineState*>& queue, double now, bool sec
     processing_.clear();
 }
 
-void Scheduler::RunFixedUpdateRoutines() { RunQueue(fixedUpdate_, *clock_, false); }
+void Scheduler::RunFixedUpdateRoutines() {
+    RunQueue(fixedUpdate_, *clock_, false);
+}
 
 void Scheduler::RunFrameRoutines(double now) {
     // Seconds first keeps the order stable for routines created in the same frame.
@@ -164,7 +166,9 @@ void Scheduler::RunFrameRoutines(double now) {
     RunQueue(nextFrame_, now, false);
 }
 
-void Scheduler::RunEndOfFrameRoutines() { RunQueue(endOfFrame_, *clock_, false); }
+void Scheduler::RunEndOfFrameRoutines() {
+    RunQueue(endOfFrame_, *clock_, false);
+}
 
 void Scheduler::Stop(RoutineHandle handle) {
     if (!handle) return;

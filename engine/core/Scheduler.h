@@ -14,7 +14,7 @@ namespace eng {
 class Behaviour;
 
 class Scheduler {
-public:
+  public:
     // `clock` is the game time that waits are measured against.
     explicit Scheduler(const double* clock);
     ~Scheduler();
@@ -42,7 +42,7 @@ public:
     size_t LiveRoutineCount() const;
     size_t PendingInvokeCount() const;
 
-private:
+  private:
     struct RoutineState;
     struct PendingInvoke {
         Behaviour* owner;

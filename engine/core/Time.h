@@ -23,7 +23,7 @@ struct TimeState {
 };
 
 class Time {
-public:
+  public:
     static float DeltaTime();
     static float FixedDeltaTime();
     static double Now();

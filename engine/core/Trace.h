@@ -15,7 +15,7 @@ namespace eng {
 struct TimeState;
 
 class Trace {
-public:
+  public:
     using Sink = std::function<void(const nlohmann::json&)>;
 
     explicit Trace(const TimeState& time) : time_(time) {}
@@ -31,7 +31,7 @@ public:
 
     void Emit(std::string_view kind, nlohmann::json fields = nlohmann::json::object());
 
-private:
+  private:
     const TimeState& time_;
     Sink sink_;
     bool capture_ = false;

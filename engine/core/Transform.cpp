@@ -13,7 +13,9 @@ uint64_t NextStamp() {
 }
 }  // namespace
 
-void Transform::Touch() { changeStamp_ = NextStamp(); }
+void Transform::Touch() {
+    changeStamp_ = NextStamp();
+}
 
 uint64_t Transform::WorldChangeStamp() const {
     uint64_t s = changeStamp_;
@@ -71,8 +73,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
             localPosition_ = parent_->InverseTransformPoint(worldPos);
             localRotation_ = glm::normalize(glm::inverse(parent_->Rotation()) * worldRot);
             const Vec3 ps = parent_->LossyScale();
-            localScale_ = Vec3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
-                               ps.z != 0 ? worldScale.z / ps.z : 0);
+            localScale_ =
+                Vec3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
+                     ps.z != 0 ? worldScale.z / ps.z : 0);
         } else {
             localPosition_ = worldPos;
             localRotation_ = worldRot;

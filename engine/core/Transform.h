@@ -14,7 +14,7 @@ namespace eng {
 class Transform final : public Component {
     LB_COMPONENT(Transform)
 
-public:
+  public:
     Transform* Parent() const { return parent_; }
     size_t ChildCount() const { return children_.size(); }
     Transform* GetChild(size_t i) const { return children_[i]; }
@@ -69,7 +69,7 @@ public:
     uint64_t ChangeStamp() const { return changeStamp_; }
     uint64_t WorldChangeStamp() const;
 
-private:
+  private:
     friend class GameObject;
     friend class Engine;
     void Touch();

@@ -14,19 +14,19 @@ PhysicsWorld* CurrentWorld() {
 }  // namespace
 
 bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
-                      int layerMask, QueryTriggerInteraction triggers) {
+                      int layerMask, TriggerQuery triggers) {
     PhysicsWorld* w = CurrentWorld();
     return w && w->Raycast(origin, direction, maxDistance, layerMask, triggers, &hit);
 }
 
 bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask,
-                      QueryTriggerInteraction triggers) {
+                      TriggerQuery triggers) {
     PhysicsWorld* w = CurrentWorld();
     return w && w->Raycast(origin, direction, maxDistance, layerMask, triggers, nullptr);
 }
 
 bool Physics::SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,
-                         float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
+                         float maxDistance, int layerMask, TriggerQuery triggers) {
     PhysicsWorld* w = CurrentWorld();
     return w && w->SphereCast(origin, radius, direction, maxDistance, layerMask, triggers, &hit);
 }

@@ -17,7 +17,7 @@ struct RaycastHit {
     Rigidbody* rigidbody = nullptr;
 };
 
-enum class QueryTriggerInteraction { Ignore, Collide };
+enum class TriggerQuery { Skip, Include };
 
 class Physics {
   public:
@@ -27,14 +27,13 @@ class Physics {
     // layerMask. Colliders that contain the origin are not hit.
     static bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
                         float maxDistance = 1e30f, int layerMask = kAllLayers,
-                        QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
+                        TriggerQuery triggers = TriggerQuery::Skip);
     static bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance = 1e30f,
-                        int layerMask = kAllLayers,
-                        QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
+                        int layerMask = kAllLayers, TriggerQuery triggers = TriggerQuery::Skip);
     // A sphere swept along the ray; the nearest collider it touches.
     static bool SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,
                            float maxDistance = 1e30f, int layerMask = kAllLayers,
-                           QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
+                           TriggerQuery triggers = TriggerQuery::Skip);
 
     static Vec3 Gravity();
     static void SetGravity(const Vec3& gravity);

@@ -899,20 +899,20 @@ struct ExactBoxRay final : btBroadphaseRayCallback {
 }  // namespace
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
-                           int layerMask, QueryTriggerInteraction triggers, RaycastHit* hit) {
+                           int layerMask, TriggerQuery triggers, RaycastHit* hit) {
     const float len = glm::length(direction);
     if (len <= 0 || !(maxDistance > 0)) return false;
     const float dist = std::min(maxDistance, kMaxQueryDistance);
     const Vec3 to = origin + direction / len * dist;
     RayFilter cb(ToBt(origin), ToBt(to), static_cast<uint32_t>(layerMask),
-                 triggers == QueryTriggerInteraction::Collide);
+                 triggers == TriggerQuery::Include);
     // The GJK cast is exact on boxes, spheres and capsules; the default
     // sub-simplex cast tilts normals by a few thousandths.
     cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     cb.skipBoxes = true;
     world_->rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, cb);
     ExactBoxRay boxes(origin, to, static_cast<uint32_t>(layerMask),
-                      triggers == QueryTriggerInteraction::Collide);
+                      triggers == TriggerQuery::Include);
     broadphase_->rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, boxes);
     const bool other = cb.hasHit() && cb.hit;
     if (!other && !boxes.hit) return false;
@@ -934,7 +934,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
 }
 
 bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& direction,
-                              float maxDistance, int layerMask, QueryTriggerInteraction triggers,
+                              float maxDistance, int layerMask, TriggerQuery triggers,
                               RaycastHit* hit) {
     const float len = glm::length(direction);
     if (len <= 0 || !(maxDistance > 0) || !(radius > 0)) return false;
@@ -942,7 +942,7 @@ bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& dire
     const Vec3 to = origin + direction / len * dist;
     btSphereShape sphere(radius);
     SweepFilter cb(ToBt(origin), ToBt(to), static_cast<uint32_t>(layerMask),
-                   triggers == QueryTriggerInteraction::Collide);
+                   triggers == TriggerQuery::Include);
     const btTransform from(btQuaternion::getIdentity(), ToBt(origin));
     const btTransform end(btQuaternion::getIdentity(), ToBt(to));
     world_->convexSweepTest(&sphere, from, end, cb);

@@ -62,9 +62,9 @@ class PhysicsWorld final : public System {
     void SetGravity(const Vec3& gravity);
 
     bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask,
-                 QueryTriggerInteraction triggers, RaycastHit* hit);
+                 TriggerQuery triggers, RaycastHit* hit);
     bool SphereCast(const Vec3& origin, float radius, const Vec3& direction, float maxDistance,
-                    int layerMask, QueryTriggerInteraction triggers, RaycastHit* hit);
+                    int layerMask, TriggerQuery triggers, RaycastHit* hit);
 
     // Pushes pending transform and field changes to Bullet without stepping,
     // so that queries see objects moved since the last step.

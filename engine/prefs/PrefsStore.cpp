@@ -70,7 +70,7 @@ PrefsStore::PrefsStore() {
     std::string error;
     if (!OpenDatabase(":memory:", error)) {
         // Only an out-of-memory condition gets here; nothing else can be done.
-        Log::Error("PlayerPrefs: cannot open an in-memory store: " + error);
+        Log::Error("Prefs: cannot open an in-memory store: " + error);
     }
 }
 
@@ -88,11 +88,11 @@ PrefsStore::PrefsStore(std::filesystem::path file) : file_(std::move(file)) {
         if (OpenDatabase(file_.string(), error)) return;
         CloseDatabase();
     }
-    Log::Error("PlayerPrefs: cannot use " + file_.string() + " (" + error +
+    Log::Error("Prefs: cannot use " + file_.string() + " (" + error +
                "); keeping preferences in memory for this run");
     file_.clear();
     if (!OpenDatabase(":memory:", error)) {
-        Log::Error("PlayerPrefs: cannot open an in-memory store: " + error);
+        Log::Error("Prefs: cannot open an in-memory store: " + error);
     }
 }
 
@@ -175,7 +175,7 @@ void PrefsStore::MoveAside(const std::string& reason) {
     std::filesystem::rename(file_, target, ec);
     if (ec) {
         // Renaming failed (read-only folder): the caller falls back to memory.
-        Log::Error("PlayerPrefs: " + file_.string() + " is damaged (" + reason +
+        Log::Error("Prefs: " + file_.string() + " is damaged (" + reason +
                    ") and could not be moved to " + target.string() + ": " + ec.message());
         return;
     }
@@ -185,7 +185,7 @@ void PrefsStore::MoveAside(const std::string& reason) {
         if (Exists(side)) std::filesystem::rename(side, target.string() + suffix, ec);
     }
     movedAside_ = target;
-    Log::Error("PlayerPrefs: " + file_.string() + " is damaged (" + reason + "); moved it to " +
+    Log::Error("Prefs: " + file_.string() + " is damaged (" + reason + "); moved it to " +
                target.string() + " and started with empty preferences");
 }
 
@@ -323,7 +323,7 @@ bool PrefsStore::DeleteAll() {
 }
 
 void PrefsStore::ReportFailure(const char* what, std::string_view key) const {
-    std::string message = "PlayerPrefs: could not ";
+    std::string message = "Prefs: could not ";
     message += what;
     if (!key.empty()) {
         message += " \"";

@@ -1,5 +1,5 @@
 #pragma once
-// The persistent key-value store behind PlayerPrefs: string keys mapping to a
+// The persistent key-value store behind Prefs: string keys mapping to a
 // 32-bit int, a 32-bit float or a string, kept in one SQLite file.
 //
 // Every write is its own committed transaction before the call returns, so a

@@ -13,7 +13,7 @@
 //   1. builds the new scene detached; a refusal is logged as an error with
 //      its message and the current scene keeps running;
 //   2. unloads the active scene (the persistent scene, where objects marked
-//      with Engine::DontDestroyOnLoad live on with their routines and pending
+//      with Engine::KeepAcrossLoads live on with their routines and pending
 //      calls, is left alone);
 //   3. makes the new scene active and live (Awake, OnEnable);
 //   4. emits the trace event "scene_load" {"index", "name"} and calls the

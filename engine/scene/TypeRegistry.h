@@ -18,7 +18,7 @@
 namespace eng {
 
 class TypeRegistry {
-public:
+  public:
     static TypeRegistry& Global();
 
     template <class T>
@@ -37,7 +37,7 @@ public:
     bool HasAsset(std::string_view typeName) const;
     std::vector<std::string> ComponentNames() const;
 
-private:
+  private:
     std::map<std::string, std::function<std::unique_ptr<Component>()>, std::less<>> components_;
     std::map<std::string, std::function<std::shared_ptr<DataAsset>()>, std::less<>> assets_;
 };

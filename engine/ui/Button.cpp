@@ -49,7 +49,7 @@ void Button::Press() {
             continue;
         }
         if (entry.method.empty()) continue;
-        if (!target->SendMessage(Name(entry.method))) {
+        if (!target->CallNamed(Name(entry.method))) {
             Log::Error("Button " + UiTree::PathOf(gameObject()) + ": nothing on " +
                        UiTree::PathOf(*target) + " answers \"" + entry.method + "\"");
         }

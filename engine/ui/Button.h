@@ -5,7 +5,7 @@
 // code.
 //
 // An authored target is {target: object, method: "RetryBtn"}: a call by name
-// sent to every component of the target object (GameObject::SendMessage), so
+// sent to every component of the target object (GameObject::CallNamed), so
 // game behaviours answer it with Bind("RetryBtn", &UIManager::RetryBtn). A
 // target that is gone or answers nothing is logged as an error.
 
@@ -29,7 +29,7 @@ struct ButtonTarget {
     }
 };
 
-class Button final : public Component, public IPointerClickHandler {
+class Button final : public Component, public PointerClickReceiver {
     LB_COMPONENT(Button)
 
   public:

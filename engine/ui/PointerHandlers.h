@@ -2,7 +2,7 @@
 // Pointer events from the UI. A component receives one kind of event by also
 // deriving from its interface:
 //
-//   class Star : public Behaviour, public IPointerEnterHandler, public IPointerDownHandler
+//   class Star : public Behaviour, public PointerEnterReceiver, public PointerDownReceiver
 //
 // Enter and exit go to every object between the one under the pointer and
 // the root that the pointer newly reaches or leaves. Down, up and click go to
@@ -23,33 +23,33 @@ struct PointerEvent {
     GameObject* hit = nullptr;  // the topmost raycast target under the pointer, if any
 };
 
-class IPointerEnterHandler {
+class PointerEnterReceiver {
   public:
-    virtual ~IPointerEnterHandler() = default;
+    virtual ~PointerEnterReceiver() = default;
     virtual void OnPointerEnter(const PointerEvent& e) = 0;
 };
 
-class IPointerExitHandler {
+class PointerExitReceiver {
   public:
-    virtual ~IPointerExitHandler() = default;
+    virtual ~PointerExitReceiver() = default;
     virtual void OnPointerExit(const PointerEvent& e) = 0;
 };
 
-class IPointerDownHandler {
+class PointerDownReceiver {
   public:
-    virtual ~IPointerDownHandler() = default;
+    virtual ~PointerDownReceiver() = default;
     virtual void OnPointerDown(const PointerEvent& e) = 0;
 };
 
-class IPointerUpHandler {
+class PointerUpReceiver {
   public:
-    virtual ~IPointerUpHandler() = default;
+    virtual ~PointerUpReceiver() = default;
     virtual void OnPointerUp(const PointerEvent& e) = 0;
 };
 
-class IPointerClickHandler {
+class PointerClickReceiver {
   public:
-    virtual ~IPointerClickHandler() = default;
+    virtual ~PointerClickReceiver() = default;
     virtual void OnPointerClick(const PointerEvent& e) = 0;
 };
 

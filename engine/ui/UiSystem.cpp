@@ -76,9 +76,9 @@ void UiSystem::SampleInput() {
         pressing_ = true;
         pressPosition_ = down.position;
         pressHit_ = down.hit;
-        pressClick_ = HandlerAbove<IPointerClickHandler>(down.hit);
-        Send<IPointerDownHandler>(HandlerAbove<IPointerDownHandler>(down.hit),
-                                  [&](IPointerDownHandler& h) { h.OnPointerDown(down); });
+        pressClick_ = HandlerAbove<PointerClickReceiver>(down.hit);
+        Send<PointerDownReceiver>(HandlerAbove<PointerDownReceiver>(down.hit),
+                                  [&](PointerDownReceiver& h) { h.OnPointerDown(down); });
     }
     if (input_.PointerWentUp() && pressing_) {
         PointerEvent up = e;
@@ -86,13 +86,13 @@ void UiSystem::SampleInput() {
         up.pressPosition = pressPosition_;
         up.hit = RaycastAt(up.position);
         pressing_ = false;
-        Send<IPointerUpHandler>(HandlerAbove<IPointerUpHandler>(pressHit_.Get()),
-                                [&](IPointerUpHandler& h) { h.OnPointerUp(up); });
+        Send<PointerUpReceiver>(HandlerAbove<PointerUpReceiver>(pressHit_.Get()),
+                                [&](PointerUpReceiver& h) { h.OnPointerUp(up); });
         GameObject* clickTarget = pressClick_.Get();
-        if (clickTarget && HandlerAbove<IPointerClickHandler>(up.hit) == clickTarget) {
+        if (clickTarget && HandlerAbove<PointerClickReceiver>(up.hit) == clickTarget) {
             EmitClick(*clickTarget, "pointer");
-            Send<IPointerClickHandler>(clickTarget,
-                                       [&](IPointerClickHandler& h) { h.OnPointerClick(up); });
+            Send<PointerClickReceiver>(clickTarget,
+                                       [&](PointerClickReceiver& h) { h.OnPointerClick(up); });
         }
         pressHit_.Reset();
         pressClick_.Reset();
@@ -118,12 +118,12 @@ void UiSystem::UpdateHover(GameObject* hit, const PointerEvent& e) {
     for (const Ref<GameObject>& r : hovered_) {
         GameObject* o = r.Get();
         if (o && !inChain(o)) {
-            Send<IPointerExitHandler>(o, [&](IPointerExitHandler& h) { h.OnPointerExit(e); });
+            Send<PointerExitReceiver>(o, [&](PointerExitReceiver& h) { h.OnPointerExit(e); });
         }
     }
     for (GameObject* o : chain) {
         if (!wasHovered(o)) {
-            Send<IPointerEnterHandler>(o, [&](IPointerEnterHandler& h) { h.OnPointerEnter(e); });
+            Send<PointerEnterReceiver>(o, [&](PointerEnterReceiver& h) { h.OnPointerEnter(e); });
         }
     }
     hovered_.resize(chain.size());
@@ -150,8 +150,8 @@ bool UiSystem::ClickPath(std::string_view path, std::string& error) {
                          : "no object at \"" + std::string(path) + "\"";
         return false;
     }
-    GameObject* downTarget = HandlerAbove<IPointerDownHandler>(object);
-    GameObject* clickTarget = HandlerAbove<IPointerClickHandler>(object);
+    GameObject* downTarget = HandlerAbove<PointerDownReceiver>(object);
+    GameObject* clickTarget = HandlerAbove<PointerClickReceiver>(object);
     if (!downTarget && !clickTarget) {
         error = "\"" + std::string(path) + "\" has nothing to click";
         return false;
@@ -168,13 +168,13 @@ bool UiSystem::ClickPath(std::string_view path, std::string& error) {
     e.hit = object;
     e.position = RectTransform::FrameOf(object->transform()).ScreenRect().Center();
     e.pressPosition = e.position;
-    Send<IPointerDownHandler>(downTarget, [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
-    Send<IPointerUpHandler>(HandlerAbove<IPointerUpHandler>(object),
-                            [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
+    Send<PointerDownReceiver>(downTarget, [&](PointerDownReceiver& h) { h.OnPointerDown(e); });
+    Send<PointerUpReceiver>(HandlerAbove<PointerUpReceiver>(object),
+                            [&](PointerUpReceiver& h) { h.OnPointerUp(e); });
     if (clickTarget) {
         EmitClick(*clickTarget, "path");
-        Send<IPointerClickHandler>(clickTarget,
-                                   [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
+        Send<PointerClickReceiver>(clickTarget,
+                                   [&](PointerClickReceiver& h) { h.OnPointerClick(e); });
     } else {
         EmitClick(*object, "path");
     }

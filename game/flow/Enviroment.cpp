@@ -10,7 +10,7 @@ void Enviroment::Visit(eng::FieldVisitor& v) {
 
 void Enviroment::Awake() {
     Instance = this;
-    engine().DontDestroyOnLoad(gameObject());
+    engine().KeepAcrossLoads(gameObject());
 }
 
 void Enviroment::SetEnviromentType(EnviromentType type) {

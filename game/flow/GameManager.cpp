@@ -7,7 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/scene/SceneManager.h"
 #include "game/course/FinishStep.h"
@@ -20,10 +20,10 @@ namespace longbar {
 
 namespace {
 int GetInt(std::string_view key, int defaultValue) {
-    return eng::PlayerPrefs::GetInt(std::string(key), defaultValue);
+    return eng::Prefs::GetInt(std::string(key), defaultValue);
 }
 void SetInt(std::string_view key, int value) {
-    eng::PlayerPrefs::SetInt(std::string(key), value);
+    eng::Prefs::SetInt(std::string(key), value);
 }
 }  // namespace
 

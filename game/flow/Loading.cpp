@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/scene/SceneManager.h"
 #include "game/flow/GameManager.h"
 #include "platform/Platform.h"
@@ -27,7 +27,7 @@ void Loading::Start() {
 
 void Loading::LoadLevel() {
     const std::string key(GameManager::LEVELKEY);
-    int level = eng::PlayerPrefs::GetInt(key, StartLevel);
+    int level = eng::Prefs::GetInt(key, StartLevel);
     // A saved index the scene list no longer has (the list changed between
     // versions) would leave the game on the boot scene for good.
     const int count = eng::SceneManager::SceneCount();
@@ -36,12 +36,12 @@ void Loading::LoadLevel() {
         level = StartLevel;
     }
     // Written back so that the key exists from the first launch on.
-    eng::PlayerPrefs::SetInt(key, level);
+    eng::Prefs::SetInt(key, level);
     eng::SceneManager::LoadScene(level);
 }
 
 void Loading::ClearCache() {
-    eng::PlayerPrefs::DeleteAll();
+    eng::Prefs::DeleteAll();
 }
 
 }  // namespace longbar

@@ -1,26 +1,26 @@
 #include "game/flow/SavedState.h"
 
-#include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/Prefs.h"
 #include "game/flow/IntArrayCodec.h"
 
 namespace longbar {
 
 bool SavedState::GetBool(std::string_view key, bool defaultValue) {
-    return eng::PlayerPrefs::GetInt(key, defaultValue ? 1 : 0) == 1;
+    return eng::Prefs::GetInt(key, defaultValue ? 1 : 0) == 1;
 }
 
 bool SavedState::SetBool(std::string_view key, bool value) {
-    return eng::PlayerPrefs::SetInt(key, value ? 1 : 0);
+    return eng::Prefs::SetInt(key, value ? 1 : 0);
 }
 
 std::vector<int> SavedState::GetIntArray(std::string_view key) {
-    if (!eng::PlayerPrefs::HasKey(key)) return {};
-    return IntArrayCodec::Decode(key, eng::PlayerPrefs::GetString(key));
+    if (!eng::Prefs::HasKey(key)) return {};
+    return IntArrayCodec::Decode(key, eng::Prefs::GetString(key));
 }
 
 std::vector<int> SavedState::GetIntArray(std::string_view key, int defaultElement,
                                          int defaultLength) {
-    if (!eng::PlayerPrefs::HasKey(key)) {
+    if (!eng::Prefs::HasKey(key)) {
         return std::vector<int>(static_cast<size_t>(defaultLength < 0 ? 0 : defaultLength),
                                 defaultElement);
     }
@@ -28,7 +28,7 @@ std::vector<int> SavedState::GetIntArray(std::string_view key, int defaultElemen
 }
 
 bool SavedState::SetIntArray(std::string_view key, const std::vector<int>& values) {
-    return eng::PlayerPrefs::SetString(key, IntArrayCodec::Encode(values));
+    return eng::Prefs::SetString(key, IntArrayCodec::Encode(values));
 }
 
 }  // namespace longbar

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/Prefs.h"
 
 namespace longbar {
 
 bool Setting::ReadVibrating() {
-    return eng::PlayerPrefs::GetInt(std::string(VibrationKey), 1) == 1;
+    return eng::Prefs::GetInt(std::string(VibrationKey), 1) == 1;
 }
 
 void Setting::Awake() {

@@ -2,13 +2,12 @@
 
 #include <string>
 
-#include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/Prefs.h"
 
 namespace longbar {
 
 float StickUpgrade::GetStickSize() {
-    return static_cast<float>(eng::PlayerPrefs::GetInt(std::string(CurrentUpgradeKey), 0)) * 0.1f +
-           1.0f;
+    return static_cast<float>(eng::Prefs::GetInt(std::string(CurrentUpgradeKey), 0)) * 0.1f + 1.0f;
 }
 
 }  // namespace longbar

@@ -7,7 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
 #include "game/flow/GameManager.h"
@@ -47,7 +47,7 @@ void UIManager::Visit(eng::FieldVisitor& v) {
 
 void UIManager::Awake() {
     Instance = this;
-    GemCount = eng::PlayerPrefs::GetInt(std::string(GEMKEY), 0);
+    GemCount = eng::Prefs::GetInt(std::string(GEMKEY), 0);
     Show(GemCount_txt, std::to_string(GemCount));
     // Several gems fly at once; the list is reused, never rebuilt.
     flights_.reserve(16);
@@ -133,7 +133,7 @@ void UIManager::SetLevelProgressBar(float t) {
 }
 
 void UIManager::SaveStuff() {
-    eng::PlayerPrefs::SetInt(std::string(GEMKEY), GemCount);
+    eng::Prefs::SetInt(std::string(GEMKEY), GemCount);
 }
 
 void UIManager::ShowDeathPanel() {

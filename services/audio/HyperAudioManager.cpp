@@ -14,7 +14,7 @@ void HyperAudioManager::Awake() {
         return;
     }
     instance_ = this;
-    engine().DontDestroyOnLoad(gameObject());
+    engine().KeepAcrossLoads(gameObject());
     musicSource = gameObject().AddComponent<eng::AudioSource>();
     sfxSource = gameObject().AddComponent<eng::AudioSource>();
 }

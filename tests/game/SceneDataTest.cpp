@@ -6,7 +6,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/SceneContext.h"
@@ -47,7 +47,7 @@ TEST(SceneDataTest, ShippedScenesLoadAndHoldTheLevelLoop) {
     eng::Engine engine(eng::EngineConfig{.seed = 1, .logToStderr = false});
     eng::SceneContext::Of(engine).SetRegistry(Registry());
     eng::PrefsStore prefs;
-    eng::PlayerPrefs::Bind(&prefs);
+    eng::Prefs::Bind(&prefs);
     {
         eng::SceneManager scenes(engine);
         ASSERT_TRUE(scenes.LoadSceneList().Ok());
@@ -67,7 +67,7 @@ TEST(SceneDataTest, ShippedScenesLoadAndHoldTheLevelLoop) {
         }
         engine.UnloadAllScenes();
     }
-    eng::PlayerPrefs::Bind(nullptr);
+    eng::Prefs::Bind(nullptr);
 }
 
 // The first playable slice end to end on the shipped data: boot, start tap,
@@ -78,7 +78,7 @@ TEST(SceneDataTest, FirstLevelIsLostByFallingAndTheAdvanceIsSaved) {
     eng::SceneContext::Of(engine).SetRegistry(Registry());
     engine.GetTrace().Capture(true);
     eng::PrefsStore prefs;
-    eng::PlayerPrefs::Bind(&prefs);
+    eng::Prefs::Bind(&prefs);
     ScriptedProgressionAnalytics analytics;
     Platform::SetProgressionAnalytics(&analytics);
     {
@@ -115,7 +115,7 @@ TEST(SceneDataTest, FirstLevelIsLostByFallingAndTheAdvanceIsSaved) {
     EXPECT_EQ(prefs.GetInt("CurrentLevel", -1), 2);
     EXPECT_EQ(engine.GetTrace().Events("death").size(), 1u);
     Platform::SetProgressionAnalytics(nullptr);
-    eng::PlayerPrefs::Bind(nullptr);
+    eng::Prefs::Bind(nullptr);
 }
 
 }  // namespace

@@ -25,8 +25,8 @@ struct RunResult {
 };
 
 RunResult RunSim(const std::string& args) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("longbar-simtest-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("longbar-simtest-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const auto tracePath = dir / "trace.jsonl";
     const auto errPath = dir / "stderr.txt";
@@ -39,7 +39,8 @@ RunResult RunSim(const std::string& args) {
     std::ifstream err(errPath);
     r.stderrText.assign(std::istreambuf_iterator<char>(err), {});
     std::ifstream trace(tracePath);
-    for (std::string line; std::getline(trace, line);) r.trace.push_back(nlohmann::json::parse(line));
+    for (std::string line; std::getline(trace, line);)
+        r.trace.push_back(nlohmann::json::parse(line));
     std::filesystem::remove_all(dir);
     return r;
 }
@@ -75,7 +76,8 @@ TEST(Sim, RefusedScenesNameFileObjectAndFieldAndFail) {
     };
     const Case cases[] = {
         {"UnknownComponent.json", {"UnknownComponent.json", "\"Course/Saw 2\"", "NoSuchComponent"}},
-        {"DanglingRef.json", {"DanglingRef.json", "\"Canvas/RetryBtn\"", "\"onClick", "Canvas/Nobody"}},
+        {"DanglingRef.json",
+         {"DanglingRef.json", "\"Canvas/RetryBtn\"", "\"onClick", "Canvas/Nobody"}},
     };
     for (const Case& c : cases) {
         const RunResult r = RunSim("--frames 10 --scene " + Fixture(c.file));
@@ -83,7 +85,8 @@ TEST(Sim, RefusedScenesNameFileObjectAndFieldAndFail) {
         // One line, naming where the data is wrong.
         EXPECT_EQ(std::count(r.stderrText.begin(), r.stderrText.end(), '\n'), 1) << r.stderrText;
         for (const auto& words : c.mustSay) {
-            EXPECT_NE(r.stderrText.find(words), std::string::npos) << c.file << ": " << r.stderrText;
+            EXPECT_NE(r.stderrText.find(words), std::string::npos)
+                << c.file << ": " << r.stderrText;
         }
     }
 }
@@ -95,8 +98,8 @@ TEST(Sim, PhysicsProbeTracesItsContacts) {
     for (const auto& e : r.trace) {
         if (e["ev"] == "log") lines.push_back(e["text"]);
     }
-    EXPECT_EQ(lines, (std::vector<std::string>{"trigger enter Gate", "trigger exit Gate",
-                                               "enter Floor"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"trigger enter Gate", "trigger exit Gate", "enter Floor"}));
 }
 
 TEST(Sim, BadCommandLinesAndInputScriptsFail) {

@@ -40,17 +40,16 @@ TEST(Lifecycle, CreationAndFirstFrameFollowExecutionOrderThenCreationOrder) {
     f.Make("C", 5, &root);
     f.Make("D", 0, &root);
     f.engine.MakeLive(root);
-    EXPECT_EQ(f.Take(), (std::vector<std::string>{"B.Awake", "B.OnEnable", "A.Awake", "A.OnEnable",
-                                                  "D.Awake", "D.OnEnable", "C.Awake",
-                                                  "C.OnEnable"}));
+    EXPECT_EQ(f.Take(),
+              (std::vector<std::string>{"B.Awake", "B.OnEnable", "A.Awake", "A.OnEnable", "D.Awake",
+                                        "D.OnEnable", "C.Awake", "C.OnEnable"}));
     // 1/50 s: exactly one physics step, and Start comes before it.
     f.engine.Frame(0.02);
     EXPECT_EQ(f.Take(),
-              (std::vector<std::string>{"B.Start", "A.Start", "D.Start", "C.Start", "B.FixedUpdate",
-                                        "A.FixedUpdate", "D.FixedUpdate", "C.FixedUpdate",
-                                        "B.Update", "A.Update", "D.Update", "C.Update",
-                                        "B.LateUpdate", "A.LateUpdate", "D.LateUpdate",
-                                        "C.LateUpdate"}));
+              (std::vector<std::string>{
+                  "B.Start", "A.Start", "D.Start", "C.Start", "B.FixedUpdate", "A.FixedUpdate",
+                  "D.FixedUpdate", "C.FixedUpdate", "B.Update", "A.Update", "D.Update", "C.Update",
+                  "B.LateUpdate", "A.LateUpdate", "D.LateUpdate", "C.LateUpdate"}));
 }
 
 TEST(Lifecycle, FixedStepsPerFrame) {
@@ -152,7 +151,7 @@ TEST(Lifecycle, ReparentingUnderAnInactiveParentDisables) {
 
 class DestroyOther : public Behaviour {
     LB_COMPONENT(DestroyOther)
-public:
+  public:
     Ref<GameObject> target;
     bool sawTargetAfterDestroy = false;
     int ExecutionOrder() const override { return -1; }  // before the victim
@@ -201,7 +200,7 @@ TEST(Lifecycle, DestroyWithDelayWaitsGameTime) {
 
 class SelfDestroyer : public Behaviour {
     LB_COMPONENT(SelfDestroyer)
-public:
+  public:
     void Update() override { engine().Destroy(&gameObject()); }
 };
 
@@ -251,7 +250,7 @@ TEST(Lifecycle, UnloadingASceneDestroysItsObjectsButNotTheSurvivors) {
     GameObject& keeper = f.Make("Keeper");
     f.engine.MakeLive(inLevel);
     f.engine.MakeLive(keeper);
-    f.engine.DontDestroyOnLoad(keeper);
+    f.engine.KeepAcrossLoads(keeper);
     f.engine.Frame(kFrame60);
     f.Take();
     f.engine.UnloadScene(level);

@@ -22,7 +22,7 @@ struct CallLog {
 
 class Recorder : public Behaviour {
     LB_COMPONENT(Recorder)
-public:
+  public:
     CallLog* log = nullptr;
     std::string id;
     int order = 0;
@@ -47,7 +47,7 @@ public:
     void OnDisable() override { Add("OnDisable"); }
     void OnDestroy() override { Add("OnDestroy"); }
 
-private:
+  private:
     void Add(const char* what) {
         if (log) log->Add(id.empty() ? gameObject().name : id, what);
     }

@@ -15,13 +15,15 @@ EngineConfig Quiet() {
 
 class Waiter : public Behaviour {
     LB_COMPONENT(Waiter)
-public:
+  public:
     std::vector<std::string> got;
     Waiter() {
         Bind("FixPos", &Waiter::FixPos);
         Bind("Other", &Waiter::Other);
     }
-    void FixPos() { got.push_back("FixPos@" + std::to_string(Engine::Current().Clock().frameCount)); }
+    void FixPos() {
+        got.push_back("FixPos@" + std::to_string(Engine::Current().Clock().frameCount));
+    }
     void Other() { got.push_back("Other"); }
     void FixedUpdate() override { got.push_back("FixedUpdate"); }
     void LateUpdate() override { got.push_back("LateUpdate"); }

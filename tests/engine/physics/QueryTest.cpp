@@ -30,21 +30,17 @@ TEST(Raycast, NearestHitOnTheMaskedLayersWithinReach) {
         const char* name;
         int mask;
         float maxDistance;
-        QueryTriggerInteraction triggers;
+        TriggerQuery triggers;
         const char* expected;  // null: a miss
     };
     const Case cases[] = {
-        {"all layers: nearest wall", Physics::kAllLayers, 100, QueryTriggerInteraction::Ignore,
-         "Wall1"},
-        {"nearest layer masked out", (1 << 2) | (1 << 3), 100, QueryTriggerInteraction::Ignore,
-         "Wall2"},
-        {"only the far layer", 1 << 3, 100, QueryTriggerInteraction::Ignore, "Wall3"},
-        {"short of the first wall", Physics::kAllLayers, 1.7f, QueryTriggerInteraction::Ignore,
-         nullptr},
-        {"reaching the first wall", Physics::kAllLayers, 1.8f, QueryTriggerInteraction::Ignore,
-         "Wall1"},
-        {"layer with nothing on it", 1 << 7, 100, QueryTriggerInteraction::Ignore, nullptr},
-        {"triggers asked for", Physics::kAllLayers, 100, QueryTriggerInteraction::Collide, "Zone"},
+        {"all layers: nearest wall", Physics::kAllLayers, 100, TriggerQuery::Skip, "Wall1"},
+        {"nearest layer masked out", (1 << 2) | (1 << 3), 100, TriggerQuery::Skip, "Wall2"},
+        {"only the far layer", 1 << 3, 100, TriggerQuery::Skip, "Wall3"},
+        {"short of the first wall", Physics::kAllLayers, 1.7f, TriggerQuery::Skip, nullptr},
+        {"reaching the first wall", Physics::kAllLayers, 1.8f, TriggerQuery::Skip, "Wall1"},
+        {"layer with nothing on it", 1 << 7, 100, TriggerQuery::Skip, nullptr},
+        {"triggers asked for", Physics::kAllLayers, 100, TriggerQuery::Include, "Zone"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -85,17 +81,17 @@ TEST(Raycast, NearABoxEdgeOrCornerTheFaceNormalAndTheFaceItself) {
         Vec3 point;
     };
     const Case cases[] = {
-        {{0, 1, 4.999f}, {0, -1, 0}, {0, 1, 0}, {0, 0, 4.999f}},       // top, at the far edge
+        {{0, 1, 4.999f}, {0, -1, 0}, {0, 1, 0}, {0, 0, 4.999f}},          // top, at the far edge
         {{3.995f, 1, 4.99f}, {0, -1, 0}, {0, 1, 0}, {3.995f, 0, 4.99f}},  // top, at a corner
-        {{20, 1, 3.999f}, {0, -1, 0}, {0, 1, 0}, {20, 0, 3.999f}},     // a turned box's top
-        {{43.99f, 3, 0}, {0, -1, 0}, {0, 1, 0}, {43.99f, 0, 0}},       // a scaled box's top
-        {{0, -0.02f, 8}, {0, 0, -1}, {0, 0, 1}, {0, -0.02f, 5}},       // a side, just under the top
+        {{20, 1, 3.999f}, {0, -1, 0}, {0, 1, 0}, {20, 0, 3.999f}},        // a turned box's top
+        {{43.99f, 3, 0}, {0, -1, 0}, {0, 1, 0}, {43.99f, 0, 0}},          // a scaled box's top
+        {{0, -0.02f, 8}, {0, 0, -1}, {0, 0, 1}, {0, -0.02f, 5}},  // a side, just under the top
     };
     for (const Case& c : cases) {
         RaycastHit hit;
         ASSERT_TRUE(Physics::Raycast(c.origin, c.direction, hit, 10)) << c.origin.x;
-        EXPECT_EQ(hit.normal, c.normal) << c.origin.x << ": " << hit.normal.x << ","
-                                        << hit.normal.y << "," << hit.normal.z;
+        EXPECT_EQ(hit.normal, c.normal)
+            << c.origin.x << ": " << hit.normal.x << "," << hit.normal.y << "," << hit.normal.z;
         EXPECT_NEAR(glm::length(hit.point - c.point), 0, 1e-4f) << c.origin.x;
         EXPECT_NEAR(hit.distance, glm::length(c.point - c.origin), 1e-4f) << c.origin.x;
     }

@@ -15,7 +15,7 @@ class Keeper final : public Behaviour {
     int routineFrames = 0;
     int ticks = 0;
     Keeper() { Bind("Tick", &Keeper::Tick); }
-    void Awake() override { engine().DontDestroyOnLoad(gameObject()); }
+    void Awake() override { engine().KeepAcrossLoads(gameObject()); }
     void Start() override {
         StartCoroutine(CountFrames());
         Invoke("Tick", 0.2f);

@@ -28,10 +28,10 @@ class Menu final : public Behaviour {
 
 // Logs every pointer event it gets, like a rating star.
 class Star final : public Component,
-                   public IPointerEnterHandler,
-                   public IPointerExitHandler,
-                   public IPointerDownHandler,
-                   public IPointerUpHandler {
+                   public PointerEnterReceiver,
+                   public PointerExitReceiver,
+                   public PointerDownReceiver,
+                   public PointerUpReceiver {
     LB_COMPONENT(Star)
   public:
     std::vector<std::string>* log = nullptr;

@@ -5,7 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/physics/PhysicsTypes.h"
-#include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/SceneContext.h"
@@ -38,7 +38,7 @@ class LevelSequenceTest : public ::testing::Test {
         eng::RegisterRenderTypes(registry_);
         RegisterGameTypes(registry_);
         eng::SceneContext::Of(engine_).SetRegistry(registry_);
-        eng::PlayerPrefs::Bind(&prefs_);
+        eng::Prefs::Bind(&prefs_);
         Platform::SetProgressionAnalytics(&analytics_);
         engine_.GetTrace().Capture(true);
         const auto list =
@@ -47,18 +47,18 @@ class LevelSequenceTest : public ::testing::Test {
     }
     ~LevelSequenceTest() override {
         Platform::SetProgressionAnalytics(nullptr);
-        eng::PlayerPrefs::Bind(nullptr);
+        eng::Prefs::Bind(nullptr);
     }
 
     // Plays the level at `index` as if it had been saved there.
     void Play(int index) {
-        eng::PlayerPrefs::SetInt("CurrentLevel", index);
+        eng::Prefs::SetInt("CurrentLevel", index);
         const auto result = scenes_.LoadSceneNow(index);
         ASSERT_TRUE(result.Ok()) << result.error;
         Frame();
     }
     void Frame() { engine_.Frame(kFrame); }
-    int Key(const char* key, int absent) { return eng::PlayerPrefs::GetInt(key, absent); }
+    int Key(const char* key, int absent) { return eng::Prefs::GetInt(key, absent); }
     // The kinds and keys of the trace's preference writes, progression events
     // and scene loads, in order.
     std::vector<std::string> Story() {
@@ -97,12 +97,12 @@ TEST_F(LevelSequenceTest, AFreshInstallBootsTheStartLevelAfterTwoSeconds) {
 }
 
 TEST_F(LevelSequenceTest, ClearCacheMakesTheNextBootAFreshInstall) {
-    eng::PlayerPrefs::SetInt("CurrentLevel", 7);
-    eng::PlayerPrefs::SetInt("PreLevel", 7);
+    eng::Prefs::SetInt("CurrentLevel", 7);
+    eng::Prefs::SetInt("PreLevel", 7);
     ASSERT_TRUE(scenes_.LoadSceneNow(0).Ok());
     Frame();
     engine_.Find("Loading")->GetComponent<Loading>()->ClearCache();
-    EXPECT_FALSE(eng::PlayerPrefs::HasKey("CurrentLevel"));
+    EXPECT_FALSE(eng::Prefs::HasKey("CurrentLevel"));
     ASSERT_TRUE(scenes_.LoadSceneNow(0).Ok());
     for (int i = 0; i < 125; ++i) Frame();
     EXPECT_EQ(eng::SceneManager::ActiveSceneIndex(), 2);
@@ -112,7 +112,7 @@ TEST_F(LevelSequenceTest, ClearCacheMakesTheNextBootAFreshInstall) {
 TEST_F(LevelSequenceTest, ASavedIndexOffTheListBootsTheStartLevelInstead) {
     for (int saved : {0, 11, -3}) {
         SCOPED_TRACE(saved);
-        eng::PlayerPrefs::SetInt("CurrentLevel", saved);
+        eng::Prefs::SetInt("CurrentLevel", saved);
         ASSERT_TRUE(scenes_.LoadSceneNow(0).Ok());
         for (int i = 0; i < 125; ++i) Frame();
         EXPECT_EQ(eng::SceneManager::ActiveSceneIndex(), 2);
@@ -131,7 +131,7 @@ TEST_F(LevelSequenceTest, RetryReloadsTheSameSceneKeepsTheKeysAndSendsNoSecondSt
     EXPECT_EQ(Story(), (std::vector<std::string>{"set GemAmount", "load 4", "set PreLevel"}));
     EXPECT_EQ(analytics_.Events(), (std::vector<Event>{{ProgressionStatus::Start, "Lvl_4"}}));
     EXPECT_EQ(Key("CurrentLevel", -9), 4);
-    EXPECT_FALSE(eng::PlayerPrefs::HasKey("LvlOffset"));
+    EXPECT_FALSE(eng::Prefs::HasKey("LvlOffset"));
     EXPECT_EQ(Key("GemAmount", 0), 12);
 }
 
@@ -158,8 +158,8 @@ TEST_F(LevelSequenceTest, AdvanceFollowsTheDifficultyPairsAndWrapsAtTheSceneCoun
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        eng::PlayerPrefs::DeleteAll();
-        eng::PlayerPrefs::SetInt("LvlOffset", c.savedOffset);
+        eng::Prefs::DeleteAll();
+        eng::Prefs::SetInt("LvlOffset", c.savedOffset);
         Play(c.from);
         GameManager::Instance->DifficultyData = c.list;
         engine_.GetTrace().ClearCaptured();

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
-#include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/Prefs.h"
 #include "game/flow/Base64.h"
 #include "game/flow/IntArrayCodec.h"
 #include "game/flow/PrefKeys.h"
@@ -108,8 +108,8 @@ namespace {
 
 class SavedStateTest : public ::testing::Test {
   protected:
-    SavedStateTest() { eng::PlayerPrefs::Bind(&store_); }
-    ~SavedStateTest() override { eng::PlayerPrefs::Bind(nullptr); }
+    SavedStateTest() { eng::Prefs::Bind(&store_); }
+    ~SavedStateTest() override { eng::Prefs::Bind(nullptr); }
     eng::Engine engine_{eng::EngineConfig{.seed = 1, .logToStderr = false}};
     eng::PrefsStore store_;
 };
@@ -118,12 +118,12 @@ TEST_F(SavedStateTest, AFreshInstallReadsTheAbsentValueOfEveryKey) {
     for (const PrefKey& key : kPrefKeys) {
         switch (key.kind) {
             case SavedKind::Int:
-                EXPECT_EQ(eng::PlayerPrefs::GetInt(key.key, static_cast<int>(key.absent)),
+                EXPECT_EQ(eng::Prefs::GetInt(key.key, static_cast<int>(key.absent)),
                           static_cast<int>(key.absent))
                     << key.key;
                 break;
             case SavedKind::Float:
-                EXPECT_EQ(eng::PlayerPrefs::GetFloat(key.key, key.absent), key.absent) << key.key;
+                EXPECT_EQ(eng::Prefs::GetFloat(key.key, key.absent), key.absent) << key.key;
                 break;
             case SavedKind::Bool:
                 EXPECT_EQ(SavedState::GetBool(key.key, key.absent == 1), key.absent == 1)
@@ -136,7 +136,7 @@ TEST_F(SavedStateTest, AFreshInstallReadsTheAbsentValueOfEveryKey) {
             case SavedKind::String:
                 break;
         }
-        EXPECT_FALSE(eng::PlayerPrefs::HasKey(key.key)) << key.key;
+        EXPECT_FALSE(eng::Prefs::HasKey(key.key)) << key.key;
     }
     EXPECT_TRUE(Setting::ReadVibrating());
     EXPECT_FLOAT_EQ(StickUpgrade::GetStickSize(), 1.0f);
@@ -146,13 +146,13 @@ TEST_F(SavedStateTest, BooleansAreTrueOnlyForExactlyOne) {
     const std::vector<std::pair<int, bool>> cases = {
         {1, true}, {0, false}, {2, false}, {-1, false}};
     for (const auto& [stored, expected] : cases) {
-        eng::PlayerPrefs::SetInt("isRateDone", stored);
+        eng::Prefs::SetInt("isRateDone", stored);
         EXPECT_EQ(SavedState::GetBool("isRateDone", true), expected) << stored;
-        eng::PlayerPrefs::SetInt("Vibrate", stored);
+        eng::Prefs::SetInt("Vibrate", stored);
         EXPECT_EQ(Setting::ReadVibrating(), expected) << stored;
     }
     SavedState::SetBool("isRateDone", true);
-    EXPECT_EQ(eng::PlayerPrefs::GetInt("isRateDone", 0), 1);
+    EXPECT_EQ(eng::Prefs::GetInt("isRateDone", 0), 1);
 }
 
 TEST_F(SavedStateTest, IntArraysRoundTripThroughTheStoreAndAPresentKeyIgnoresDefaults) {
@@ -160,7 +160,7 @@ TEST_F(SavedStateTest, IntArraysRoundTripThroughTheStoreAndAPresentKeyIgnoresDef
     EXPECT_EQ(SavedState::GetIntArray("PCubes", 0, 1), (std::vector<int>{0, 3}));
     SavedState::SetIntArray("PCubes", {});
     EXPECT_TRUE(SavedState::GetIntArray("PCubes", 0, 1).empty());
-    eng::PlayerPrefs::SetString("PCubes", "");
+    eng::Prefs::SetString("PCubes", "");
     EXPECT_TRUE(SavedState::GetIntArray("PCubes", 0, 1).empty());
 }
 

@@ -12,7 +12,7 @@
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/SceneContext.h"
@@ -53,7 +53,7 @@ class RunnerHarness {
         eng::RegisterRenderTypes(registry);
         RegisterGameTypes(registry);
         eng::SceneContext::Of(engine).SetRegistry(registry);
-        eng::PlayerPrefs::Bind(&prefs);
+        eng::Prefs::Bind(&prefs);
         Platform::SetVibrator(&vibrator);
         Platform::SetProgressionAnalytics(&analytics);
         Setting::IsVibrating = true;
@@ -66,7 +66,7 @@ class RunnerHarness {
     ~RunnerHarness() {
         Platform::SetVibrator(nullptr);
         Platform::SetProgressionAnalytics(nullptr);
-        eng::PlayerPrefs::Bind(nullptr);
+        eng::Prefs::Bind(nullptr);
         Pool::InitPool();
     }
 

@@ -1,4 +1,4 @@
-#include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/Prefs.h"
 
 #include <nlohmann/json.hpp>
 
@@ -27,53 +27,53 @@ void TraceSet(std::string_view key, const char* kind, const T& value) {
 
 }  // namespace
 
-void PlayerPrefs::Bind(PrefsStore* store) {
+void Prefs::Bind(PrefsStore* store) {
     gBound = store;
 }
 
-PrefsStore& PlayerPrefs::Store() {
+PrefsStore& Prefs::Store() {
     return gBound ? *gBound : Fallback();
 }
 
-int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
+int Prefs::GetInt(std::string_view key, int defaultValue) {
     return Store().GetInt(key, defaultValue);
 }
 
-float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) {
+float Prefs::GetFloat(std::string_view key, float defaultValue) {
     return Store().GetFloat(key, defaultValue);
 }
 
-std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
+std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) {
     return Store().GetString(key, defaultValue);
 }
 
-bool PlayerPrefs::SetInt(std::string_view key, int value) {
+bool Prefs::SetInt(std::string_view key, int value) {
     if (!Store().SetInt(key, value)) return false;
     TraceSet(key, "int", value);
     return true;
 }
 
-bool PlayerPrefs::SetFloat(std::string_view key, float value) {
+bool Prefs::SetFloat(std::string_view key, float value) {
     if (!Store().SetFloat(key, value)) return false;
     TraceSet(key, "float", value);
     return true;
 }
 
-bool PlayerPrefs::SetString(std::string_view key, std::string_view value) {
+bool Prefs::SetString(std::string_view key, std::string_view value) {
     if (!Store().SetString(key, value)) return false;
     TraceSet(key, "string", std::string(value));
     return true;
 }
 
-bool PlayerPrefs::HasKey(std::string_view key) {
+bool Prefs::HasKey(std::string_view key) {
     return Store().HasKey(key);
 }
 
-void PlayerPrefs::DeleteKey(std::string_view key) {
+void Prefs::DeleteKey(std::string_view key) {
     if (Store().DeleteKey(key)) TraceEvent("pref_delete", {{"key", std::string(key)}});
 }
 
-void PlayerPrefs::DeleteAll() {
+void Prefs::DeleteAll() {
     if (Store().DeleteAll()) TraceEvent("pref_delete_all", nlohmann::json::object());
 }
 

@@ -15,7 +15,7 @@
 
 namespace eng {
 
-class PlayerPrefs {
+class Prefs {
   public:
     // Not owned; the caller keeps it alive while bound.
     static void Bind(PrefsStore* store);
