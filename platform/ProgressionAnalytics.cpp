@@ -1,6 +1,7 @@
 #include "platform/ProgressionAnalytics.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Trace.h"
 
 namespace longbar {
 
@@ -24,8 +25,8 @@ void ProgressionAnalytics::Initialize() {
 
 void ProgressionAnalytics::NewProgressionEvent(ProgressionStatus status, std::string_view name) {
     if (eng::Engine* engine = eng::Engine::CurrentOrNull()) {
-        engine->GetTrace().Emit("progression", {{"status", ProgressionStatusName(status)},
-                                                {"name", std::string(name)}});
+        engine->GetTrace().Emit("progression", "status", ProgressionStatusName(status), "name",
+                                std::string(name));
     }
     Send(status, name);
 }

@@ -19,6 +19,7 @@
 #include "engine/audio/openal/OpenAlBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Trace.h"
 #include "engine/input/DeviceInputSource.h"
 #include "engine/input/InputSystem.h"
 #include "engine/prefs/DataFolder.h"

@@ -10,6 +10,7 @@
 #include "app/GameHost.h"
 #include "app/sim/Autopilot.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Trace.h"
 #include "engine/core/Transform.h"
 #include "engine/input/InputSystem.h"
 #include "engine/prefs/PrefsStore.h"

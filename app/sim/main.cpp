@@ -20,6 +20,7 @@
 #include "app/sim/Autopilot.h"
 #include "app/sim/LevelRun.h"
 #include "app/sim/SimOptions.h"
+#include "engine/core/Trace.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInputSource.h"

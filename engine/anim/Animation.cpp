@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Trace.h"
 
 namespace eng {
 
@@ -70,8 +71,7 @@ void Animation::PlayClip(std::shared_ptr<AnimationClip> chosen) {
     ++serial_;
     Engine& e = engine();
     Trace& trace = e.GetTrace();
-    if (trace.Enabled())
-        trace.Emit("anim_play", {{"object", gameObject().name}, {"clip", chosen->name}});
+    if (trace.Enabled()) trace.Emit("anim_play", "object", gameObject().name, "clip", chosen->name);
     const bool loop = chosen->loop;
     playback_.Start(std::move(chosen), *this, loop);
     playing_ = true;

@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Trace.h"
 
 namespace eng {
 
@@ -183,8 +184,7 @@ void Animator::EnterState(int index) {
     Engine& e = engine();
     clock_ = e.Clock().time;
     Trace& trace = e.GetTrace();
-    if (trace.Enabled())
-        trace.Emit("anim_state", {{"object", gameObject().name}, {"state", s.name}});
+    if (trace.Enabled()) trace.Emit("anim_state", "object", gameObject().name, "state", s.name);
     playback_.Start(std::static_pointer_cast<AnimationClip>(s.clip.GetAsset()), *this, s.loop);
     playback_.Sample();
 }

@@ -27,7 +27,7 @@ VoiceId SilentAudioBackend::Start(const VoiceStart& start) {
                                  {"loop", voice.record.loop},
                                  {"oneShot", voice.record.oneShot}};
         if (start.mute) fields["mute"] = true;
-        trace_->Emit("audio_play", std::move(fields));
+        trace_->Send("audio_play", std::move(fields));
     }
     if (keepRecords_) plays_.push_back(voice.record);
     const VoiceId id = nextId_++;
@@ -39,8 +39,8 @@ void SilentAudioBackend::Stop(VoiceId voice) {
     auto it = voices_.find(voice);
     if (it == voices_.end()) return;
     if (trace_ && trace_->Enabled()) {
-        trace_->Emit("audio_stop",
-                     {{"source", it->second.record.source}, {"clip", it->second.record.clip}});
+        trace_->Emit("audio_stop", "source", it->second.record.source, "clip",
+                     it->second.record.clip);
     }
     if (keepRecords_) stops_.push_back(it->second.record);
     voices_.erase(it);

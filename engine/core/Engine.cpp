@@ -5,6 +5,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
+#include "engine/core/Trace.h"
 
 namespace eng {
 
@@ -24,7 +25,10 @@ bool ByOrder(const Component* a, const Component* b) {
 }  // namespace
 
 Engine::Engine(EngineConfig config)
-    : config_(config), random_(config.seed), trace_(time_), scheduler_(&time_.time) {
+    : config_(config),
+      random_(config.seed),
+      trace_(std::make_unique<Trace>(time_)),
+      scheduler_(&time_.time) {
     previous_ = gCurrent;
     gCurrent = this;
     persistentScene_ = CreateScene("KeepAcrossLoads", -1);

@@ -32,9 +32,10 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Time.h"
-#include "engine/core/Trace.h"
 
 namespace eng {
+
+class Trace;
 
 // A part of the engine that takes its turn in the frame (physics, input,
 // rendering, audio). Systems run in the order they were added.
@@ -124,7 +125,8 @@ class Engine {
     const TimeState& Clock() const { return time_; }
     RandomStream& Rng() { return random_; }
     Scheduler& Tasks() { return scheduler_; }
-    Trace& GetTrace() { return trace_; }
+    // Include engine/core/Trace.h to emit events.
+    Trace& GetTrace() { return *trace_; }
     const EngineConfig& Config() const { return config_; }
     void AddSystem(System* system) { systems_.push_back(system); }
     void RemoveSystem(System* system);
@@ -169,7 +171,7 @@ class Engine {
     EngineConfig config_;
     TimeState time_;
     RandomStream random_;
-    Trace trace_;
+    std::unique_ptr<Trace> trace_;
     Scheduler scheduler_;
     std::vector<System*> systems_;
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Trace.h"
 
 namespace eng {
 
@@ -28,7 +29,7 @@ void Log::Write(LogLevel level, std::string_view text) {
                      text.data());
     }
     if (engine && engine->GetTrace().Enabled()) {
-        engine->GetTrace().Emit("log", {{"level", LevelName(level)}, {"text", std::string(text)}});
+        engine->GetTrace().Emit("log", "level", LevelName(level), "text", text);
     }
 }
 

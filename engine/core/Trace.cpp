@@ -6,7 +6,7 @@
 
 namespace eng {
 
-void Trace::Emit(std::string_view kind, nlohmann::json fields) {
+void Trace::Send(std::string_view kind, nlohmann::json fields) {
     if (!Enabled()) return;
     nlohmann::json event = nlohmann::json::object();
     // Rounded to the microsecond so traces compare cleanly across runs.

@@ -2,10 +2,21 @@
 // The trace: one JSON object per observable event,
 //     {"t": seconds, "frame": n, "ev": "kind", ...fields}
 // Engine and game code add events; the simulator writes them as JSON lines
-// and tests can keep them in memory. When nobody listens, Emit costs a test.
+// and tests can keep them in memory.
+//
+// When nobody listens an event costs one test and nothing else: Emit takes
+// its fields as name/value pairs and builds the JSON only after that test,
+//     trace.Emit("scene_load", "index", buildIndex, "name", name);
+// An event whose fields depend on the moment (optional fields, loops) is
+// built by the caller inside `if (trace.Enabled())` and handed to Send.
+//
+// Only code that emits includes this header; Engine.h does not, so the JSON
+// library's compile cost stays with those files.
 
 #include <functional>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -29,9 +40,34 @@ class Trace {
     // Captured events of one kind.
     std::vector<nlohmann::json> Events(std::string_view kind) const;
 
-    void Emit(std::string_view kind, nlohmann::json fields = nlohmann::json::object());
+    // Fields as alternating names and values: ("index", 3, "name", "Boot").
+    template <class... Fields>
+    void Emit(std::string_view kind, const Fields&... fields) {
+        static_assert(sizeof...(Fields) % 2 == 0, "trace fields come as name/value pairs");
+        if (!Enabled()) return;
+        nlohmann::json event = nlohmann::json::object();
+        Put(event, fields...);
+        Send(kind, std::move(event));
+    }
+
+    // An event whose fields the caller built (an object; anything else is
+    // sent without fields). Does nothing when nobody listens, but the caller
+    // should test Enabled() before building them.
+    void Send(std::string_view kind, nlohmann::json fields);
 
   private:
+    static void Put(nlohmann::json&) {}
+    template <class Value, class... Rest>
+    static void Put(nlohmann::json& event, std::string_view name, const Value& value,
+                    const Rest&... rest) {
+        if constexpr (std::is_convertible_v<const Value&, std::string_view>) {
+            event[std::string(name)] = std::string(std::string_view(value));
+        } else {
+            event[std::string(name)] = value;
+        }
+        Put(event, rest...);
+    }
+
     const TimeState& time_;
     Sink sink_;
     bool capture_ = false;

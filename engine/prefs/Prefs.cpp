@@ -1,8 +1,7 @@
 #include "engine/prefs/Prefs.h"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Engine.h"
+#include "engine/core/Trace.h"
 
 namespace eng {
 
@@ -15,14 +14,14 @@ PrefsStore& Fallback() {
     return store;
 }
 
-void TraceEvent(std::string_view kind, nlohmann::json fields) {
-    Engine* engine = Engine::CurrentOrNull();
-    if (engine && engine->GetTrace().Enabled()) engine->GetTrace().Emit(kind, std::move(fields));
+template <class... Fields>
+void TraceEvent(std::string_view kind, const Fields&... fields) {
+    if (Engine* engine = Engine::CurrentOrNull()) engine->GetTrace().Emit(kind, fields...);
 }
 
 template <class T>
 void TraceSet(std::string_view key, const char* kind, const T& value) {
-    TraceEvent("pref_set", {{"key", std::string(key)}, {"kind", kind}, {"value", value}});
+    TraceEvent("pref_set", "key", key, "kind", kind, "value", value);
 }
 
 }  // namespace
@@ -61,7 +60,7 @@ bool Prefs::SetFloat(std::string_view key, float value) {
 
 bool Prefs::SetString(std::string_view key, std::string_view value) {
     if (!Store().SetString(key, value)) return false;
-    TraceSet(key, "string", std::string(value));
+    TraceSet(key, "string", value);
     return true;
 }
 
@@ -70,11 +69,11 @@ bool Prefs::HasKey(std::string_view key) {
 }
 
 void Prefs::DeleteKey(std::string_view key) {
-    if (Store().DeleteKey(key)) TraceEvent("pref_delete", {{"key", std::string(key)}});
+    if (Store().DeleteKey(key)) TraceEvent("pref_delete", "key", key);
 }
 
 void Prefs::DeleteAll() {
-    if (Store().DeleteAll()) TraceEvent("pref_delete_all", nlohmann::json::object());
+    if (Store().DeleteAll()) TraceEvent("pref_delete_all");
 }
 
 }  // namespace eng

@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
+#include "engine/core/Trace.h"
 #include "engine/core/Transform.h"
 #include "engine/render/RenderRegistry.h"
 
@@ -118,7 +119,7 @@ void ParticleSystem::StopOne(bool clear) {
 void ParticleSystem::TraceEvent(const char* kind) {
     Trace& trace = engine().GetTrace();
     if (!trace.Enabled()) return;
-    trace.Emit(kind, {{"name", gameObject().name}});
+    trace.Emit(kind, "name", gameObject().name);
 }
 
 void ParticleSystem::Emit(int count) {

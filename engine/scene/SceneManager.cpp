@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/Trace.h"
 #include "engine/scene/SceneContext.h"
 #include "engine/scene/SceneLoader.h"
 
@@ -94,7 +95,7 @@ LoadResult SceneManager::Load(const std::string& path, int buildIndex) {
     const int scene = engine_.CreateScene(name, buildIndex);
     engine_.SetActiveScene(scene);
     engine_.MakeLive(std::span<GameObject* const>(built.roots), scene);
-    engine_.GetTrace().Emit("scene_load", {{"index", buildIndex}, {"name", name}});
+    engine_.GetTrace().Emit("scene_load", "index", buildIndex, "name", name);
     // A copy: a callback may subscribe or unsubscribe.
     const std::vector<Subscriber> subscribers = subscribers_;
     for (const Subscriber& s : subscribers) {

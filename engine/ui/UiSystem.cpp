@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Trace.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -183,7 +184,7 @@ bool UiSystem::ClickPath(std::string_view path, std::string& error) {
 
 void UiSystem::EmitClick(const GameObject& target, const char* by) {
     Trace& trace = engine_.GetTrace();
-    if (trace.Enabled()) trace.Emit("ui_click", {{"path", UiTree::PathOf(target)}, {"by", by}});
+    if (trace.Enabled()) trace.Emit("ui_click", "path", UiTree::PathOf(target), "by", by);
 }
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/Trace.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/TypeRegistry.h"
 
@@ -29,7 +30,7 @@ void FinishPart::Awake() {
 }
 
 void FinishPart::Glow() {
-    engine().GetTrace().Emit("tile_blink", {{"index", Index}, {"object", gameObject().name}});
+    engine().GetTrace().Emit("tile_blink", "index", Index, "object", gameObject().name);
     // A flash asked for during a flash starts over from the true base colour;
     // taken mid-flash, the base would be the lit colour and stay on the tile.
     if (blink_ && engine().Tasks().IsRunning(blink_)) {
@@ -55,7 +56,7 @@ eng::Routine FinishPart::BlinkTile() {
         co_await eng::WaitForEndOfFrame{};
     }
     mat->SetColor(kColor, base);
-    engine().GetTrace().Emit("tile_blink_end", {{"index", Index}});
+    engine().GetTrace().Emit("tile_blink_end", "index", Index);
 }
 
 void RegisterFinishTypes(eng::TypeRegistry& registry) {

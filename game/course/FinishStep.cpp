@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/Trace.h"
 #include "engine/core/Transform.h"
 
 namespace longbar {
@@ -27,8 +28,7 @@ void FinishStep::Awake() {
     for (auto& [type, variant] : Enviroments) {
         if (variant) variant->SetActive(type == environment->CurrentType);
     }
-    engine().GetTrace().Emit("finish_variant",
-                             {{"type", static_cast<int>(environment->CurrentType)}});
+    engine().GetTrace().Emit("finish_variant", "type", static_cast<int>(environment->CurrentType));
 }
 
 void FinishStep::Start() {
@@ -42,7 +42,7 @@ void FinishStep::Start() {
             position.x += shift;
             rail->SetLocalPosition(position);
         }
-        engine().GetTrace().Emit("rail_shift", {{"pair", static_cast<int>(k)}, {"shift", shift}});
+        engine().GetTrace().Emit("rail_shift", "pair", static_cast<int>(k), "shift", shift);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "game/flow/Enviroment.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Trace.h"
 
 namespace longbar {
 
@@ -15,7 +16,7 @@ void Enviroment::Awake() {
 
 void Enviroment::SetEnviromentType(EnviromentType type) {
     CurrentType = type;
-    engine().GetTrace().Emit("environment", {{"type", static_cast<int>(type)}});
+    engine().GetTrace().Emit("environment", "type", static_cast<int>(type));
 }
 
 }  // namespace longbar

@@ -5,6 +5,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
+#include "engine/core/Trace.h"
 #include "game/runner/PlayerController.h"
 
 namespace longbar {
@@ -72,7 +73,7 @@ void CameraController::Disconnect() {
 void CameraController::GoRainbowMode(bool Active) {
     RainbowMode = Active;
     if (Anim) Anim->SetBool(kRainbow, Active);
-    engine().GetTrace().Emit("camera_rainbow", {{"on", Active}});
+    engine().GetTrace().Emit("camera_rainbow", "on", Active);
 }
 
 void CameraController::UpdateZoomAmount(float StickLength) {
@@ -80,7 +81,7 @@ void CameraController::UpdateZoomAmount(float StickLength) {
     if (zoomed == IsZoomed) return;
     IsZoomed = zoomed;
     if (Anim) Anim->SetBool(kZoom, zoomed);
-    engine().GetTrace().Emit("camera_zoom", {{"on", zoomed}, {"length", StickLength}});
+    engine().GetTrace().Emit("camera_zoom", "on", zoomed, "length", StickLength);
 }
 
 }  // namespace longbar

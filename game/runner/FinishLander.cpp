@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Trace.h"
 #include "engine/physics/Collider.h"
 #include "game/course/FinishPart.h"
 #include "game/runner/PlayerController.h"
@@ -29,8 +30,8 @@ int FinishLander::Land(PlayerController& runner, eng::Collider& tile) {
         multiplier = part->Index;
     }
     if (runner.Anim) runner.Anim->Play(kDance);
-    runner.engine().GetTrace().Emit("finish_landing",
-                                    {{"multiplier", multiplier}, {"tile", tile.gameObject().name}});
+    runner.engine().GetTrace().Emit("finish_landing", "multiplier", multiplier, "tile",
+                                    tile.gameObject().name);
     if (UIManager* ui = UIManager::Instance) ui->ShowWinPanel(multiplier);
     runner.DropStick(false);
     runner.IsDead = true;

@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animation.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Trace.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/runner/PlayerController.h"
@@ -52,7 +53,7 @@ void Magnet::Activate(eng::GameObject& Target) {
     if (PS) PS->Play(true);
     Invoke("DisableMagnet", Duration);
     if (Anim) Anim->SetEnabled(false);
-    engine().GetTrace().Emit("magnet", {{"target", Target.name}, {"duration", Duration}});
+    engine().GetTrace().Emit("magnet", "target", Target.name, "duration", Duration);
 }
 
 void Magnet::DisableMagnet() {

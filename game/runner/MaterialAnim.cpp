@@ -3,6 +3,7 @@
 #include "engine/anim/Animation.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Trace.h"
 #include "engine/render/Renderer.h"
 
 namespace longbar {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
+#include "engine/core/Trace.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/runner/PlayerController.h"
 
@@ -21,7 +22,7 @@ eng::Routine PathLock::Run(PlayerController& runner, std::vector<eng::Vec3> Path
     runner.IsDraging = false;
     runner.IsDead = true;
     body.SetPosition(PathNodes[0]);
-    runner.engine().GetTrace().Emit("path_lock", {{"nodes", PathNodes.size()}});
+    runner.engine().GetTrace().Emit("path_lock", "nodes", PathNodes.size());
 
     const eng::WaitForFixedUpdate nextStep{};
     const float reached2 = kReachedDistance * kReachedDistance;
@@ -50,8 +51,7 @@ eng::Routine PathLock::Run(PlayerController& runner, std::vector<eng::Vec3> Path
     runner.IsDead = false;
     runner.DesiredX = body.Position().x;
     body.SetRotation(eng::Quat(1, 0, 0, 0));
-    runner.engine().GetTrace().Emit("path_unlock",
-                                    {{"x", body.Position().x}, {"z", body.Position().z}});
+    runner.engine().GetTrace().Emit("path_unlock", "x", body.Position().x, "z", body.Position().z);
 }
 
 }  // namespace longbar

@@ -13,6 +13,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/core/Trace.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
@@ -221,7 +222,7 @@ void PlayerController::Land(const eng::RaycastHit& hit) {
     if (rb) rb->constraints = eng::RigidbodyConstraints::FreezeAll;
     if (LandParticle) LandParticle->Play(position, kLandParticleSize, true);
     Play(Land_SF);
-    engine().GetTrace().Emit("land", {{"y", position.y}, {"finish", IsDead}});
+    engine().GetTrace().Emit("land", "y", position.y, "finish", IsDead);
 }
 
 void PlayerController::TakeOff() {
@@ -237,7 +238,7 @@ void PlayerController::TakeOff() {
     if (rb) rb->constraints = eng::RigidbodyConstraints::FreezeRotation;
     MinLimit = -kInfinity;
     MaxLimit = kInfinity;
-    engine().GetTrace().Emit("takeoff", {{"z", transform().Position().z}});
+    engine().GetTrace().Emit("takeoff", "z", transform().Position().z);
 }
 
 void PlayerController::FinishLanding(eng::Collider& tile) {
@@ -303,8 +304,7 @@ void PlayerController::Die(std::string_view cause) {
     if (Anim) Anim->SetEnabled(false);
     if (Ragdoll) Ragdoll->ActiveRagDoll(true);
     if (SpeedPs) SpeedPs->Stop();
-    engine().GetTrace().Emit("death",
-                             {{"cause", std::string(cause)}, {"y", transform().Position().y}});
+    engine().GetTrace().Emit("death", "cause", cause, "y", transform().Position().y);
     if (CameraController* cam = CameraController::Instance) cam->Disconnect();
     if (UIManager* ui = UIManager::Instance) ui->ShowDeathPanel();
     if (GameManager* game = GameManager::Instance) game->SendAnalyticData(ProgressionStatus::Fail);
@@ -479,15 +479,10 @@ void PlayerController::EvaluateRails(float stepLength) {
     if (trace.Enabled()) {
         nlohmann::json names = nlohmann::json::array();
         for (const RailContact& contact : FrameRailCollisions) names.push_back(contact.Name);
-        trace.Emit("rails", {{"count", count},
-                             {"names", std::move(names)},
-                             {"state", state},
-                             {"speed", SpeedMultiplier},
-                             {"x", transform().Position().x},
-                             {"y", transform().Position().y},
-                             {"min", MinLimit},
-                             {"max", MaxLimit}});
-        if (rule) trace.Emit("drop", {{"rule", rule}});
+        trace.Emit("rails", "count", count, "names", std::move(names), "state", state, "speed",
+                   SpeedMultiplier, "x", transform().Position().x, "y", transform().Position().y,
+                   "min", MinLimit, "max", MaxLimit);
+        if (rule) trace.Emit("drop", "rule", rule);
     }
     FrameRailCollisions.clear();
 }
@@ -562,11 +557,8 @@ void PlayerController::HitSaw(const eng::Vec3& SawPosition, float SawLength) {
     SpawnPiece(pieceCentre, cut, false);
     CalculateStick();
     Play(StickSaw_SF);
-    engine().GetTrace().Emit("cut", {{"side", rightSide ? "right" : "left"},
-                                     {"cut", cut},
-                                     {"right", RightLength},
-                                     {"left", LeftLength},
-                                     {"length", StickLength()}});
+    engine().GetTrace().Emit("cut", "side", rightSide ? "right" : "left", "cut", cut, "right",
+                             RightLength, "left", LeftLength, "length", StickLength());
     if (!OnStickChange.empty()) NotifyStickChange(StickLength());
     CancelInvoke("FixPos");
     Invoke("FixPos", StickFixDelay);
@@ -595,7 +587,7 @@ eng::Routine PlayerController::Recentre() {
         CurrentIE = {};
         co_return;
     }
-    engine().GetTrace().Emit("recentre", {{"right", RightLength}, {"left", LeftLength}});
+    engine().GetTrace().Emit("recentre", "right", RightLength, "left", LeftLength);
     float time = 0;
     const float delta = (LeftLength + RightLength) / 2 - RightLength;
     while (time < StickFixDuration) {
@@ -691,11 +683,8 @@ void PlayerController::TakePickup(eng::Collider& pickupCollider) {
         count = 5;
         effect = 2;
     }
-    engine().GetTrace().Emit("pickup", {{"name", pickup.name},
-                                        {"scale", half},
-                                        {"count", count},
-                                        {"adopted", adopted},
-                                        {"length", StickLength()}});
+    engine().GetTrace().Emit("pickup", "name", pickup.name, "scale", half, "count", count,
+                             "adopted", adopted, "length", StickLength());
     if (UIManager* ui = UIManager::Instance) {
         ui->ManageToast();
         ui->CollectStick(count);
@@ -727,7 +716,7 @@ void PlayerController::TakeGem(eng::Collider& gem) {
     if (UIManager* ui = UIManager::Instance) ui->CollectGem(where, 1);
     gem.gameObject().SetActive(false);
     Play(GemCollect_SF);
-    engine().GetTrace().Emit("gem", {{"name", gem.gameObject().name}});
+    engine().GetTrace().Emit("gem", "name", gem.gameObject().name);
 }
 
 void PlayerController::AddLava(int amount) {
@@ -742,7 +731,7 @@ void PlayerController::DropSide() {
     Invoke("EnableSideDrop", DropRate);
     const float half = PlayerStick ? PlayerStick->transform().LocalScale().y : 0;
     if (half < LavaDropAmount / 2) {
-        engine().GetTrace().Emit("lava_tick", {{"length", StickLength()}, {"melted", true}});
+        engine().GetTrace().Emit("lava_tick", "length", StickLength(), "melted", true);
         Play(LavaDeath_SF);
         DropStick(true);
         Die("lava");
@@ -766,7 +755,7 @@ void PlayerController::DropSide() {
     const float reach = melt / 2 + StickLength() / 2;
     SpawnPiece(centre + eng::kVec3Right * reach, melt, false);
     SpawnPiece(centre - eng::kVec3Right * reach, melt, false);
-    engine().GetTrace().Emit("lava_tick", {{"length", StickLength()}, {"melted", false}});
+    engine().GetTrace().Emit("lava_tick", "length", StickLength(), "melted", false);
     NotifyStickChange(StickLength());
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Trace.h"
 #include "engine/physics/Collider.h"
 
 namespace longbar {
@@ -26,7 +27,7 @@ void RagdollManager::ActiveRagDoll(bool Active) {
         for (eng::Collider* c : colliders) c->SetEnabled(Active);
         part->isKinematic = !Active;
     }
-    if (Active) engine().GetTrace().Emit("ragdoll", {{"parts", BodyParts.size()}});
+    if (Active) engine().GetTrace().Emit("ragdoll", "parts", BodyParts.size());
 }
 
 }  // namespace longbar

@@ -1,6 +1,7 @@
 #include "game/runner/Rail.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Trace.h"
 #include "engine/physics/Collision.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/runner/PlayerController.h"
@@ -24,7 +25,7 @@ void Rail::OnCollisionStay(const eng::Collision& collision) {
 void Rail::OnCollisionExit(const eng::Collision& /*collision*/) {
     if (SparkPs) SparkPs->Stop(true);
     if (!IsDeadEnd) return;
-    engine().GetTrace().Emit("dead_end", {{"rail", gameObject().name}});
+    engine().GetTrace().Emit("dead_end", "rail", gameObject().name);
     if (PlayerController* runner = PlayerController::Instance) runner->DropStick(true);
 }
 

@@ -1,6 +1,7 @@
 #include "game/runner/RainbowLook.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Trace.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TrailRenderer.h"
@@ -19,7 +20,7 @@ void RainbowLook::GoRainbowMode(PlayerController& runner) {
     runner.Invoke(kEndCall, kDuration);
     if (CameraController* camera = CameraController::Instance) camera->GoRainbowMode(true);
     if (runner.RainbowTrail) runner.RainbowTrail->SetEmitting(true);
-    runner.engine().GetTrace().Emit("rainbow", {{"on", true}});
+    runner.engine().GetTrace().Emit("rainbow", "on", true);
 }
 
 void RainbowLook::GoNormalMode(PlayerController& runner) {
@@ -30,7 +31,7 @@ void RainbowLook::GoNormalMode(PlayerController& runner) {
     runner.RainbowMode = false;
     if (CameraController* camera = CameraController::Instance) camera->GoRainbowMode(false);
     if (runner.RainbowTrail) runner.RainbowTrail->SetEmitting(false);
-    runner.engine().GetTrace().Emit("rainbow", {{"on", false}});
+    runner.engine().GetTrace().Emit("rainbow", "on", false);
 }
 
 void RainbowLook::Scroll(PlayerController& runner, float frameTime) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Trace.h"
 #include "engine/physics/BoxCollider.h"
 #include "services/pool/ParticlePool.h"
 
@@ -14,7 +15,7 @@ void Saw::Visit(eng::FieldVisitor& v) {
 
 void Saw::DestroySaw() {
     if (DestroyPs) DestroyPs->Play(transform().Position(), 1, true);
-    engine().GetTrace().Emit("saw_destroyed", {{"name", gameObject().name}});
+    engine().GetTrace().Emit("saw_destroyed", "name", gameObject().name);
     gameObject().SetActive(false);
 }
 

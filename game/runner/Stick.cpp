@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
+#include "engine/core/Trace.h"
 #include "game/runner/PlayerController.h"
 
 namespace longbar {
@@ -11,7 +12,7 @@ namespace longbar {
 void Stick::GotoPlayer() {
     StopFlight();
     CE = StartCoroutine(Fly());
-    engine().GetTrace().Emit("pickup_fly", {{"name", gameObject().name}});
+    engine().GetTrace().Emit("pickup_fly", "name", gameObject().name);
 }
 
 bool Stick::IsFlying() const {

@@ -1,6 +1,7 @@
 #include "game/runner/StickPart.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Trace.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace longbar {
@@ -37,9 +38,8 @@ StickPart* StickPart::Create(const eng::Vec3& pos, float length, bool IsSplinter
             body->constraints = eng::RigidbodyConstraints::None;
         }
     }
-    engine().GetTrace().Emit(
-        "piece",
-        {{"x", pos.x}, {"y", pos.y}, {"z", pos.z}, {"length", length}, {"splinter", IsSplinter}});
+    engine().GetTrace().Emit("piece", "x", pos.x, "y", pos.y, "z", pos.z, "length", length,
+                             "splinter", IsSplinter);
     return piece;
 }
 

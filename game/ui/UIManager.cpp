@@ -1,5 +1,6 @@
 #include "game/ui/UIManager.h"
 
+#include <array>
 #include <algorithm>
 #include <cstddef>
 #include <string>
@@ -7,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/core/Trace.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
@@ -82,22 +84,21 @@ void UIManager::CollectGem(const eng::Vec3& WorldPos, int Amount) {
     eng::Vec3 start = WorldPos;
     if (const eng::Camera* cam = eng::Camera::Main()) start = cam->WorldToScreenPoint(WorldPos);
     flights_.push_back({start, 0, Amount});
-    engine().GetTrace().Emit(
-        "gem_fly",
-        {{"amount", Amount}, {"in_flight", flights_.size()}, {"screen", {start.x, start.y}}});
+    engine().GetTrace().Emit("gem_fly", "amount", Amount, "in_flight", flights_.size(), "screen",
+                             std::array{start.x, start.y});
 }
 
 void UIManager::GemArrived(int amount) {
     GemCount += amount;
     Show(GemCount_txt, std::to_string(GemCount));
-    engine().GetTrace().Emit(
-        "gem_arrive", {{"amount", amount}, {"gems", GemCount}, {"in_flight", flights_.size()}});
+    engine().GetTrace().Emit("gem_arrive", "amount", amount, "gems", GemCount, "in_flight",
+                             flights_.size());
 }
 
 void UIManager::CollectStick(int Amount) {
     StickCount += Amount;
     Show(StickCount_txt, std::to_string(StickCount));
-    engine().GetTrace().Emit("stick_count", {{"amount", Amount}, {"count", StickCount}});
+    engine().GetTrace().Emit("stick_count", "amount", Amount, "count", StickCount);
 }
 
 void UIManager::ManageToast() {
@@ -120,12 +121,12 @@ void UIManager::ManageToast() {
 
 void UIManager::Toast(const std::string& Text) {
     Show(Toast_txt, Text);
-    engine().GetTrace().Emit("toast", {{"text", Text}});
+    engine().GetTrace().Emit("toast", "text", Text);
 }
 
 void UIManager::InitiateStartMenu(int CurrentLevel) {
     DisplayedLevel = CurrentLevel;
-    engine().GetTrace().Emit("level_shown", {{"level", CurrentLevel}});
+    engine().GetTrace().Emit("level_shown", "level", CurrentLevel);
 }
 
 void UIManager::SetLevelProgressBar(float t) {
@@ -138,13 +139,13 @@ void UIManager::SaveStuff() {
 
 void UIManager::ShowDeathPanel() {
     Show(DeathPanel, true);
-    engine().GetTrace().Emit("panel", {{"name", "DeathPanel"}});
+    engine().GetTrace().Emit("panel", "name", "DeathPanel");
 }
 
 void UIManager::ShowWinPanel(int multiplier) {
     // The win panel itself (reward, 5X offer, prize boxes) comes with the win
     // flow; the run's result is already what it will show.
-    engine().GetTrace().Emit("win", {{"multiplier", multiplier}, {"sticks", StickCount}});
+    engine().GetTrace().Emit("win", "multiplier", multiplier, "sticks", StickCount);
 }
 
 void UIManager::StartGame() {

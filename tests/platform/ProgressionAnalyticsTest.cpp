@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Trace.h"
 #include "platform/LocalProgressionAnalytics.h"
 #include "platform/Platform.h"
 #include "platform/ScriptedProgressionAnalytics.h"

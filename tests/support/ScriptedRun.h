@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameHost.h"
+#include "engine/core/Trace.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/ScriptedInputSource.h"
 

@@ -18,6 +18,7 @@
 #include "engine/anim/AnimationClip.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Trace.h"
 #include "engine/scene/SceneContext.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/TypeRegistry.h"

@@ -4,6 +4,7 @@
 
 #include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/Trace.h"
 #include "engine/scene/Instantiate.h"
 #include "tests/engine/anim/AnimTestKit.h"
 

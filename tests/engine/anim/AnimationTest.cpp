@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Trace.h"
 #include "tests/engine/anim/AnimTestKit.h"
 
 namespace eng::test {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Trace.h"
 #include "tests/engine/audio/AudioTestKit.h"
 
 namespace eng::test {

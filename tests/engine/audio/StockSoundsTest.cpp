@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/Trace.h"
 #include "tests/engine/audio/AudioTestKit.h"
 
 namespace eng::test {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PhysicsScene.h"
+#include "engine/core/Trace.h"
 #include "engine/physics/ContactLogger.h"
 
 namespace eng::test {

@@ -13,6 +13,7 @@
 
 #include "TempFolder.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Trace.h"
 
 namespace eng {
 namespace {

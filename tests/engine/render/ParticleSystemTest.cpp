@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Trace.h"
 #include "engine/render/ParticleSystem.h"
 
 namespace eng::test {

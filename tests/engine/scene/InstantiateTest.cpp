@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Trace.h"
 #include "engine/scene/SceneLoader.h"
 #include "tests/engine/scene/TestTypes.h"
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Time.h"
+#include "engine/core/Trace.h"
 #include "tests/engine/scene/TestTypes.h"
 
 namespace eng::test {

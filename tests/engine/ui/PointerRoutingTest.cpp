@@ -5,6 +5,7 @@
 
 #include "UiFixture.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Trace.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"

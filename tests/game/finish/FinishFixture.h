@@ -12,6 +12,7 @@
 #include "engine/audio/AudioTypes.h"
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Trace.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneLoader.h"
 #include "game/course/FinishPart.h"

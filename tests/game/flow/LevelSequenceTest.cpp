@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Trace.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/prefs/PrefsStore.h"

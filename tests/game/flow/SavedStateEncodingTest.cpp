@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Trace.h"
 #include "engine/prefs/Prefs.h"
 #include "game/flow/Base64.h"
 #include "game/flow/IntArrayCodec.h"

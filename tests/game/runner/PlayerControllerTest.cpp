@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/Trace.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/flow/GameManager.h"
 #include "game/runner/RagdollManager.h"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Trace.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/SceneLoader.h"
 #include "game/runner/Magnet.h"

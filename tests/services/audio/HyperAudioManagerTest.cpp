@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Trace.h"
 #include "services/audio/HyperAudioEvent.h"
 #include "tests/engine/audio/AudioTestKit.h"
 
