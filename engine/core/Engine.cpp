@@ -54,21 +54,16 @@ Engine* Engine::CurrentOrNull() {
     return gCurrent;
 }
 
-Engine::Extension* Engine::GetExtension(const void* key) const {
+Extension* Engine::FindExtension(const void* key) const {
     for (const auto& [k, extension] : extensions_) {
         if (k == key) return extension.get();
     }
     return nullptr;
 }
 
-void Engine::SetExtension(const void* key, std::unique_ptr<Extension> extension) {
-    for (auto& [k, existing] : extensions_) {
-        if (k == key) {
-            existing = std::move(extension);
-            return;
-        }
-    }
+Extension& Engine::AddExtension(const void* key, std::unique_ptr<Extension> extension) {
     extensions_.emplace_back(key, std::move(extension));
+    return *extensions_.back().second;
 }
 
 void Engine::RemoveSystem(System* system) {

@@ -17,8 +17,10 @@
 //   routines waiting for the end of the frame resume
 //   deferred destroys; a requested scene load happens here; its callbacks
 //
-// One Engine is current at a time (the static helpers Time, Random and Log
-// use it); tests make a fresh one per case.
+// One Engine is current at a time: the static calls the game makes (Time,
+// Random, Log, Prefs, Physics, Input, SceneManager) mean that engine. This is
+// the only process-wide pointer; everything a module keeps per engine is an
+// extension of it (Ext<T>). Tests make a fresh engine per case.
 
 #include <deque>
 #include <functional>
@@ -26,6 +28,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -36,6 +39,18 @@
 namespace eng {
 
 class Trace;
+
+// The base of per-engine module state (see Engine::Ext).
+class Extension {
+  public:
+    virtual ~Extension() = default;
+};
+
+namespace detail {
+// One address per extension type, the key it is found by.
+template <class T>
+inline constexpr char kExtensionKey = 0;
+}  // namespace detail
 
 // A part of the engine that takes its turn in the frame (physics, input,
 // rendering, audio). Systems run in the order they were added.
@@ -131,15 +146,16 @@ class Engine {
     void AddSystem(System* system) { systems_.push_back(system); }
     void RemoveSystem(System* system);
 
-    // State a higher module keeps per engine (the scene module's caches),
-    // found by a key of that module's choosing. It is freed with the engine,
-    // after every object, so it may hold references to templates.
-    class Extension {
-      public:
-        virtual ~Extension() = default;
-    };
-    Extension* GetExtension(const void* key) const;
-    void SetExtension(const void* key, std::unique_ptr<Extension> extension);
+    // Per-engine state of a module: the one place where anything that is not an
+    // object's field lives (the physics world, the input state, the cameras,
+    // the bound store, the pools...). Ext<T>() makes it on first use, from the
+    // engine when T takes an Engine&, otherwise by default; FindExt<T>() only
+    // looks. It is freed with the engine, after every object, so it may hold
+    // references to templates. Two engines in one process share nothing.
+    template <class T>
+    T& Ext();
+    template <class T>
+    T* FindExt() const;
 
     size_t ObjectCount() const { return objects_.size(); }
     size_t LiveComponentCount() const { return live_.size() + pendingLive_.size(); }
@@ -204,7 +220,28 @@ class Engine {
     bool inPass_ = false;
     bool quitRequested_ = false;
     Engine* previous_ = nullptr;
+    Extension* FindExtension(const void* key) const;
+    Extension& AddExtension(const void* key, std::unique_ptr<Extension> extension);
+
     std::vector<std::pair<const void*, std::unique_ptr<Extension>>> extensions_;
 };
+
+template <class T>
+T& Engine::Ext() {
+    static_assert(std::is_base_of_v<Extension, T>, "engine state derives from eng::Extension");
+    if (Extension* found = FindExtension(&detail::kExtensionKey<T>)) return static_cast<T&>(*found);
+    std::unique_ptr<T> made;
+    if constexpr (std::is_constructible_v<T, Engine&>) {
+        made = std::make_unique<T>(*this);
+    } else {
+        made = std::make_unique<T>();
+    }
+    return static_cast<T&>(AddExtension(&detail::kExtensionKey<T>, std::move(made)));
+}
+
+template <class T>
+T* Engine::FindExt() const {
+    return static_cast<T*>(FindExtension(&detail::kExtensionKey<T>));
+}
 
 }  // namespace eng

@@ -15,9 +15,10 @@ namespace eng {
 
 class SceneManager;
 
-class SceneContext final : public Engine::Extension {
+class SceneContext final : public Extension {
   public:
-    static SceneContext& Of(Engine& engine);
+    SceneContext();
+    static SceneContext& Of(Engine& engine) { return engine.Ext<SceneContext>(); }
 
     // Prefab and asset paths in files are relative to this folder; scene
     // files given by a relative path too. Default: the repository's assets/.
@@ -35,8 +36,6 @@ class SceneContext final : public Engine::Extension {
     void SetManager(SceneManager* manager) { manager_ = manager; }
 
   private:
-    SceneContext();
-
     std::string assetsRoot_;
     const TypeRegistry* registry_;
     PrefabCache prefabs_;

@@ -22,16 +22,11 @@
 #include "engine/scene/SceneContext.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/TypeRegistry.h"
+#include "tests/support/TestEngine.h"
 
 namespace eng::test {
 
 inline constexpr double kFrame60 = 1.0 / 60.0;
-
-inline EngineConfig Quiet() {
-    EngineConfig c;
-    c.logToStderr = false;
-    return c;
-}
 
 // Fields of the kinds a clip can drive.
 class Widget final : public Component {
@@ -97,7 +92,7 @@ class EventLog final : public Behaviour {
 
 struct AnimWorld {
     TypeRegistry registry;  // outlives the engine that points at it
-    Engine engine{Quiet()};
+    Engine engine{QuietConfig()};
 
     AnimWorld() {
         RegisterAnimTypes(registry);

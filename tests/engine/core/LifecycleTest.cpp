@@ -2,23 +2,18 @@
 
 #include "engine/core/Engine.h"
 #include "tests/engine/core/Recorder.h"
+#include "tests/support/TestEngine.h"
 
 namespace eng::test {
 namespace {
 
 constexpr double kFrame60 = 1.0 / 60.0;
 
-EngineConfig Quiet() {
-    EngineConfig c;
-    c.logToStderr = false;
-    return c;
-}
-
 // Builds a detached tree of named recorders and makes it live in one go, the
 // way the scene loader does.
 struct Fixture {
     CallLog log;  // outlives the engine, whose teardown still reports
-    Engine engine{Quiet()};
+    Engine engine{QuietConfig()};
 
     GameObject& Make(const std::string& name, int order = 0, GameObject* parent = nullptr) {
         GameObject* o = engine.CreateDetached(name);

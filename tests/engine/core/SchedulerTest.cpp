@@ -4,15 +4,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "tests/engine/core/Recorder.h"
+#include "tests/support/TestEngine.h"
 
 namespace eng::test {
 namespace {
-
-EngineConfig Quiet() {
-    EngineConfig c;
-    c.logToStderr = false;
-    return c;
-}
 
 class Waiter : public Behaviour {
     LB_COMPONENT(Waiter)
@@ -57,7 +52,7 @@ struct StepRecorder : System {
 };
 
 struct Fixture {
-    Engine engine{Quiet()};
+    Engine engine{QuietConfig()};
     GameObject* object = engine.CreateGameObject("W");
     Waiter* w = object->AddComponent<Waiter>();
     void Frames(int n, double dt = 0.02) {

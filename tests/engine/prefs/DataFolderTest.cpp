@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace eng {
 namespace {

@@ -11,9 +11,9 @@
 #include <limits>
 #include <string>
 
-#include "TempFolder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Trace.h"
+#include "tests/support/TempFolder.h"
 
 namespace eng {
 namespace {

@@ -2,18 +2,13 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
+#include "tests/support/TestEngine.h"
 
 namespace eng::test {
 namespace {
 
-EngineConfig Quiet() {
-    EngineConfig c;
-    c.logToStderr = false;
-    return c;
-}
-
 struct CameraFixture : ::testing::Test {
-    Engine engine{Quiet()};
+    Engine engine{QuietConfig()};
     Camera* cam = nullptr;
     void SetUp() override {
         Camera::SetScreenSize(540, 960);  // no InputSystem here: the settable size counts

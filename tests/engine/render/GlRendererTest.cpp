@@ -13,17 +13,12 @@
 #include "engine/render/gl/RenderTarget.h"
 #include "engine/render/gl/Testbed.h"
 #include "tests/engine/render/GlTestContext.h"
+#include "tests/support/TestEngine.h"
 
 namespace eng::test {
 namespace {
 
 constexpr int kW = 270, kH = 480;  // the portrait window at half size
-
-EngineConfig Quiet() {
-    EngineConfig c;
-    c.logToStderr = false;
-    return c;
-}
 
 struct GlFixture : ::testing::Test {
     std::unique_ptr<Engine> engine;
@@ -33,7 +28,7 @@ struct GlFixture : ::testing::Test {
     void SetUp() override {
         std::string why;
         if (!GlTestContext::Acquire(why)) GTEST_SKIP() << "no OpenGL display: " << why;
-        engine = std::make_unique<Engine>(Quiet());
+        engine = std::make_unique<Engine>(QuietConfig());
         renderer = std::make_unique<gl::GlRenderer>(*engine);
         ASSERT_TRUE(renderer->Init(LB_FONT_FILE));
         ASSERT_TRUE(target.Create(kW, kH));

@@ -5,15 +5,10 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/scene/TypeRegistry.h"
+#include "tests/support/TestEngine.h"
 
 namespace eng::test {
 namespace {
-
-EngineConfig Quiet() {
-    EngineConfig c;
-    c.logToStderr = false;
-    return c;
-}
 
 TEST(Material, NamedPropertiesDefaultAndRoundTrip) {
     Material m;
@@ -35,7 +30,7 @@ TEST(Material, NamedPropertiesDefaultAndRoundTrip) {
 }
 
 TEST(Material, InstanceIsMadeOnceAndLeavesTheSharedOneAlone) {
-    Engine engine(Quiet());
+    Engine engine(QuietConfig());
     auto shared = std::make_shared<Material>();
     shared->SetColor("_Color", {0.2f, 0.4f, 0.6f, 1});
     auto* a = engine.CreateGameObject("TileA")->AddComponent<MeshRenderer>();
@@ -64,7 +59,7 @@ TEST(Material, InstanceIsMadeOnceAndLeavesTheSharedOneAlone) {
 }
 
 TEST(Material, GetMaterialWithoutAnyMaterialGivesADefault) {
-    Engine engine(Quiet());
+    Engine engine(QuietConfig());
     auto* r = engine.CreateGameObject("Bare")->AddComponent<MeshRenderer>();
     EXPECT_EQ(r->SharedMaterial(), nullptr);
     ASSERT_NE(r->GetMaterial(), nullptr);
@@ -72,7 +67,7 @@ TEST(Material, GetMaterialWithoutAnyMaterialGivesADefault) {
 }
 
 TEST(Material, CharacterSlotsFollowTheModelsOrder) {
-    Engine engine(Quiet());
+    Engine engine(QuietConfig());
     auto outfit = std::make_shared<Material>();
     auto skin = std::make_shared<Material>();
     auto* body = engine.CreateGameObject("Body")->AddComponent<SkinnedMeshRenderer>();
@@ -89,7 +84,7 @@ TEST(Material, CharacterSlotsFollowTheModelsOrder) {
 }
 
 TEST(MeshRenderer, MeshNamesParseAndUnknownFallsBackToBox) {
-    Engine engine(Quiet());
+    Engine engine(QuietConfig());
     auto* r = engine.CreateGameObject("M")->AddComponent<MeshRenderer>();
     for (MeshKind k :
          {MeshKind::Box, MeshKind::Cylinder, MeshKind::Capsule, MeshKind::Sphere, MeshKind::Saw,

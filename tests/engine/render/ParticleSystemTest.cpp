@@ -3,20 +3,15 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Trace.h"
 #include "engine/render/ParticleSystem.h"
+#include "tests/support/TestEngine.h"
 
 namespace eng::test {
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-EngineConfig Quiet() {
-    EngineConfig c;
-    c.logToStderr = false;
-    return c;
-}
-
 struct ParticleFixture : ::testing::Test {
-    Engine engine{Quiet()};
+    Engine engine{QuietConfig()};
     GameObject* root = nullptr;
     ParticleSystem* ps = nullptr;
 
@@ -138,7 +133,7 @@ TEST_F(ParticleFixture, PlayOnAwakeStartsOnFirstActivationOnly) {
 
 TEST(ParticleSystemRandom, EffectsDoNotDrawFromTheGameStream) {
     auto draws = [](bool withEffect) {
-        Engine engine(Quiet());
+        Engine engine(QuietConfig());
         if (withEffect) {
             auto* ps = engine.CreateGameObject("Fx")->AddComponent<ParticleSystem>();
             ps->loop = true;

@@ -3,20 +3,15 @@
 #include "engine/core/Engine.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/TrailRenderer.h"
+#include "tests/support/TestEngine.h"
 
 namespace eng::test {
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-EngineConfig Quiet() {
-    EngineConfig c;
-    c.logToStderr = false;
-    return c;
-}
-
 TEST(TrailRenderer, RecordsWhileEmittingAndForgetsOldPoints) {
-    Engine engine(Quiet());
+    Engine engine(QuietConfig());
     GameObject* o = engine.CreateGameObject("Stick");
     auto* trail = o->AddComponent<TrailRenderer>();
     trail->time = 0.25f;
@@ -51,7 +46,7 @@ TEST(TrailRenderer, RecordsWhileEmittingAndForgetsOldPoints) {
 
 TEST(RenderSettings, OnePerEngineSurvivingSceneChangesAndNeverLeaking) {
     {
-        Engine engine(Quiet());
+        Engine engine(QuietConfig());
         RenderSettings& s = RenderSettings::Current();
         EXPECT_EQ(&s, &RenderSettings::Current());
         s.fog = true;
@@ -62,7 +57,7 @@ TEST(RenderSettings, OnePerEngineSurvivingSceneChangesAndNeverLeaking) {
         engine.UnloadScene(engine.GetScene(level)->handle);
         EXPECT_TRUE(RenderSettings::Current().fog) << "settings outlive a level scene";
     }
-    Engine next(Quiet());
+    Engine next(QuietConfig());
     EXPECT_EQ(RenderSettings::Find(), nullptr);
     EXPECT_FALSE(RenderSettings::Current().fog) << "a new engine starts from the defaults";
     EXPECT_FLOAT_EQ(RenderSettings::Current().ambientIntensity, 1);
