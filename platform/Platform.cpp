@@ -1,5 +1,6 @@
 #include "platform/Platform.h"
 
+#include "engine/core/Engine.h"
 #include "platform/LocalVibrator.h"
 #include "platform/ProgressionAnalytics.h"
 
@@ -13,27 +14,37 @@ class TraceOnlyAnalytics final : public ProgressionAnalytics {
     void Send(ProgressionStatus, std::string_view) override {}
 };
 
-ProgressionAnalytics* gAnalytics = nullptr;
-Vibrator* gVibrator = nullptr;
+// The clients an engine's game code talks to: the installed ones, or local
+// defaults of that engine's own.
+struct PlatformSlot final : eng::Extension {
+    ProgressionAnalytics* analytics = nullptr;
+    Vibrator* vibrator = nullptr;
+    TraceOnlyAnalytics fallbackAnalytics;
+    LocalVibrator fallbackVibrator;
+};
+
+PlatformSlot& Slot() {
+    return eng::Engine::Current().Ext<PlatformSlot>();
+}
 
 }  // namespace
 
 ProgressionAnalytics& Platform::Analytics() {
-    static TraceOnlyAnalytics fallback;
-    return gAnalytics ? *gAnalytics : fallback;
+    PlatformSlot& slot = Slot();
+    return slot.analytics ? *slot.analytics : slot.fallbackAnalytics;
 }
 
 void Platform::SetProgressionAnalytics(ProgressionAnalytics* client) {
-    gAnalytics = client;
+    Slot().analytics = client;
 }
 
 Vibrator& Platform::GetVibrator() {
-    static LocalVibrator fallback;
-    return gVibrator ? *gVibrator : fallback;
+    PlatformSlot& slot = Slot();
+    return slot.vibrator ? *slot.vibrator : slot.fallbackVibrator;
 }
 
 void Platform::SetVibrator(Vibrator* vibrator) {
-    gVibrator = vibrator;
+    Slot().vibrator = vibrator;
 }
 
 }  // namespace longbar

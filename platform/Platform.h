@@ -1,9 +1,10 @@
 #pragma once
-// Where the game finds its outside clients. The app installs the ones it
-// wants (local files on the desktop, scripted ones in tests); until then a
-// local default is used, so game code never meets a missing client.
-// The caller keeps ownership of what it installs and must uninstall it
-// (Set...(nullptr)) before destroying it.
+// Where the game finds its outside clients, per engine: the app installs the
+// ones it wants on the current engine (local files on the desktop, scripted
+// ones in tests); until then a local default of that engine's own is used, so
+// game code never meets a missing client. The caller keeps ownership of what
+// it installs and must uninstall it (Set...(nullptr)) before destroying it, or
+// destroy the engine first. Needs a current engine.
 
 namespace longbar {
 

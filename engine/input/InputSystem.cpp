@@ -3,22 +3,30 @@
 namespace eng {
 
 namespace {
-InputSystem* gCurrent = nullptr;
-}
+// Which input system serves an engine's static input calls.
+struct InputSlot final : Extension {
+    InputSystem* system = nullptr;
+};
+}  // namespace
 
 InputSystem::InputSystem(Engine& engine, InputSource* source)
-    : engine_(engine), source_(source), previous_(gCurrent) {
+    : engine_(engine), source_(source) {
     engine_.AddSystem(this);
-    gCurrent = this;
+    InputSlot& slot = engine_.Ext<InputSlot>();
+    previous_ = slot.system;
+    slot.system = this;
 }
 
 InputSystem::~InputSystem() {
     engine_.RemoveSystem(this);
-    if (gCurrent == this) gCurrent = previous_;
+    InputSlot& slot = engine_.Ext<InputSlot>();
+    if (slot.system == this) slot.system = previous_;
 }
 
 InputSystem* InputSystem::Current() {
-    return gCurrent;
+    Engine* engine = Engine::CurrentOrNull();
+    const InputSlot* slot = engine ? engine->FindExt<InputSlot>() : nullptr;
+    return slot ? slot->system : nullptr;
 }
 
 double InputSystem::InputClock() const {

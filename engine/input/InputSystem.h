@@ -38,7 +38,7 @@ class InputSystem final : public System {
     InputSystem(const InputSystem&) = delete;
     InputSystem& operator=(const InputSystem&) = delete;
 
-    // The most recently constructed live system, or null.
+    // The current engine's input system (the most recent live one made on it), or null.
     static InputSystem* Current();
 
     Engine& engine() const { return engine_; }
@@ -96,7 +96,7 @@ class InputSystem final : public System {
 
     Engine& engine_;
     InputSource* source_;
-    InputSystem* previous_;
+    InputSystem* previous_ = nullptr;  // the one this replaced on the engine
     ClickHandler clickHandler_;
 
     Vec2 position_{0, 0};

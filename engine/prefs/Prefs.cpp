@@ -7,11 +7,18 @@ namespace eng {
 
 namespace {
 
-PrefsStore* gBound = nullptr;
+// The store an engine's static preference calls use: the bound one, or an
+// in-memory store of that engine's own until one is bound.
+struct PrefsSlot final : Extension {
+    PrefsStore* bound = nullptr;
+    PrefsStore memory;
+};
 
-PrefsStore& Fallback() {
-    static PrefsStore store;
-    return store;
+PrefsStore* CurrentStore() {
+    Engine* engine = Engine::CurrentOrNull();
+    if (!engine) return nullptr;
+    PrefsSlot& slot = engine->Ext<PrefsSlot>();
+    return slot.bound ? slot.bound : &slot.memory;
 }
 
 template <class... Fields>
@@ -27,53 +34,62 @@ void TraceSet(std::string_view key, const char* kind, const T& value) {
 }  // namespace
 
 void Prefs::Bind(PrefsStore* store) {
-    gBound = store;
+    if (Engine* engine = Engine::CurrentOrNull()) engine->Ext<PrefsSlot>().bound = store;
 }
 
-PrefsStore& Prefs::Store() {
-    return gBound ? *gBound : Fallback();
+PrefsStore* Prefs::Store() {
+    return CurrentStore();
 }
 
 int Prefs::GetInt(std::string_view key, int defaultValue) {
-    return Store().GetInt(key, defaultValue);
+    PrefsStore* store = CurrentStore();
+    return store ? store->GetInt(key, defaultValue) : defaultValue;
 }
 
 float Prefs::GetFloat(std::string_view key, float defaultValue) {
-    return Store().GetFloat(key, defaultValue);
+    PrefsStore* store = CurrentStore();
+    return store ? store->GetFloat(key, defaultValue) : defaultValue;
 }
 
 std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) {
-    return Store().GetString(key, defaultValue);
+    PrefsStore* store = CurrentStore();
+    return store ? store->GetString(key, defaultValue) : std::string(defaultValue);
 }
 
 bool Prefs::SetInt(std::string_view key, int value) {
-    if (!Store().SetInt(key, value)) return false;
+    PrefsStore* store = CurrentStore();
+    if (!store || !store->SetInt(key, value)) return false;
     TraceSet(key, "int", value);
     return true;
 }
 
 bool Prefs::SetFloat(std::string_view key, float value) {
-    if (!Store().SetFloat(key, value)) return false;
+    PrefsStore* store = CurrentStore();
+    if (!store || !store->SetFloat(key, value)) return false;
     TraceSet(key, "float", value);
     return true;
 }
 
 bool Prefs::SetString(std::string_view key, std::string_view value) {
-    if (!Store().SetString(key, value)) return false;
+    PrefsStore* store = CurrentStore();
+    if (!store || !store->SetString(key, value)) return false;
     TraceSet(key, "string", value);
     return true;
 }
 
 bool Prefs::HasKey(std::string_view key) {
-    return Store().HasKey(key);
+    PrefsStore* store = CurrentStore();
+    return store && store->HasKey(key);
 }
 
 void Prefs::DeleteKey(std::string_view key) {
-    if (Store().DeleteKey(key)) TraceEvent("pref_delete", "key", key);
+    PrefsStore* store = CurrentStore();
+    if (store && store->DeleteKey(key)) TraceEvent("pref_delete", "key", key);
 }
 
 void Prefs::DeleteAll() {
-    if (Store().DeleteAll()) TraceEvent("pref_delete_all");
+    PrefsStore* store = CurrentStore();
+    if (store && store->DeleteAll()) TraceEvent("pref_delete_all");
 }
 
 }  // namespace eng

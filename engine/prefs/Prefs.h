@@ -1,9 +1,11 @@
 #pragma once
-// The static preference calls game code makes, bound to one current store.
+// The static preference calls game code makes, on the current engine's store.
 //
-// The app, the simulator or a test binds the store it opened; until then (and
-// after Bind(nullptr)) the calls use a process-wide in-memory store, so a
-// component that reads its keys in a bare test still works. Every successful
+// The app, the simulator or a test binds the store it opened to its engine;
+// until then (and after Bind(nullptr)) the calls use an in-memory store of
+// that engine's own, so a component that reads its keys in a bare test still
+// works and two engines never see each other's keys. With no engine at all
+// there is no store: reads give the default and writes fail. Every successful
 // write is traced as "pref_set" {key, kind, value}, DeleteKey as
 // "pref_delete" {key} and DeleteAll as "pref_delete_all", on the current
 // engine's trace when there is an engine.
@@ -17,9 +19,11 @@ namespace eng {
 
 class Prefs {
   public:
-    // Not owned; the caller keeps it alive while bound.
+    // Binds to the current engine. Not owned; the caller keeps it alive while
+    // bound (or until the engine goes).
     static void Bind(PrefsStore* store);
-    static PrefsStore& Store();
+    // The current engine's store, or null without an engine.
+    static PrefsStore* Store();
 
     static int GetInt(std::string_view key, int defaultValue = 0);
     static float GetFloat(std::string_view key, float defaultValue = 0);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Screen.h"
 
@@ -10,38 +11,42 @@ namespace eng {
 
 namespace {
 
-std::vector<Canvas*>& Registry() {
-    static std::vector<Canvas*> all;
-    return all;
-}
-
-uint64_t gNextSequence = 0;
-
-void Leave(Canvas* canvas) {
-    auto& all = Registry();
-    all.erase(std::remove(all.begin(), all.end(), canvas), all.end());
-}
+// The active, enabled canvases of one engine, in the order they joined.
+struct CanvasRegistry final : Extension {
+    std::vector<Canvas*> all;
+};
 
 }  // namespace
 
-Canvas::Canvas() : sequence_(++gNextSequence) {}
-
 Canvas::~Canvas() {
-    Leave(this);
+    Leave();
 }
 
 void Canvas::OnEnable() {
-    if (std::find(Registry().begin(), Registry().end(), this) == Registry().end()) {
-        Registry().push_back(this);
-    }
+    auto& all = engine().Ext<CanvasRegistry>().all;
+    if (std::find(all.begin(), all.end(), this) == all.end()) all.push_back(this);
+    joined_ = &engine();
 }
 
 void Canvas::OnDisable() {
-    Leave(this);
+    Leave();
 }
 
-const std::vector<Canvas*>& Canvas::All() {
-    return Registry();
+// Through the engine it joined rather than engine(): when freed, the canvas's
+// object may already be half gone.
+void Canvas::Leave() {
+    if (!joined_) return;
+    if (auto* registry = joined_->FindExt<CanvasRegistry>()) {
+        auto& all = registry->all;
+        all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    }
+    joined_ = nullptr;
+}
+
+const std::vector<Canvas*>& Canvas::All(const Engine& engine) {
+    static const std::vector<Canvas*> kNone;
+    const auto* registry = engine.FindExt<CanvasRegistry>();
+    return registry ? registry->all : kNone;
 }
 
 void Canvas::Visit(FieldVisitor& v) {

@@ -31,7 +31,6 @@ class Canvas final : public Component {
     float matchWidthOrHeight = 0.5f;
     int sortingOrder = 0;
 
-    Canvas();
     ~Canvas() override;
     void Visit(FieldVisitor& v) override;
     void OnEnable() override;
@@ -46,13 +45,16 @@ class Canvas final : public Component {
 
     // True when no ancestor holds a Canvas.
     bool IsRootCanvas() const;
-    // Every active, enabled Canvas, of every engine (callers filter): they
-    // join in OnEnable and leave in OnDisable and when freed.
-    static const std::vector<Canvas*>& All();
-    uint64_t Sequence() const { return sequence_; }
+    // Every active, enabled Canvas of the engine: they join in OnEnable and
+    // leave in OnDisable and when freed.
+    static const std::vector<Canvas*>& All(const Engine& engine);
+    // Canvases of one sorting order draw in creation order.
+    uint64_t Sequence() const { return CreationSeq(); }
 
   private:
-    uint64_t sequence_;
+    void Leave();
+
+    Engine* joined_ = nullptr;  // the engine whose registry holds this canvas
 };
 
 }  // namespace eng

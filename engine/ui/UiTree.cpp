@@ -9,40 +9,31 @@
 
 namespace eng {
 
-namespace {
-
-std::vector<const Canvas*>& RootScratch() {
-    static std::vector<const Canvas*> roots;
-    return roots;
-}
-
-}  // namespace
-
 void UiTree::Collect(const Engine& engine, std::vector<UiElement>& out) {
     out.clear();
-    std::vector<const Canvas*>& roots = RootScratch();
-    roots.clear();
-    for (const Canvas* c : Canvas::All()) {
-        const GameObject& go = c->gameObject();
-        if (&go.engine() != &engine || !go.IsLive() || go.IsDestroyed()) continue;
-        if (!c->IsActiveAndEnabled() || !c->IsRootCanvas()) continue;
-        roots.push_back(c);
-    }
-    // Insertion sort: stable like std::stable_sort, but without its scratch
-    // buffer, so a steady frame allocates nothing; there are only a few canvases.
+    // Root canvases by (sorting order, creation): picked one at a time by a
+    // scan for the next in that order, so collecting needs no scratch list and
+    // a steady frame allocates nothing; there are only a few canvases.
     auto below = [](const Canvas* a, const Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->Sequence() < b->Sequence();
     };
-    for (size_t i = 1; i < roots.size(); ++i) {
-        for (size_t j = i; j > 0 && below(roots[j], roots[j - 1]); --j) {
-            std::swap(roots[j], roots[j - 1]);
+    const std::vector<Canvas*>& all = Canvas::All(engine);
+    const Canvas* previous = nullptr;
+    for (;;) {
+        const Canvas* next = nullptr;
+        for (const Canvas* c : all) {
+            const GameObject& go = c->gameObject();
+            if (!go.IsLive() || go.IsDestroyed()) continue;
+            if (!c->IsActiveAndEnabled() || !c->IsRootCanvas()) continue;
+            if (previous && !below(previous, c)) continue;
+            if (!next || below(c, next)) next = c;
         }
-    }
-    for (const Canvas* c : roots) {
+        if (!next) break;
         UiFrame frame{Canvas::ScreenRect()};
-        frame.canvasScale = c->Scale();
-        Walk(c->gameObject(), frame, true, 1, true, true, *c, out);
+        frame.canvasScale = next->Scale();
+        Walk(next->gameObject(), frame, true, 1, true, true, *next, out);
+        previous = next;
     }
 }
 

@@ -10,9 +10,12 @@
 
 namespace longbar {
 
+struct Pool::RegistryState final : eng::Extension {
+    std::unordered_map<uint64_t, Entry> pools;
+};
+
 std::unordered_map<uint64_t, Pool::Entry>& Pool::Registry() {
-    static auto* pools = new std::unordered_map<uint64_t, Entry>();
-    return *pools;
+    return eng::Engine::Current().Ext<RegistryState>().pools;
 }
 
 Pool& Pool::GetPool(PooledMonobehaviour& templateObject) {

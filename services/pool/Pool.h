@@ -1,7 +1,8 @@
 #pragma once
 // A pool of copies of one template, on a scene object of its own named
-// "Pool-" + the template's name. The registry of pools is global and keyed by
-// template; a pool destroyed with its scene is replaced at the next lookup.
+// "Pool-" + the template's name. The registry of pools is kept per engine and
+// keyed by template; a pool destroyed with its scene is replaced at the next
+// lookup.
 
 #include <cstdint>
 #include <deque>
@@ -50,6 +51,7 @@ class Pool final : public eng::Behaviour {
         eng::Ref<PooledMonobehaviour> templateObject;
         eng::Ref<Pool> pool;
     };
+    struct RegistryState;  // the current engine's pools
     static std::unordered_map<uint64_t, Entry>& Registry();
     static Pool& Lookup(PooledMonobehaviour& templateObject, int growBy);
     PooledMonobehaviour* TakeHead();

@@ -47,12 +47,24 @@ TEST_F(PrefsTest, DeleteAllIsTracedAndClearsTheStore) {
     EXPECT_EQ(engine_.GetTrace().Events("pref_delete_all").size(), 1u);
 }
 
-TEST(PlayerPrefsWithoutEngine, WorksOnTheFallbackStore) {
+// Each engine has its own in-memory store until one is bound, so a key one
+// test engine writes is never seen by another; with no engine nothing is kept.
+TEST(Prefs, EachEngineHasItsOwnUnboundStore) {
     ASSERT_EQ(Engine::CurrentOrNull(), nullptr);
-    Prefs::Bind(nullptr);
-    EXPECT_TRUE(Prefs::SetInt("x", 2));
-    EXPECT_EQ(Prefs::GetInt("x"), 2);
-    Prefs::DeleteAll();
+    EXPECT_FALSE(Prefs::SetInt("x", 2));
+    EXPECT_EQ(Prefs::GetInt("x", 7), 7);
+    {
+        Engine first(EngineConfig{.logToStderr = false});
+        EXPECT_TRUE(Prefs::SetInt("x", 2));
+        EXPECT_EQ(Prefs::GetInt("x"), 2);
+        {
+            Engine second(EngineConfig{.logToStderr = false});
+            EXPECT_FALSE(Prefs::HasKey("x"));
+            EXPECT_TRUE(Prefs::SetInt("x", 3));
+        }
+        EXPECT_EQ(Prefs::GetInt("x"), 2);
+    }
+    Engine third(EngineConfig{.logToStderr = false});
     EXPECT_FALSE(Prefs::HasKey("x"));
 }
 
