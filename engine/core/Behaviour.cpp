@@ -8,19 +8,29 @@
 
 namespace eng {
 
+// Calls by name come with the texts the behaviour bound, so they are found
+// among its own bindings without touching the shared name table; only a name
+// it never bound is interned (and its call reports the missing binding).
+Name Behaviour::Resolve(std::string_view method) const {
+    for (const auto& [name, bound] : methods_) {
+        if (name.Str() == method) return name;
+    }
+    return Name(method);
+}
+
 void Behaviour::Invoke(std::string_view method, float delay) {
     Engine& e = engine();
-    e.Tasks().Invoke(*this, Name(method), e.Clock().time + delay, 0);
+    e.Tasks().Invoke(*this, Resolve(method), e.Clock().time + delay, 0);
 }
 
 void Behaviour::InvokeRepeating(std::string_view method, float delay, float rate) {
     Engine& e = engine();
-    e.Tasks().Invoke(*this, Name(method), e.Clock().time + delay, rate > 0 ? rate : 0);
+    e.Tasks().Invoke(*this, Resolve(method), e.Clock().time + delay, rate > 0 ? rate : 0);
 }
 
 void Behaviour::CancelInvoke(std::string_view method) {
     if (method.empty()) return;
-    engine().Tasks().CancelInvoke(*this, Name(method));
+    engine().Tasks().CancelInvoke(*this, Resolve(method));
 }
 
 void Behaviour::CancelInvoke() {
@@ -28,7 +38,7 @@ void Behaviour::CancelInvoke() {
 }
 
 bool Behaviour::IsInvoking(std::string_view method) const {
-    return !method.empty() && engine().Tasks().IsInvoking(*this, Name(method));
+    return !method.empty() && engine().Tasks().IsInvoking(*this, Resolve(method));
 }
 
 bool Behaviour::IsInvoking() const {

@@ -49,6 +49,7 @@ class Behaviour : public Component {
 
   private:
     friend class Scheduler;
+    Name Resolve(std::string_view method) const;
     std::vector<std::pair<Name, void (Behaviour::*)()>> methods_;
     int routineCount_ = 0;
 };

@@ -30,6 +30,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Object.h"
@@ -42,12 +43,22 @@ class Engine;
 class Collider;
 struct Collision;
 
-// Declares the type name a component is known by in scene files.
-#define LB_COMPONENT(Type)                               \
-  public:                                                \
-    static constexpr std::string_view kTypeName = #Type; \
-    std::string_view TypeName() const override {         \
-        return kTypeName;                                \
+// Declares the type name a component is known by in scene files, and which
+// per-frame passes the type takes: only those whose hook the type (or a base
+// between it and Component) declares, so the frame skips the many components
+// with no Update at no cost. Decided from the declarations at compile time,
+// so an override that also calls its base hook still takes its pass.
+#define LB_COMPONENT(Type)                                                                    \
+  public:                                                                                     \
+    static constexpr std::string_view kTypeName = #Type;                                      \
+    std::string_view TypeName() const override {                                              \
+        return kTypeName;                                                                     \
+    }                                                                                         \
+    uint8_t Passes() const override {                                                         \
+        using Hook = void (::eng::Component::*)();                                            \
+        return (std::is_same_v<decltype(&Type::FixedUpdate), Hook> ? 0 : kWantsFixedUpdate) | \
+               (std::is_same_v<decltype(&Type::Update), Hook> ? 0 : kWantsUpdate) |           \
+               (std::is_same_v<decltype(&Type::LateUpdate), Hook> ? 0 : kWantsLateUpdate);    \
     }
 
 class Component : public Object {
@@ -73,9 +84,9 @@ class Component : public Object {
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() { wants_ &= ~kWantsFixedUpdate; }
-    virtual void Update() { wants_ &= ~kWantsUpdate; }
-    virtual void LateUpdate() { wants_ &= ~kWantsLateUpdate; }
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -95,6 +106,8 @@ class Component : public Object {
 
     // Engine bookkeeping; not for game code.
     enum Want : uint8_t { kWantsFixedUpdate = 1, kWantsUpdate = 2, kWantsLateUpdate = 4 };
+    // The passes of the type (LB_COMPONENT); every pass for a type without it.
+    virtual uint8_t Passes() const { return kWantsFixedUpdate | kWantsUpdate | kWantsLateUpdate; }
     uint8_t Wants() const { return wants_; }
     bool Awoken() const { return awoken_; }
     bool Started() const { return started_; }
@@ -113,7 +126,7 @@ class Component : public Object {
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
     bool destroyed_ = false;
-    uint8_t wants_ = kWantsFixedUpdate | kWantsUpdate | kWantsLateUpdate;
+    uint8_t wants_ = 0;  // Passes(), read once when attached
 };
 
 }  // namespace eng

@@ -75,6 +75,7 @@ void Engine::RemoveSystem(System* system) {
 GameObject* Engine::CreateDetached(std::string name) {
     auto object = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name), false));
     object->transform_->creationSeq_ = nextCreationSeq_++;
+    object->transform_->wants_ = object->transform_->Passes();
     object->scene_ = -1;
     object->slot_ = objects_.size();
     GameObject* raw = object.get();
@@ -188,6 +189,7 @@ void Engine::AwakeComponent(Component& c) {
 
 void Engine::ComponentAttached(Component& c) {
     c.creationSeq_ = nextCreationSeq_++;
+    c.wants_ = c.Passes();
     GameObject& o = *c.gameObject_;
     if (o.live_ && o.activeInHierarchy_ && !o.destroyed_) AwakeComponent(c);
 }
@@ -321,16 +323,8 @@ void Engine::DestroyTrees(std::vector<GameObject*>& roots) {
         for (auto& c : o->components_) DisableComponent(*c);
     }
     for (GameObject* o : all) {
-        for (auto& c : o->components_) {
-            if (c->awoken_ && !c->destroyed_) {
-                c->destroyed_ = true;
-                c->OnDestroy();
-            }
-            c->destroyed_ = true;
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) scheduler_.ForgetOwner(*b);
-        }
+        for (auto& c : o->components_) EndComponent(*c);
     }
-    componentsDestroyed_ = true;
     for (GameObject* r : roots) {
         if (Transform* parent = r->transform_->Parent()) {
             parent->RemoveChild(r->transform_);
@@ -340,15 +334,29 @@ void Engine::DestroyTrees(std::vector<GameObject*>& roots) {
         }
     }
     ReleaseScratch();
-    // Drop the dead from the call lists before their memory goes.
+    SweepDeadComponents();
+    for (GameObject* r : roots) FreeObject(*r);
+}
+
+// OnDestroy once (only for what was awoken), then nothing more reaches it:
+// marked dead first, so a Destroy from its own OnDestroy is a no-op.
+void Engine::EndComponent(Component& c) {
+    if (c.awoken_ && !c.destroyed_) {
+        c.destroyed_ = true;
+        c.OnDestroy();
+    }
+    c.destroyed_ = true;
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) scheduler_.ForgetOwner(*b);
+}
+
+// Drops the dead from the call lists before their memory goes.
+void Engine::SweepDeadComponents() {
     auto dead = [](Component* c) { return c->destroyed_; };
     live_.erase(std::remove_if(live_.begin(), live_.end(), dead), live_.end());
     pendingLive_.erase(std::remove_if(pendingLive_.begin(), pendingLive_.end(), dead),
                        pendingLive_.end());
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), dead),
                         pendingStart_.end());
-    componentsDestroyed_ = false;
-    for (GameObject* r : roots) FreeObject(*r);
 }
 
 void Engine::FreeObject(GameObject& object) {
@@ -398,17 +406,10 @@ void Engine::RunDeferredDestroys() {
         for (Component* c : components) {
             if (c->destroyed_ || c->gameObject_->destroyed_) continue;
             DisableComponent(*c);
-            if (c->awoken_) c->OnDestroy();
-            c->destroyed_ = true;
-            if (auto* b = dynamic_cast<Behaviour*>(c)) scheduler_.ForgetOwner(*b);
+            EndComponent(*c);
         }
         if (!components.empty()) {
-            auto dead = [](Component* c) { return c->destroyed_; };
-            live_.erase(std::remove_if(live_.begin(), live_.end(), dead), live_.end());
-            pendingLive_.erase(std::remove_if(pendingLive_.begin(), pendingLive_.end(), dead),
-                               pendingLive_.end());
-            pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), dead),
-                                pendingStart_.end());
+            SweepDeadComponents();
             for (Component* c : components) {
                 if (c->gameObject_->destroyed_) continue;
                 auto& list = c->gameObject_->components_;

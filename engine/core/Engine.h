@@ -173,6 +173,8 @@ class Engine {
     void RunStarts();
     void FixedStep();
     void DestroyTrees(std::vector<GameObject*>& roots);
+    void EndComponent(Component& component);
+    void SweepDeadComponents();
     void CollectSubtree(GameObject& root, std::vector<GameObject*>& out);
     void RunDeferredDestroys();
     void FreeObject(GameObject& object);
@@ -206,7 +208,6 @@ class Engine {
         double due;
     };
     std::vector<PendingDestroy> pendingDestroys_;
-    bool componentsDestroyed_ = false;
 
     std::vector<SceneInfo> scenes_;
     int nextSceneHandle_ = 1;

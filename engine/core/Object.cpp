@@ -48,17 +48,17 @@ Name::Name(std::string_view text) {
     auto it = table.ids.find(text);
     if (it != table.ids.end()) {
         id_ = it->second;
+        text_ = &table.names[id_];
         return;
     }
     id_ = static_cast<uint32_t>(table.names.size());
-    table.names.emplace_back(text);
+    text_ = &table.names.emplace_back(text);
     table.ids.emplace(std::string(text), id_);
 }
 
 const std::string& Name::Str() const {
-    NameTable& table = Names();
-    std::lock_guard lock(table.mutex);
-    return table.names[id_];
+    static const std::string kEmpty;
+    return text_ ? *text_ : kEmpty;
 }
 
 }  // namespace eng

@@ -84,7 +84,8 @@ class Ref : public RefBase {
 
 // Interned names: calls by name, animation events and parameter names are
 // looked up by a small integer, so a call in a hot path compares integers and
-// allocates nothing.
+// allocates nothing. Interning takes a lock (names may be made on any
+// thread); reading a name's text does not.
 class Name {
   public:
     Name() = default;
@@ -96,6 +97,7 @@ class Name {
 
   private:
     uint32_t id_ = 0;
+    const std::string* text_ = nullptr;  // the table's copy, which never moves
 };
 
 }  // namespace eng

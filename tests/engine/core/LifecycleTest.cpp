@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
 #include "tests/engine/core/Recorder.h"
 #include "tests/support/TestEngine.h"
@@ -286,6 +287,33 @@ TEST(Lifecycle, RefToAnInstanceReadsEmptyOnceItsSceneIsGone) {
     f.engine.UnloadScene(level);
     EXPECT_FALSE(instance);
     EXPECT_EQ(instance.Get(), nullptr);
+}
+
+struct CountingUpdates : Behaviour {
+    LB_COMPONENT(CountingUpdates)
+  public:
+    int updates = 0;
+    void Update() override {
+        Behaviour::Update();
+        ++updates;
+    }
+};
+
+struct NoHooks : Behaviour {
+    LB_COMPONENT(NoHooks)
+};
+
+// A type takes the passes it declares hooks for; one whose Update also calls
+// its base's keeps getting Update every frame.
+TEST(Lifecycle, ATypeTakesThePassesItDeclares) {
+    Engine engine{QuietConfig()};
+    GameObject* o = engine.CreateGameObject("o");
+    auto* counting = o->AddComponent<CountingUpdates>();
+    auto* idle = o->AddComponent<NoHooks>();
+    for (int i = 0; i < 3; ++i) engine.Frame(kFrame60);
+    EXPECT_EQ(counting->updates, 3);
+    EXPECT_EQ(counting->Wants(), Component::kWantsUpdate);
+    EXPECT_EQ(idle->Wants(), 0);
 }
 
 }  // namespace
