@@ -12,6 +12,17 @@ namespace eng {
 
 namespace {
 
+// Built by appending: GCC 12 at -O3 warns (-Wrestrict, falsely) about
+// "\"" + std::string(...) chains.
+std::string Quoted(std::string_view text) {
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '"';
+    quoted.append(text);
+    quoted += '"';
+    return quoted;
+}
+
 template <class Handler>
 bool Handles(const GameObject& object) {
     for (const auto& c : object.Components()) {
@@ -147,20 +158,19 @@ bool UiSystem::ClickPath(std::string_view path, std::string& error) {
         }
         const bool inactive =
             last && last->transform().Find(path.substr(reached.size() + 1)) != nullptr;
-        error = inactive ? "\"" + std::string(path) + "\" is inactive"
-                         : "no object at \"" + std::string(path) + "\"";
+        error = inactive ? Quoted(path) + " is inactive" : "no object at " + Quoted(path);
         return false;
     }
     GameObject* downTarget = HandlerAbove<PointerDownReceiver>(object);
     GameObject* clickTarget = HandlerAbove<PointerClickReceiver>(object);
     if (!downTarget && !clickTarget) {
-        error = "\"" + std::string(path) + "\" has nothing to click";
+        error = Quoted(path) + " has nothing to click";
         return false;
     }
     if (clickTarget && !downTarget) {
         const Button* button = clickTarget->GetComponent<Button>();
         if (button && !button->IsInteractable()) {
-            error = "\"" + std::string(path) + "\" is not interactable";
+            error = Quoted(path) + " is not interactable";
             return false;
         }
     }
