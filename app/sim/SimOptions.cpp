@@ -1,21 +1,20 @@
 #include "app/sim/SimOptions.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace longbar::sim {
 
 namespace {
 
+// Whole numbers and plain decimals only: no "nan", "inf" or hex, so every
+// run has a finite frame count and a frame time.
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
     if constexpr (std::is_floating_point_v<T>) {
-        try {
-            size_t used = 0;
-            out = static_cast<T>(std::stod(text, &used));
-            return used == text.size();
-        } catch (...) {
-            return false;
-        }
+        const auto [ptr, ec] =
+            std::from_chars(text.data(), text.data() + text.size(), out, std::chars_format::fixed);
+        return ec == std::errc() && ptr == text.data() + text.size() && std::isfinite(out);
     } else {
         const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
         return ec == std::errc() && ptr == text.data() + text.size();
@@ -26,7 +25,7 @@ bool ParseNumber(const std::string& text, T& out) {
 
 std::string SimUsage() {
     return "usage: longbar-sim [--frames N] [--seconds S] [--fps F] [--data-dir DIR] [--seed N]\n"
-           "                   [--input FILE] [--ads FILE] [--trace FILE|-] [--scene-list FILE]\n"
+           "                   [--input FILE] [--trace FILE|-] [--scene-list FILE]\n"
            "                   [--scene FILE] [--autopilot] [--play-levels] [--quiet]\n";
 }
 
@@ -45,21 +44,31 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args, std::string& er
         std::string v;
         if (a == "--frames") {
             long n = 0;
-            if (!value(v) || !ParseNumber(v, n) || n < 0) {
-                if (error.empty()) error = "--frames needs a whole number, got \"" + v + "\"";
+            if (!value(v) || !ParseNumber(v, n) || n < 0 || n > kMaxFrames) {
+                if (error.empty()) {
+                    error = "--frames needs a whole number from 0 to " +
+                            std::to_string(kMaxFrames) + ", got \"" + v + "\"";
+                }
                 return o;
             }
             o.frames = n;
         } else if (a == "--seconds") {
             double s = 0;
-            if (!value(v) || !ParseNumber(v, s) || s < 0) {
-                if (error.empty()) error = "--seconds needs a number, got \"" + v + "\"";
+            if (!value(v) || !ParseNumber(v, s) || s < 0 || s > kMaxSeconds) {
+                if (error.empty()) {
+                    error = "--seconds needs a number from 0 to " +
+                            std::to_string(static_cast<long>(kMaxSeconds)) + ", got \"" + v + "\"";
+                }
                 return o;
             }
             o.seconds = s;
         } else if (a == "--fps") {
-            if (!value(v) || !ParseNumber(v, o.fps) || o.fps <= 0) {
-                if (error.empty()) error = "--fps needs a positive number, got \"" + v + "\"";
+            if (!value(v) || !ParseNumber(v, o.fps) || o.fps < kMinFps || o.fps > kMaxFps) {
+                if (error.empty()) {
+                    error = "--fps needs a number from " +
+                            std::to_string(static_cast<int>(kMinFps)) + " to " +
+                            std::to_string(static_cast<int>(kMaxFps)) + ", got \"" + v + "\"";
+                }
                 return o;
             }
         } else if (a == "--seed") {
@@ -71,8 +80,6 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args, std::string& er
             if (!value(o.dataDir)) return o;
         } else if (a == "--input") {
             if (!value(o.inputFile)) return o;
-        } else if (a == "--ads") {
-            if (!value(o.adsFile)) return o;
         } else if (a == "--trace") {
             if (!value(o.traceFile)) return o;
         } else if (a == "--scene-list") {

@@ -8,6 +8,13 @@
 
 namespace longbar::sim {
 
+// Bounds of the numbers on the command line: a run always has a finite,
+// sane number of frames of a finite, positive length.
+inline constexpr long kMaxFrames = 1'000'000'000;
+inline constexpr double kMaxSeconds = 10'000'000;
+inline constexpr double kMinFps = 1;
+inline constexpr double kMaxFps = 10'000;
+
 struct SimOptions {
     std::optional<long> frames;     // stop after this many frames
     std::optional<double> seconds;  // or after this much game time
@@ -15,7 +22,6 @@ struct SimOptions {
     std::string dataDir;            // empty: a fresh temporary folder
     uint64_t seed = 1;
     std::string inputFile;
-    std::string adsFile;
     std::string traceFile;  // "-" for stdout, empty for none
     std::string sceneList;  // empty: assets/scenes/list.json
     std::string sceneFile;  // load this scene file instead of the list's boot scene

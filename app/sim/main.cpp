@@ -159,6 +159,9 @@ int Run(const SimOptions& o) {
     if (o.seconds) maxFrames = static_cast<long>(*o.seconds * o.fps + 0.5);
     for (; stats.frames < maxFrames && !host.Engine().QuitRequested(); ++stats.frames) {
         host.Frame(dt);
+        // Each frame's lines reach the file before the next frame, so the
+        // trace of a run that is killed ends where the run ended.
+        if (trace) trace->flush();
     }
     if (trace) trace->flush();
 

@@ -110,6 +110,26 @@ TEST(Sim, BadCommandLinesAndInputScriptsFail) {
     EXPECT_NE(r.stderrText.find("missing-script.json"), std::string::npos) << r.stderrText;
 }
 
+// Numbers that would give an endless run, no frames or a NaN clock are
+// refused with the option named; so is an option that does nothing.
+TEST(SimOptions, RefusesNumbersThatCannotMakeARun) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--fps", "nan"},       {"--fps", "inf"},
+        {"--fps", "0"},         {"--fps", "-60"},
+        {"--fps", "1e9"},       {"--fps", "0x3c"},
+        {"--seconds", "nan"},   {"--seconds", "inf"},
+        {"--seconds", "1e308"}, {"--seconds", "-1"},
+        {"--frames", "-5"},     {"--frames", "99999999999999"},
+        {"--ads", "ads.json"},  {"--play-levels", "--fps", "inf"},
+    };
+    for (const auto& args : cases) {
+        std::string error;
+        longbar::sim::ParseSimOptions(args, error);
+        EXPECT_NE(error, "") << args[0] << " " << args.back();
+        EXPECT_NE(error.find(args.end()[-2]), std::string::npos) << error;
+    }
+}
+
 TEST(SimOptions, ParsesEveryOption) {
     std::string error;
     const auto o = longbar::sim::ParseSimOptions(
