@@ -1,8 +1,11 @@
 #include "engine/input/InputScript.h"
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <limits>
 #include <sstream>
 
 namespace eng {
@@ -43,6 +46,11 @@ class EventReader {
         if (it == e_.end()) return required ? Fail(field, "is missing") : true;
         if (!it->is_number()) return Fail(field, "must be a number");
         out = it->get<double>();
+        // Everything downstream is float: a value past its range would become
+        // an infinity, and then a NaN position.
+        if (!(std::abs(out) <= std::numeric_limits<float>::max())) {
+            return Fail(field, "is out of range");
+        }
         return true;
     }
 
@@ -173,8 +181,9 @@ bool InputScript::ParseText(std::string_view text, InputScript& out, std::string
     nlohmann::json document;
     try {
         document = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        // The library's message carries the line and column.
+    } catch (const nlohmann::json::exception& e) {
+        // Syntax and numbers past a double alike; the library's message
+        // carries the place.
         error = std::string("input script: not valid JSON: ") + e.what();
         return false;
     }
@@ -182,6 +191,17 @@ bool InputScript::ParseText(std::string_view text, InputScript& out, std::string
 }
 
 bool InputScript::Load(const std::string& file, InputScript& out, std::string& error) {
+    // Regular files only: a FIFO or a device would block or never end.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        error = "input script: " + file + " is not a readable file";
+        return false;
+    }
+    if (std::filesystem::file_size(file, ec) > kMaxFileBytes) {
+        error = "input script: " + file + " is larger than " +
+                std::to_string(kMaxFileBytes / (1024 * 1024)) + " MiB";
+        return false;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = "input script: cannot read " + file;

@@ -15,6 +15,7 @@
 // that is missing, of the wrong kind or unknown is an error naming the event
 // and the field.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,8 @@ class InputScript {
     int width = 1080;
     int height = 1920;
     std::vector<InputScriptEvent> events;  // sorted by t
+
+    static constexpr uintmax_t kMaxFileBytes = 64u << 20;
 
     // False with `error` set on the first problem; `out` is then unspecified.
     static bool Parse(const nlohmann::json& document, InputScript& out, std::string& error);

@@ -76,12 +76,27 @@ TEST(InputScript, ErrorsNameTheEventAndTheField) {
         {R"({"events": {}})", "field \"events\" must be a list"},
         {R"({"event": []})", "unknown field \"event\""},
         {R"({"events": [)", "not valid JSON"},
+        {R"({"events": [{"t": 1e400, "type": "quit"}]})", "not valid JSON"},
+        {R"({"events": [{"t": 0, "type": "drag", "dx": 1e308}]})",
+         "event 0: field \"dx\" is out of range"},
+        {R"({"events": [{"t": 0, "type": "pointer_down", "x": 1e39, "y": 0}]})",
+         "event 0: field \"x\" is out of range"},
     };
     for (const Case& c : cases) {
         InputScript script;
         std::string error;
         EXPECT_FALSE(InputScript::ParseText(c.text, script, error)) << c.text;
         EXPECT_NE(error.find(c.message), std::string::npos) << c.text << "\n  gave: " << error;
+    }
+}
+
+// Only regular files are read: a FIFO or a device would block or never end.
+TEST(InputScript, LoadsRegularFilesOnly) {
+    for (const char* path : {"/dev/zero", "/dev/null", "/tmp"}) {
+        InputScript script;
+        std::string error;
+        EXPECT_FALSE(InputScript::Load(path, script, error)) << path;
+        EXPECT_NE(error.find("is not a readable file"), std::string::npos) << error;
     }
 }
 
