@@ -44,8 +44,9 @@ std::string SceneLoader::ResolvePath(std::string_view path) const {
 std::string SceneLoader::Label(std::string_view path) const {
     fs::path p{std::string(path)};
     if (!p.is_absolute()) return p.lexically_normal().generic_string();
+    p = p.lexically_normal();
     const fs::path root = fs::path(SceneContext::Of(engine_).AssetsRoot()).lexically_normal();
-    const fs::path rel = p.lexically_normal().lexically_relative(root);
+    const fs::path rel = p.lexically_relative(root);
     if (!rel.empty() && *rel.begin() != "..") return rel.generic_string();
     return p.generic_string();
 }
