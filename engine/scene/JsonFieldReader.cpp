@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 namespace eng {
 
@@ -21,6 +23,26 @@ std::string JsonFieldReader::Describe(const json& value) {
     if (text.size() > kMax) text = text.substr(0, kMax - 3) + "...";
     return text;
 }
+
+namespace {
+
+// The whole number an authored value stands for. A whole float within 32 bits
+// counts too: editors write whole numbers as 3.0.
+std::optional<int64_t> AsInteger(const json& j) {
+    if (j.is_number_unsigned()) {
+        // Past int64's range it is out of any field's range; it must not wrap to a negative.
+        const auto u = j.get<uint64_t>();
+        return u > uint64_t{INT64_MAX} ? INT64_MAX : static_cast<int64_t>(u);
+    }
+    if (j.is_number_integer()) return j.get<int64_t>();
+    if (j.is_number_float()) {
+        const double d = j.get<double>();
+        if (std::floor(d) == d && d >= INT32_MIN && d <= INT32_MAX) return static_cast<int64_t>(d);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
 
 void JsonFieldReader::Fail(const std::string& path, const std::string& expected,
                            const json& got) const {
@@ -68,21 +90,20 @@ void JsonFieldReader::Field(std::string_view name, int& value) {
     std::string path;
     const json* j = Take(name, path);
     if (!j) return;
-    if (j->is_number_integer()) {
-        const auto v = j->get<int64_t>();
-        if (v < INT32_MIN || v > INT32_MAX) Fail(path, "a 32-bit integer", *j);
-        value = static_cast<int>(v);
-        return;
-    }
-    // 3.0 is accepted for an integer field: editors write whole numbers that way.
-    if (j->is_number_float()) {
-        const double d = j->get<double>();
-        if (std::floor(d) == d && d >= INT32_MIN && d <= INT32_MAX) {
-            value = static_cast<int>(d);
-            return;
-        }
-    }
-    Fail(path, "an integer", *j);
+    const std::optional<int64_t> n = AsInteger(*j);
+    if (!n) Fail(path, "an integer", *j);
+    if (*n < INT32_MIN || *n > INT32_MAX) Fail(path, "a 32-bit integer", *j);
+    value = static_cast<int>(*n);
+}
+
+void JsonFieldReader::BoundedField(std::string_view name, int& value, int min, int max,
+                                   std::string_view expected) {
+    std::string path;
+    const json* j = Take(name, path);
+    if (!j) return;
+    const std::optional<int64_t> n = AsInteger(*j);
+    if (!n || *n < min || *n > max) Fail(path, std::string(expected), *j);
+    value = static_cast<int>(*n);
 }
 
 void JsonFieldReader::Field(std::string_view name, float& value) {

@@ -19,7 +19,7 @@ namespace eng {
 
 // What went wrong with one field; the loader adds file, object and component.
 struct FieldReadError {
-    std::string field;  // "Levels[2].LvlIndex"
+    std::string field;  // "Items[2].Count"
     std::string message;
 };
 
@@ -58,6 +58,11 @@ class JsonFieldReader final : public FieldVisitor {
     void ListField(std::string_view name, ListAccess& list) override;
     void RecordField(std::string_view name, RecordAccess& record) override;
     using FieldVisitor::Field;
+
+    // An integer that must lie in [min, max]; `expected` words the refusal
+    // ("a layer number from 0 to 31").
+    void BoundedField(std::string_view name, int& value, int min, int max,
+                      std::string_view expected);
 
     // A short rendering of an authored value for messages.
     static std::string Describe(const nlohmann::json& value);

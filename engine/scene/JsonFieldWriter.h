@@ -4,7 +4,7 @@
 // and a dumped object can be loaded again.
 //
 // References are written as paths from the root of the target's hierarchy
-// ({"ref": "Course/Saw 2"}, with "component" for a component), the root of a
+// ({"ref": "Shelf/Crate 2"}, with "component" for a component), the root of a
 // cached prefab template as {"prefab": path}, assets as {"asset": path}.
 
 #include <nlohmann/json.hpp>
@@ -21,7 +21,7 @@ class JsonFieldWriter final : public FieldVisitor {
     static nlohmann::json Write(DataAsset& asset);
     // The whole object in the scene file form, children included.
     static nlohmann::json WriteObject(GameObject& object);
-    // A path from the root of the object's hierarchy ("Course/Saw 2").
+    // A path from the root of the object's hierarchy ("Shelf/Crate 2").
     static std::string PathOf(const GameObject& object);
 
     explicit JsonFieldWriter(nlohmann::json& out) { frames_.push_back(&out); }

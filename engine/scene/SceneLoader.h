@@ -1,18 +1,19 @@
 #pragma once
-// Scenes, prefabs and data assets from JSON.
+// Scenes, prefabs and data assets from JSON: the entry points and the
+// reporting of refusals. SceneBuilder builds the object trees.
 //
 // Scene and prefab files
-//     {"name": "Level_1", "objects": [OBJECT, ...]}
+//     {"name": "Yard", "objects": [OBJECT, ...]}
 // OBJECT
-//     {"name": "Saw 2", "tag": "Saw", "layer": 8, "active": true,
+//     {"name": "Crate 2", "tag": "Crate", "layer": 8, "active": true,
 //      "position": [x, y, z], "rotation": [x, y, z] (Euler degrees), "scale": [x, y, z],
-//      "components": [{"type": "Saw", "CutLength": 0.5, ...}, ...],
+//      "components": [{"type": "Spinner", "Speed": 0.5, ...}, ...],
 //      "children": [OBJECT, ...]}
 // Every key is optional: name "GameObject", tag "Untagged", layer 0, active,
 // identity transform. A component may also say "enabled": false.
 //
 // A prefab file has exactly one top-level object, its root. An instance of it:
-//     {"prefab": "prefabs/Saw.json", "name": "Saw 2", "position": [0, 0, 12],
+//     {"prefab": "prefabs/Crate.json", "name": "Crate 2", "position": [0, 0, 12],
 //      "overrides": {...}, "children": [OBJECT, ...]}
 // takes the prefab's tree and then the instance's keys: "name", "tag",
 // "layer", "active", "position", "rotation" and "scale" replace the root's;
@@ -24,20 +25,22 @@
 // the prefab. A field override replaces the whole value (a whole list or
 // record), and references in it are read in the instance's file.
 //
-// Field values: bool, integers (enumerations as their number), numbers,
-// strings, vectors as arrays [x, y(, z(, w))], colours as [r, g, b],
-// [r, g, b, a] or {"r": …, "g": …, "b": …, "a": …}, lists as arrays, records
-// as objects, and references:
-//     {"ref": "Object/Child"}                      an object; the path starts at a
-//                                                  top-level object of the same file
-//                                                  (of the prefab, inside a prefab)
-//     {"ref": "Object/Child", "component": "Saw"}  a component of it; without
-//                                                  "component", the first one the
-//                                                  field's type takes
-//     {"prefab": "prefabs/Saw.json"}               a prefab's template root (or, with
-//                                                  "component", a component of it)
-//     {"asset": "config/Sounds.json"}              a data asset
-//     null                                         empty
+// Field values: bool, integers (enumerations as their number; 3.0 counts as
+// 3), numbers, strings, vectors as arrays [x, y(, z(, w))], colours as
+// [r, g, b], [r, g, b, a] or {"r": …, "g": …, "b": …, "a": …}, lists as
+// arrays, records as objects, and references:
+//     {"ref": "Object/Child"}                         an object; the path starts at a
+//                                                     top-level object of the same file
+//                                                     (of the prefab, inside a prefab)
+//     {"ref": "Object/Child", "component": "Spinner"} a component of it; without
+//                                                     "component", the first one the
+//                                                     field's type takes
+//     {"prefab": "prefabs/Crate.json"}                a prefab's template root (or, with
+//                                                     "component", a component of it)
+//     {"asset": "config/Sounds.json"}                 a data asset
+//     null                                            empty
+// The object keys with plain values (name, tag, layer, active, position,
+// rotation, scale) are read the way fields are.
 // Data asset files: {"type": "AssetTypeName", "Field": value, ...}.
 //
 // Paths of scenes, prefabs and assets are relative to the assets root of the
@@ -48,7 +51,7 @@
 // resolved, and only then is it made live; an unknown type or field, a value
 // of the wrong kind, a dangling reference, a missing file, bad JSON or a
 // prefab cycle refuses the whole file with one message:
-//     scenes/Level_1.json: object "Course/Saw 2", component "Saw", field "CutLength":
+//     scenes/Yard.json: object "Shelf/Crate 2", component "Spinner", field "Speed":
 //     expected a number, got "abc"
 // Templates and assets are loaded once per engine and kept in its SceneContext.
 
@@ -88,6 +91,16 @@ class SceneLoader {
     // assets root when it lies under it).
     std::string ResolvePath(std::string_view path) const;
     std::string Label(std::string_view path) const;
+
+    // A JSON file read whole and parsed; the one way scene, prefab, asset
+    // and list files are read, so they are refused alike.
+    struct JsonFile {
+        enum class Problem { None, Unreadable, BadJson };
+        Problem problem = Problem::None;
+        std::string parserSays;  // for BadJson: the parser's account of where it went wrong
+        nlohmann::json value;
+    };
+    JsonFile ReadJson(std::string_view path) const;
 
   private:
     Engine& engine_;

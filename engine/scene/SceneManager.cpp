@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -41,12 +39,16 @@ LoadResult SceneManager::LoadSceneList(std::string_view listPath) {
     SceneLoader loader(engine_);
     const std::string file = loader.ResolvePath(listPath);
     const std::string label = loader.Label(listPath);
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return LoadResult::Failure(label + ": cannot read the scene list");
-    std::stringstream text;
-    text << in.rdbuf();
-    const json list = json::parse(text.str(), nullptr, false);
-    if (list.is_discarded()) return LoadResult::Failure(label + ": bad JSON");
+    const SceneLoader::JsonFile read = loader.ReadJson(listPath);
+    switch (read.problem) {
+        case SceneLoader::JsonFile::Problem::Unreadable:
+            return LoadResult::Failure(label + ": cannot read the scene list");
+        case SceneLoader::JsonFile::Problem::BadJson:
+            return LoadResult::Failure(label + ": bad JSON");
+        case SceneLoader::JsonFile::Problem::None:
+            break;
+    }
+    const json& list = read.value;
     const auto scenes = list.is_object() ? list.find("scenes") : list.end();
     if (!list.is_object() || scenes == list.end() || !scenes->is_array() || scenes->empty()) {
         return LoadResult::Failure(label +

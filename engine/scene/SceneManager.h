@@ -1,7 +1,7 @@
 #pragma once
 // The scene list and scene loading.
 //
-// The list is a JSON file, {"scenes": ["Boot.json", "Level_1_City.json", …]},
+// The list is a JSON file, {"scenes": ["Boot.json", "Yard.json", …]},
 // whose paths are relative to the list's own folder; index 0 is the boot
 // scene and a scene's name is its file name without ".json".
 //

@@ -57,8 +57,8 @@ class Requester final : public Behaviour {
 struct ManagerFixture : SceneFixture {
     SceneManager manager{engine};
     ManagerFixture() {
-        TypeRegistry::Global().RegisterComponent<Keeper>();
-        TypeRegistry::Global().RegisterComponent<Requester>();
+        registry.RegisterComponent<Keeper>();
+        registry.RegisterComponent<Requester>();
         gRequests = {};
         engine.GetTrace().Capture(true);
         LoadResult list = manager.LoadSceneList("scenes/list.json");
@@ -82,9 +82,24 @@ TEST(SceneManager, ListNamesAndIndices) {
     ASSERT_TRUE(f.manager.LoadSceneFileNow("scenes/Level_1.json"));
     EXPECT_EQ(SceneManager::ActiveSceneIndex(), 1);
 
-    EXPECT_EQ(f.manager.LoadSceneList("scenes/none.json").error,
-              "scenes/none.json: cannot read the scene list");
     EXPECT_EQ(f.manager.LoadSceneNow(9).error, "no scene with index 9 (the list has 4)");
+}
+
+// A refused list names its file and keeps the list already read.
+TEST(SceneManager, RefusedListsLeaveTheListAlone) {
+    ManagerFixture f;
+    const std::pair<const char*, std::string> cases[] = {
+        {"scenes/none.json", "scenes/none.json: cannot read the scene list"},
+        {"scenes", "scenes: cannot read the scene list"},
+        {"scenes/Bad.json", "scenes/Bad.json: bad JSON"},
+        {"scenes/Boot.json",
+         "scenes/Boot.json: expected {\"scenes\": [\"Boot.json\", …]} with at least the boot "
+         "scene"},
+    };
+    for (const auto& [path, message] : cases) {
+        EXPECT_EQ(f.manager.LoadSceneList(path).error, message) << path;
+        EXPECT_EQ(SceneManager::SceneCount(), 4) << path;
+    }
 }
 
 TEST(SceneManager, LoadHappensAfterTheFrameAndSurvivorsKeepRunning) {

@@ -1,6 +1,7 @@
 #pragma once
 // Small component and asset types for the scene tests, and an engine fixture
-// whose assets root is tests/fixtures/scene.
+// whose assets root is tests/fixtures/scene and whose types come from a
+// registry of its own, so no test leaves types behind for the next.
 
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/scene/SceneContext.h"
 #include "engine/scene/TypeRegistry.h"
+#include "tests/support/TestEngine.h"
 
 namespace eng::test {
 
@@ -115,21 +117,18 @@ inline void RegisterSceneTestTypes(TypeRegistry& registry) {
     registry.RegisterAsset<Words>("Words");
 }
 
-inline EngineConfig QuietConfig() {
-    EngineConfig c;
-    c.logToStderr = false;
-    return c;
-}
-
 inline std::string FixtureRoot() {
     return std::string(LB_SOURCE_DIR) + "/tests/fixtures/scene";
 }
 
 struct SceneFixture {
+    TypeRegistry registry;  // before the engine, which keeps a pointer to it
     Engine engine{QuietConfig()};
     SceneFixture() {
-        RegisterSceneTestTypes(TypeRegistry::Global());
-        SceneContext::Of(engine).SetAssetsRoot(FixtureRoot());
+        RegisterSceneTestTypes(registry);
+        SceneContext& context = SceneContext::Of(engine);
+        context.SetRegistry(registry);
+        context.SetAssetsRoot(FixtureRoot());
     }
 };
 

@@ -1,0 +1,105 @@
+#pragma once
+// Builds the object trees of scene and prefab files, and data assets, for
+// SceneLoader (whose header describes the file forms).
+//
+// Everything is built detached. A file's top-level objects belong to the
+// builder until the whole file is read and every reference in it resolved; a
+// refusal discards them on its way out, so nothing is ever half-built. A
+// refusal is thrown as a LoadFailure already worded in full; SceneLoader
+// turns it into a LoadResult.
+//
+// One builder serves one call of the loader. It keeps the prefab and asset
+// files it is inside of (a file met again among them is a cycle) and where
+// the fields being read were authored (for messages and "ref" values).
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/scene/JsonFieldReader.h"
+
+namespace eng {
+
+class SceneContext;
+class SceneLoader;
+
+struct LoadFailure {
+    std::string message;
+};
+
+// Where in a file something was authored, for messages:
+//     scenes/Yard.json: object "Shelf/Crate 2", component "Spinner", field "Speed"
+struct Location {
+    Location() = default;
+    explicit Location(std::string inFile, std::string inObject = {}, std::string inComponent = {})
+        : file(std::move(inFile)), object(std::move(inObject)), component(std::move(inComponent)) {}
+
+    std::string file;
+    std::string object;
+    std::string component;
+    std::string field;
+
+    std::string Text() const;
+    [[noreturn]] void Fail(const std::string& what) const;
+};
+
+class SceneBuilder final : public RefSink {
+  public:
+    SceneBuilder(Engine& engine, const SceneLoader& loader);
+
+    // A scene's top-level objects, detached; from a file (a path as the
+    // loader takes it) or from parsed JSON that `label` stands for.
+    std::vector<GameObject*> BuildScene(const std::string& path, const std::string& label);
+    std::vector<GameObject*> BuildFile(const nlohmann::json& file, const std::string& label);
+
+    // A prefab's template root and a data asset, each built once per engine
+    // and kept in its SceneContext. `from` is the field that named the file;
+    // a refusal inside the file ends with "(from <from>)".
+    GameObject& LoadTemplate(const std::string& authoredPath, const Location& from = {});
+    std::shared_ptr<DataAsset> LoadAsset(const std::string& authoredPath,
+                                         const Location& from = {});
+
+    void ReadRef(const std::string& field, const nlohmann::json& value, RefBase& ref,
+                 const RefKind& kind) override;
+    void ReadAsset(const std::string& field, const nlohmann::json& value,
+                   AssetRefBase& ref) override;
+
+  private:
+    class Scope;
+    class OpenFile;
+    class ReadingFields;
+
+    nlohmann::json ReadFile(const std::string& path, const std::string& label) const;
+
+    GameObject* BuildObject(const nlohmann::json& j, GameObject* parent,
+                            const std::string& parentPath, Scope& scope);
+    GameObject* BuildInstance(const nlohmann::json& j, GameObject* parent,
+                              const std::string& parentPath, Scope& scope);
+    void Adopt(GameObject& o, GameObject* parent, Scope& scope);
+    void BuildChildren(const nlohmann::json& j, GameObject& o, const Location& where, Scope& scope);
+    void BuildComponent(GameObject& o, const nlohmann::json& c, Location where, Scope& scope);
+    void ApplyOverrides(GameObject& root, const nlohmann::json& overrides,
+                        const std::string& prefabPath, const Location& where, Scope& scope);
+    void ResolveRefs(Scope& scope);
+
+    // The object keys that hold plain values (name, tag, layer, active,
+    // position, rotation, scale); keys `j` does not name leave `o` as it is.
+    void ReadProperties(GameObject& o, const nlohmann::json& j, const Location& where);
+    void ReadComponent(Component& component, const nlohmann::json& fields,
+                       std::vector<std::string> ignored, const Location& where, Scope& scope);
+    template <class ReadFn>
+    void ReadWith(const nlohmann::json& j, std::vector<std::string> ignored, Location where,
+                  ReadFn&& read);
+
+    Engine& engine_;
+    SceneContext& context_;
+    const SceneLoader& loader_;
+    std::vector<std::string> open_;  // the prefab and asset files being built, outermost first
+    Scope* scope_ = nullptr;         // where "ref" values of the fields being read go
+    Location location_;              // the component or asset whose fields are being read
+};
+
+}  // namespace eng
