@@ -87,6 +87,14 @@ void Prefs::DeleteKey(std::string_view key) {
     if (store && store->DeleteKey(key)) TraceEvent("pref_delete", "key", key);
 }
 
+Prefs::Batch::Batch() : store_(CurrentStore()) {
+    if (store_) store_->BeginBatch();
+}
+
+Prefs::Batch::~Batch() {
+    if (store_) store_->EndBatch();
+}
+
 void Prefs::DeleteAll() {
     PrefsStore* store = CurrentStore();
     if (store && store->DeleteAll()) TraceEvent("pref_delete_all");

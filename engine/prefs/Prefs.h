@@ -34,6 +34,19 @@ class Prefs {
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
+
+    // Writes made while it lives go to the current store as one commit:
+    //     { Prefs::Batch batch; Prefs::SetInt(a, 1); Prefs::SetInt(b, 2); }
+    class Batch {
+      public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+      private:
+        PrefsStore* store_;
+    };
 };
 
 }  // namespace eng

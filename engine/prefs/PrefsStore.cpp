@@ -296,9 +296,39 @@ bool PrefsStore::Write(std::string_view key, PrefKind kind, int64_t i, double d,
     if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
     if (rc != SQLITE_DONE) {
         ReportFailure("write", key);
+        if (batchDepth_ > 0) batchFailed_ = true;
         return false;
     }
     return true;
+}
+
+bool PrefsStore::Exec(const char* sql, const char* what) {
+    if (!db_) return false;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    ReportFailure(what, {});
+    return false;
+}
+
+void PrefsStore::BeginBatch() {
+    if (batchDepth_++ > 0) return;
+    batchFailed_ = false;
+    // IMMEDIATE takes the write lock now, so the commit cannot meet a reader
+    // that got in between.
+    batchOpen_ = Exec("BEGIN IMMEDIATE", "begin a batch of writes");
+}
+
+bool PrefsStore::EndBatch() {
+    if (batchDepth_ == 0 || --batchDepth_ > 0) return true;
+    if (!batchOpen_) return !batchFailed_;
+    batchOpen_ = false;
+    if (batchFailed_) {
+        Exec("ROLLBACK", "roll back a batch of writes");
+        Log::Error("Prefs: a write of a batch failed; none of the batch was kept");
+        return false;
+    }
+    if (Exec("COMMIT", "commit a batch of writes")) return true;
+    Exec("ROLLBACK", "roll back a batch of writes");
+    return false;
 }
 
 bool PrefsStore::Run(Statement which, std::string_view key) {
@@ -309,6 +339,7 @@ bool PrefsStore::Run(Statement which, std::string_view key) {
     if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
     if (rc != SQLITE_DONE) {
         ReportFailure("delete", key);
+        if (batchDepth_ > 0) batchFailed_ = true;
         return false;
     }
     return true;

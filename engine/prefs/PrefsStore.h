@@ -2,10 +2,10 @@
 // The persistent key-value store behind Prefs: string keys mapping to a
 // 32-bit int, a 32-bit float or a string, kept in one SQLite file.
 //
-// Every write is its own committed transaction before the call returns, so a
-// process that is killed right after a write finds the value on the next
-// launch. A key remembers the kind it was last written with; reading it as
-// another kind gives the caller's default, never a converted value.
+// Every write is its own committed transaction before the call returns (or,
+// inside a batch, the batch's one commit), so a process that is killed right
+// after a write finds the value on the next launch. A key remembers the kind it was last written
+// with; reading it as another kind gives the caller's default, never a converted value.
 //
 // A file that SQLite cannot open or that fails its integrity check is renamed
 // to "<name>.damaged-<UTC timestamp>" (with a logged error naming both paths)
@@ -52,6 +52,13 @@ class PrefsStore {
     bool DeleteKey(std::string_view key);
     bool DeleteAll();
 
+    // Several writes as one commit, so that a set of keys that belong together
+    // is never found half written after a kill: between Begin and End the
+    // writes are held, End commits them all or, when one of them failed,
+    // none (logged). Batches nest; only the outermost one commits.
+    void BeginBatch();
+    bool EndBatch();
+
     // The kind a present key holds; false when the key is absent.
     bool KindOf(std::string_view key, PrefKind& kind) const;
 
@@ -74,8 +81,13 @@ class PrefsStore {
     bool Run(Statement which, std::string_view key);
     void ReportFailure(const char* what, std::string_view key) const;
 
+    bool Exec(const char* sql, const char* what);
+
     std::filesystem::path file_;
     std::filesystem::path movedAside_;
+    int batchDepth_ = 0;
+    bool batchOpen_ = false;    // a transaction is open for the batch
+    bool batchFailed_ = false;  // a write inside it failed
     sqlite3* db_ = nullptr;
     sqlite3_stmt* statements_[kStatementCount] = {};
 };

@@ -172,6 +172,60 @@ TEST(PrefsStore, WriteSurvivesSigkillRightAfterIt) {
     EXPECT_EQ(store.GetString("PCubes"), "AQAAAAA=");
 }
 
+// A batch is one commit: a child killed in the middle of one leaves every key
+// as it was before the batch; killed right after it, every key of it is there.
+TEST(PrefsStore, BatchIsAllOrNothingAcrossAKill) {
+    for (const bool killInside : {true, false}) {
+        TempFolder dir;
+        const auto file = dir / "prefs.sqlite3";
+        {
+            PrefsStore before(file);
+            before.SetInt("LoopNum", 0);
+            before.SetInt("CurrentLevel", 7);
+        }
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            PrefsStore store(file);
+            store.BeginBatch();
+            store.SetInt("LoopNum", 1);
+            store.SetInt("CurrentLevel", 3);
+            if (!killInside) store.EndBatch();
+            raise(SIGKILL);
+            _exit(0);  // not reached
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        PrefsStore store(file);
+        EXPECT_TRUE(store.MovedAside().empty());
+        EXPECT_EQ(store.GetInt("LoopNum"), killInside ? 0 : 1) << killInside;
+        EXPECT_EQ(store.GetInt("CurrentLevel"), killInside ? 7 : 3) << killInside;
+    }
+}
+
+// Nested batches join the outer one: nothing is visible to another
+// connection until the outermost ends.
+TEST(PrefsStore, NestedBatchesCommitOnceAtTheOutermostEnd) {
+    TempFolder dir;
+    const auto file = dir / "prefs.sqlite3";
+    PrefsStore store(file);
+    store.BeginBatch();
+    store.BeginBatch();
+    store.SetInt("a", 1);
+    EXPECT_TRUE(store.EndBatch());
+    store.SetInt("b", 2);
+    {
+        PrefsStore other(file);
+        EXPECT_FALSE(other.HasKey("a"));
+    }
+    EXPECT_TRUE(store.EndBatch());
+    PrefsStore other(file);
+    EXPECT_EQ(other.GetInt("a"), 1);
+    EXPECT_EQ(other.GetInt("b"), 2);
+}
+
 std::string ValidDatabaseWithManyKeys(const std::filesystem::path& file) {
     { PrefsStore store(file); }
     // Filled in one transaction: a commit per key would only slow the test.
