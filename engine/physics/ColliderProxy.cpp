@@ -40,13 +40,12 @@ void ColliderProxy::Sync(bool force, const BodySync& sync) {
     }
     Rigidbody* owner = (moved || sync.HierarchyDirty()) ? sync.OwnerOf(collider_) : owner_;
     const int layer = collider_.gameObject().layer;
-    btCollisionWorld& world = sync.Bullet();
     if (force || owner != owner_ || collider_.isTrigger != trigger_) {
-        Detach(world);
+        Detach(sync.Bullet());
         trigger_ = collider_.isTrigger;
         layer_ = layer;
         shapes_.ResizeShape(*shape_, scale, true);
-        Attach(owner, world, sync);
+        Attach(owner, sync.Bullet(), sync);
     } else {
         if (layer != layer_) {
             layer_ = layer;
@@ -55,7 +54,7 @@ void ColliderProxy::Sync(bool force, const BodySync& sync) {
             if (child_ >= 0) {
                 owner_->Proxy().MarkFilterDirty();
             } else {
-                Reenter(world);
+                Reenter(sync.Bullet());
             }
         }
         const bool resized = shapes_.ResizeShape(*shape_, scale, false);
@@ -63,14 +62,18 @@ void ColliderProxy::Sync(bool force, const BodySync& sync) {
             if (child_ >= 0) {
                 PlaceInBody();
             } else {
-                PlaceInWorld(world);
+                PlaceInWorld(sync.Bullet());
             }
         }
     }
-    fresh_ = false;
-    stamp_ = stamp;
-    scale_ = scale;
-    center_ = collider_.center;
+    // Unmoved, these already hold what they would be set to; most colliders
+    // are static and skip the stores.
+    if (moved) {
+        fresh_ = false;
+        stamp_ = stamp;
+        scale_ = scale;
+        center_ = collider_.center;
+    }
 }
 
 void ColliderProxy::Detach(btCollisionWorld& world) {
