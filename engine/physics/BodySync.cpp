@@ -25,8 +25,7 @@ bool ChildShapesCollide(const btCollisionShape* s0, const btCollisionShape* s1) 
 
 }  // namespace
 
-BodySync::BodySync(PhysicsWorld& world, btDiscreteDynamicsWorld& bullet,
-                   PhysicsSettings& settings)
+BodySync::BodySync(PhysicsWorld& world, btDiscreteDynamicsWorld& bullet, PhysicsSettings& settings)
     : world_(world), bullet_(bullet), settings_(settings) {
     // Bullet keeps these hooks process-wide; every world sets the same one,
     // which finds the world through the shapes.
