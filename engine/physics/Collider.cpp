@@ -1,17 +1,15 @@
 #include "engine/physics/Collider.h"
 
-#include <btBulletCollisionCommon.h>
-
 #include "engine/core/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace eng {
 
-Collider::Collider() = default;
+Collider::Collider() : proxy_(*this, *this) {}
 
 Collider::~Collider() {
     // Normally gone through OnDisable already; a safety net for odd teardowns.
-    if (world_) world_->RemoveCollider(*this);
+    if (PhysicsWorld* w = proxy_.World()) w->RemoveCollider(*this);
 }
 
 void Collider::Visit(FieldVisitor& v) {
@@ -20,12 +18,12 @@ void Collider::Visit(FieldVisitor& v) {
 }
 
 void Collider::OnEnable() {
-    if (world_) return;
+    if (proxy_.World()) return;
     if (PhysicsWorld* w = PhysicsWorld::For(engine())) w->AddCollider(*this);
 }
 
 void Collider::OnDisable() {
-    if (world_) world_->RemoveCollider(*this);
+    if (PhysicsWorld* w = proxy_.World()) w->RemoveCollider(*this);
 }
 
 }  // namespace eng

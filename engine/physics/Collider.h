@@ -12,21 +12,19 @@
 // the PhysicsWorld of its engine (see PhysicsWorld.h). Disabling it, or
 // deactivating or destroying its object, sends the matching Exit at once.
 
-#include <cstdint>
 #include <memory>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-
-class btCollisionShape;
-class btCollisionObject;
+#include "engine/physics/ColliderProxy.h"
 
 namespace eng {
 
-class PhysicsWorld;
 class Rigidbody;
 
-class Collider : public Component {
+// The shape hooks (ShapeSource) are the collider types' business and the
+// proxy's: private to everyone else.
+class Collider : public Component, private ShapeSource {
   public:
     Vec3 center{0, 0, 0};
     bool isTrigger = false;
@@ -39,43 +37,14 @@ class Collider : public Component {
     void OnDisable() override;
 
     // The body this collider moves with; null when it is static.
-    Rigidbody* AttachedRigidbody() const { return owner_; }
+    Rigidbody* AttachedRigidbody() const { return proxy_.Body(); }
 
-    // Filter and lookup data that Bullet's callbacks read through user
-    // pointers; the same record serves static colliders, triggers and bodies.
-    struct Proxy {
-        uint32_t layerBits = 0;    // layers of the colliders behind the object
-        uint32_t collideMask = 0;  // layers they collide with
-        Rigidbody* body = nullptr;
-        Collider* collider = nullptr;  // null for a body's compound
-        bool dynamic = false;          // a non-kinematic body
-        bool trigger = false;
-    };
-
-  protected:
-    // The shape in the collider's own space, before the transform's scale.
-    virtual std::unique_ptr<btCollisionShape> CreateShape() const = 0;
-    // Resizes `shape` for `scale` if the authored fields or the scale differ
-    // from what it was last sized for; true if it changed.
-    virtual bool ResizeShape(btCollisionShape& shape, const Vec3& scale, bool force) = 0;
+    // The Bullet side, which the physics world drives.
+    ColliderProxy& Proxy() { return proxy_; }
+    const ColliderProxy& Proxy() const { return proxy_; }
 
   private:
-    friend class PhysicsWorld;
-
-    PhysicsWorld* world_ = nullptr;
-    size_t worldIndex_ = 0;
-    Rigidbody* owner_ = nullptr;  // body above this collider, if any
-    int childIndex_ = -1;         // in the owner's compound; -1 when not in one
-    std::unique_ptr<btCollisionShape> shape_;
-    std::unique_ptr<btCollisionObject> object_;  // static colliders and triggers
-    bool objectInWorld_ = false;
-    uint64_t stamp_ = 0;
-    Vec3 appliedScale_{0, 0, 0};
-    Vec3 appliedCenter_{0, 0, 0};
-    int appliedLayer_ = -1;
-    bool appliedTrigger_ = false;
-    bool fresh_ = true;  // never synced since it joined the world
-    Proxy proxy_;
+    ColliderProxy proxy_;
 };
 
 }  // namespace eng

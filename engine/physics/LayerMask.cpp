@@ -1,16 +1,25 @@
 #include "engine/physics/LayerMask.h"
 
 #include "engine/physics/PhysicsSettings.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace eng {
 
+namespace {
+// The names of the current engine's world; the project's without one.
+const PhysicsSettings& Layers() {
+    const PhysicsWorld* w = PhysicsWorld::Current();
+    return w ? w->Settings() : PhysicsSettings::Global();
+}
+}  // namespace
+
 int LayerMask::NameToLayer(std::string_view name) {
-    return PhysicsSettings::Global().NameToLayer(name);
+    return Layers().NameToLayer(name);
 }
 
 std::string_view LayerMask::LayerToName(int layer) {
     if (layer < 0 || layer >= kLayerCount) return {};
-    return PhysicsSettings::Global().LayerName(layer);
+    return Layers().LayerName(layer);
 }
 
 int LayerMask::GetMask(std::initializer_list<std::string_view> names) {

@@ -1,5 +1,7 @@
 #pragma once
-// Layer names from the physics settings (assets/config/physics.json).
+// Layer names from the settings of the current engine's physics world, or
+// from the project's (assets/config/physics.json) when there is none. A name
+// lives as long as the settings it came from.
 
 #include <initializer_list>
 #include <string_view>

@@ -1,43 +1,35 @@
 #include "engine/physics/Physics.h"
 
-#include "engine/core/Engine.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace eng {
 
-namespace {
-PhysicsWorld* CurrentWorld() {
-    Engine* engine = Engine::CurrentOrNull();
-    return engine ? PhysicsWorld::For(*engine) : nullptr;
-}
-}  // namespace
-
 bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
                       int layerMask, TriggerQuery triggers) {
-    PhysicsWorld* w = CurrentWorld();
+    PhysicsWorld* w = PhysicsWorld::Current();
     return w && w->Raycast(origin, direction, maxDistance, layerMask, triggers, &hit);
 }
 
 bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask,
                       TriggerQuery triggers) {
-    PhysicsWorld* w = CurrentWorld();
+    PhysicsWorld* w = PhysicsWorld::Current();
     return w && w->Raycast(origin, direction, maxDistance, layerMask, triggers, nullptr);
 }
 
 bool Physics::SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,
                          float maxDistance, int layerMask, TriggerQuery triggers) {
-    PhysicsWorld* w = CurrentWorld();
+    PhysicsWorld* w = PhysicsWorld::Current();
     return w && w->SphereCast(origin, radius, direction, maxDistance, layerMask, triggers, &hit);
 }
 
 Vec3 Physics::Gravity() {
-    PhysicsWorld* w = CurrentWorld();
+    PhysicsWorld* w = PhysicsWorld::Current();
     return w ? w->Gravity() : PhysicsSettings::Global().gravity;
 }
 
 void Physics::SetGravity(const Vec3& gravity) {
-    if (PhysicsWorld* w = CurrentWorld()) w->SetGravity(gravity);
+    if (PhysicsWorld* w = PhysicsWorld::Current()) w->SetGravity(gravity);
 }
 
 }  // namespace eng

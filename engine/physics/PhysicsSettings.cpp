@@ -13,8 +13,8 @@ PhysicsSettings::PhysicsSettings() {
     names_[0] = "Default";
 }
 
-PhysicsSettings& PhysicsSettings::Global() {
-    static PhysicsSettings settings = [] {
+const PhysicsSettings& PhysicsSettings::Global() {
+    static const PhysicsSettings settings = [] {
         PhysicsSettings s;
         std::string error;
         if (!s.LoadFile(kDefaultPath, &error)) {

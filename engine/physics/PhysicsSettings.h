@@ -20,9 +20,11 @@ class PhysicsSettings {
 
     PhysicsSettings();
 
-    // Settings the worlds use unless given others: kDefaultPath, read once on
-    // first use relative to the working directory; defaults if it is missing.
-    static PhysicsSettings& Global();
+    // The project's settings, which worlds use unless given others:
+    // kDefaultPath, read once on first use relative to the working directory;
+    // defaults if it is missing. Never changed afterwards: a world keeps its
+    // own copy, so what one engine changes (gravity) no other engine sees.
+    static const PhysicsSettings& Global();
 
     // Replaces these settings with the file's; false (with `error` set and
     // the settings untouched) if it cannot be read or is malformed.

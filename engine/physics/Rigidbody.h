@@ -10,20 +10,14 @@
 // the next physics step. Velocities and forces apply at once when the body is
 // in a world, otherwise when it joins one.
 
-#include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/physics/BodyProxy.h"
 #include "engine/physics/Collider.h"
 
-class btRigidBody;
-class btCompoundShape;
-
 namespace eng {
-
-class PhysicsWorld;
 
 // Bit flags for Rigidbody::constraints; freezes are along and about world axes.
 enum class RigidbodyConstraints : int {
@@ -84,35 +78,15 @@ class Rigidbody final : public Component {
     Vec3 Position() const;
     Quat Rotation() const;
 
-    // Engine bookkeeping.
-    const std::vector<Collider*>& CompoundColliders() const { return children_; }
+    // The colliders that make up its shape, in compound child order.
+    const std::vector<Collider*>& CompoundColliders() const { return proxy_.Children(); }
+
+    // The Bullet side, which the physics world drives.
+    BodyProxy& Proxy() { return proxy_; }
+    const BodyProxy& Proxy() const { return proxy_; }
 
   private:
-    friend class PhysicsWorld;
-
-    void ApplyFreezes();
-
-    PhysicsWorld* world_ = nullptr;
-    size_t worldIndex_ = 0;
-    std::unique_ptr<btCompoundShape> compound_;
-    std::unique_ptr<btRigidBody> body_;
-    std::vector<Collider*> children_;  // in compound child order
-    Collider::Proxy proxy_;
-    uint64_t stamp_ = 0;
-    bool inWorld_ = false;
-    bool massDirty_ = true;
-    bool filterDirty_ = true;
-    bool hasMove_ = false;
-    bool hasRotate_ = false;
-    Vec3 movePosition_{0, 0, 0};
-    Quat moveRotation_{1, 0, 0, 0};
-    // Kept while the body is out of a world, applied when it joins.
-    Vec3 velocity_{0, 0, 0};
-    Vec3 angularVelocity_{0, 0, 0};
-    float appliedMass_ = -1;
-    bool appliedKinematic_ = false;
-    bool appliedGravity_ = true;
-    RigidbodyConstraints appliedConstraints_ = RigidbodyConstraints::None;
+    BodyProxy proxy_;
 };
 
 }  // namespace eng

@@ -13,6 +13,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "tests/support/TestEngine.h"
 
 namespace eng::test {
 
@@ -53,7 +54,7 @@ class ContactProbe : public Behaviour {
 };
 
 struct PhysicsScene {
-    Engine engine{EngineConfig{.seed = 1, .logToStderr = false}};
+    Engine engine{QuietConfig(1)};
     PhysicsWorld world;
 
     explicit PhysicsScene(const PhysicsSettings& settings = PhysicsSettings())

@@ -77,6 +77,28 @@ TEST(Rigidbody, VelocityChangeIgnoresMassAndImpulseDoesNot) {
     }
 }
 
+TEST(Rigidbody, VelocityIsKeptAndChangedWhileOutOfTheWorld) {
+    PhysicsScene s;
+    GameObject* o = s.Object("Body", {0, 0, 0});
+    o->AddComponent<SphereCollider>();
+    auto* rb = o->AddComponent<Rigidbody>();
+    rb->useGravity = false;
+    rb->AddForce({0, 0, 2}, ForceMode::VelocityChange);
+    s.Steps(5);
+    rb->SetEnabled(false);
+    EXPECT_EQ(rb->Velocity(), Vec3(0, 0, 2));
+    rb->AddForce({1, 0, 0}, ForceMode::VelocityChange);
+    rb->AddForce({0, 0, 1}, ForceMode::Force);  // needs a step to act: dropped
+    EXPECT_EQ(rb->Velocity(), Vec3(1, 0, 2));
+    const Vec3 held = o->transform().Position();
+    s.Steps(5);
+    EXPECT_EQ(o->transform().Position(), held);
+    rb->SetEnabled(true);
+    s.Steps(10);
+    EXPECT_EQ(rb->Velocity(), Vec3(1, 0, 2));
+    EXPECT_NEAR(glm::length(o->transform().Position() - held - Vec3(0.2f, 0, 0.4f)), 0, 1e-4f);
+}
+
 TEST(Rigidbody, KinematicBodyFollowsItsTransformAndPushesDynamicOnes) {
     PhysicsScene s;
     GameObject* pusher = s.Box("Pusher", {0, 0, 0}, {1, 1, 1});

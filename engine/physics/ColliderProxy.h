@@ -1,0 +1,102 @@
+#pragma once
+// The Bullet side of one collider, owned by the collider and driven by the
+// physics world: its shape, the collision object a static collider or a
+// trigger stands in the world with (a body's solid colliders are children of
+// the body's compound instead), the body it moves with, and what was applied
+// last, so that a sync touches only what changed.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/Math.h"
+#include "engine/physics/FilterRecord.h"
+
+class btCollisionShape;
+class btCollisionObject;
+class btCollisionWorld;
+
+namespace eng {
+
+class BodySync;
+class Collider;
+class PhysicsWorld;
+class Rigidbody;
+
+// How a collider type makes and sizes its shape.
+class ShapeSource {
+  public:
+    // The shape in the collider's own space, before the transform's scale.
+    virtual std::unique_ptr<btCollisionShape> CreateShape() const = 0;
+    // Resizes `shape` for `scale` if the authored fields or the scale differ
+    // from what it was last sized for; true if it changed.
+    virtual bool ResizeShape(btCollisionShape& shape, const Vec3& scale, bool force) = 0;
+
+  protected:
+    ~ShapeSource() = default;
+};
+
+class ColliderProxy {
+  public:
+    ColliderProxy(Collider& collider, ShapeSource& shapes);
+    ~ColliderProxy();
+    ColliderProxy(const ColliderProxy&) = delete;
+    ColliderProxy& operator=(const ColliderProxy&) = delete;
+
+    // ---- membership ------------------------------------------------------------
+    // The world the collider is in, and its slot in that world's list.
+    PhysicsWorld* World() const { return world_; }
+    size_t Slot() const { return slot_; }
+    // Joining marks everything as changed, so the first sync builds it all.
+    void Join(PhysicsWorld& world, size_t slot);
+    void MoveToSlot(size_t slot) { slot_ = slot; }
+    // Out of Bullet and out of the world.
+    void Leave(btCollisionWorld& world);
+
+    // The body whose compound carries it (or which carries it as a trigger).
+    Rigidbody* Body() const { return owner_; }
+    // The layer last applied.
+    int Layer() const { return layer_; }
+
+    // ---- sync ------------------------------------------------------------------
+    // Brings the Bullet side in step with the collider: body, trigger flag and
+    // layer, then size and pose. `force` rebuilds it whatever changed.
+    void Sync(bool force, const BodySync& sync);
+    // Out of its body's compound and out of the world.
+    void Detach(btCollisionWorld& world);
+    // Its body left the world and emptied its compound.
+    void LoseBody();
+    // Rebuilt at the next sync (a trigger whose carrying body left).
+    void MarkFresh() { fresh_ = true; }
+    // Its body turned kinematic or dynamic.
+    void SetDynamic(bool dynamic) { record_.dynamic = dynamic; }
+    // Its body's compound moved its child slot (the last child fills a hole).
+    void MoveToChild(int child) { child_ = child; }
+    // It moved with its body in the step; nothing of it needs a sync.
+    void MovedWithBody();
+
+  private:
+    void Attach(Rigidbody* owner, btCollisionWorld& world, const BodySync& sync);
+    void PlaceInBody();
+    void PlaceInWorld(btCollisionWorld& world);
+    void Reenter(btCollisionWorld& world);
+
+    Collider& collider_;
+    ShapeSource& shapes_;
+    PhysicsWorld* world_ = nullptr;
+    size_t slot_ = 0;
+    Rigidbody* owner_ = nullptr;  // body above this collider, if any
+    int child_ = -1;              // in the owner's compound; -1 when not in one
+    std::unique_ptr<btCollisionShape> shape_;
+    std::unique_ptr<btCollisionObject> object_;  // static colliders and triggers
+    bool objectInWorld_ = false;
+    uint64_t stamp_ = 0;
+    Vec3 scale_{0, 0, 0};
+    Vec3 center_{0, 0, 0};
+    int layer_ = -1;
+    bool trigger_ = false;
+    bool fresh_ = true;  // never synced since it joined the world
+    FilterRecord record_;
+};
+
+}  // namespace eng
