@@ -21,8 +21,10 @@ constexpr const char* kSchema =
 
 constexpr const char* kStatementSql[] = {
     "SELECT kind, value FROM prefs WHERE key = ?1",
-    "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)"
-    " ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+    // One statement on two lines: the parentheses tell the compiler the
+    // missing comma is meant.
+    ("INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)"
+     " ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value"),
     "SELECT 1 FROM prefs WHERE key = ?1",
     "DELETE FROM prefs WHERE key = ?1",
     "DELETE FROM prefs",

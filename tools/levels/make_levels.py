@@ -31,7 +31,6 @@ DIFFICULTY = [{"LvlIndex": 6, "LvlDifficulty": 1}]
 # Platform ends sit off the 0.16 grid the runner advances on per physics
 # step, so no run starts its take-off exactly on an edge.
 EDGE_OFFSET = 0.037
-LIP_LENGTH = 0.06
 # Every level ends on the ten-tile multiplier stair; --pad ends them on a
 # single plain tile instead (a course to try out without the stair's rails).
 FINISH_STAIR = "--pad" not in sys.argv
@@ -61,20 +60,9 @@ class Level:
     def ground(self, z0, z1, x0=-5.0, x1=5.0, top=0.0, look="A"):
         """A platform from z0 to z1, x0 to x1, its top at `top`."""
         z1 += EDGE_OFFSET
-        # The ground ray takes the runner's forward direction from the
-        # surface normal, and a box's edge is rounded by its collision
-        # margin, which tilts that normal down over the last 0.04. A short
-        # lip, whose margin is much smaller, covers the platform's far edge,
-        # so the tilt is left only in the lip's last few thousandths.
-        body_end = z1 - LIP_LENGTH / 8
-        obj = self._box("Ground", x0, x1, z0, body_end, top, look)
-        self._box("Lip", x0, x1, z1 - LIP_LENGTH, z1, top, look)
-        return obj
-
-    def _box(self, base, x0, x1, z0, z1, top, look):
         obj = {
             "prefab": COURSE + "Ground.json",
-            "name": self._name(base),
+            "name": self._name("Ground"),
             "position": vec((x0 + x1) / 2, top - 0.5, (z0 + z1) / 2),
             "scale": vec(x1 - x0, 1, z1 - z0),
         }
