@@ -72,7 +72,8 @@ void Pool::GrowPool(int Count) {
     for (int i = 0; i < Count; ++i) {
         eng::GameObject* copy = eng::Instantiate(templateObject->gameObject());
         if (!copy) return;
-        copy->name += " " + std::to_string(i);
+        copy->name += ' ';
+        copy->name += std::to_string(i);
         auto* pooled = copy->GetComponent<PooledMonobehaviour>();
         if (!pooled) continue;
         eng::Ref<PooledMonobehaviour> copyRef = pooled;
