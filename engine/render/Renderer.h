@@ -20,8 +20,8 @@ class Renderer : public Component {
     void Visit(FieldVisitor& v) override;
     void OnEnable() override;
     void OnDisable() override;
-    // Every enabled renderer of every engine (see RenderRegistry.h).
-    static const std::vector<Renderer*>& Enabled();
+    // Every enabled renderer of `engine` (see RenderRegistry.h).
+    static const std::vector<Renderer*>& Enabled(const Engine& engine);
     int& RenderSlot() { return renderSlot_; }
 
     Material* SharedMaterial() const;
