@@ -4,8 +4,8 @@
 //
 // A material is a data asset that many renderers share; writing to a shared
 // material changes every renderer that uses it. Renderer::GetMaterial() makes
-// a renderer's own copy on first use, so per-object effects (a tile's flash, a
-// treadmill's scroll) stay local.
+// a renderer's own copy on first use, so per-object effects (one block's
+// flash, one band's scrolling texture) stay local.
 //
 // Authored as
 //   {"shading": "Stripes",

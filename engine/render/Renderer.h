@@ -1,5 +1,5 @@
 #pragma once
-// Base of everything that draws with materials: meshes, the character,
+// Base of everything that draws with materials: meshes, figures,
 // trails. Its enabled flag hides it without touching the object.
 //
 // SharedMaterial() is the asset as authored and shared with other renderers;

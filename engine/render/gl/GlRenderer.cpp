@@ -340,8 +340,8 @@ void GlRenderer::AddShadow(const Vec3& feet, float radius) {
 
 void GlRenderer::AddLabel(const MeshRenderer& r, const Mat4& model) {
     if (!font_.Loaded()) return;
-    // Laid on the top face, reading left to right along the tile's X with
-    // the letters' tops towards +Z, which is how the following camera sees it.
+    // Laid on the top face, reading left to right along the mesh's X with
+    // the letters' tops towards +Z, which is how a camera behind and above sees it.
     Vec3 right(model[0]), forward(model[2]);
     float sx = glm::length(right), sz = glm::length(forward);
     if (sx < 1e-4f || sz < 1e-4f) return;
@@ -355,7 +355,7 @@ void GlRenderer::AddLabel(const MeshRenderer& r, const Mat4& model) {
     font_.Layout(r.label, size, glyphs_);
     Vec4 extra(0, 0, 0, static_cast<float>(SpriteShape::Glyph));
     for (int pass = 0; pass < 2; ++pass) {
-        // A soft dark copy underneath keeps the white readable on pale tiles.
+        // A soft dark copy underneath keeps the white readable on pale faces.
         Vec3 shift = pass == 0 ? right * (size * 0.04f) - forward * (size * 0.04f) : Vec3(0);
         Vec4 color = pass == 0 ? Vec4(0, 0, 0, 0.35f) : Vec4(1, 1, 1, 1);
         for (const GlyphQuad& g : glyphs_) {

@@ -159,7 +159,7 @@ void main() {
 )";
 
 // 2D and billboard sprites: screen widgets, text, particles, trails, the
-// blob shadow and tile labels. extra: xy half size, z corner radius, w shape.
+// blob shadow and mesh labels. extra: xy half size, z corner radius, w shape.
 const char* const kSpriteVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec2 a_uv;
