@@ -18,6 +18,7 @@
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTypes.h"
 #include "game/GameTypes.h"
+#include "game/look/GameSounds.h"
 #include "platform/LocalProgressionAnalytics.h"
 #include "platform/LocalVibrator.h"
 #include "platform/Platform.h"
@@ -47,6 +48,8 @@ GameHost::GameHost(GameHostOptions options) : dataDir_(std::move(options.dataDir
     config.seed = options.seed;
     config.logToStderr = options.logToStderr;
     engine_ = std::make_unique<eng::Engine>(config);
+    // Before anything loads: clips are synthesized from these as they load.
+    RegisterGameSounds(*engine_);
 
     std::error_code ec;
     std::filesystem::create_directories(dataDir_, ec);

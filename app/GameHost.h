@@ -1,13 +1,15 @@
 #pragma once
 // The common boot of the desktop game and the headless simulator: one engine
 // with its saved-state store, scene manager, physics, input, UI and audio
-// systems, the outside clients, and every type registered. Both binaries make
-// a GameHost and then call Frame in their own loop.
+// systems, the game's sounds, the outside clients, and every type
+// registered. Both binaries make a GameHost and then call Frame in their own
+// loop; the desktop adds the renderer and registers the game's looks.
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Engine.h"
@@ -38,6 +40,9 @@ struct GameHostOptions {
 
 class GameHost {
   public:
+    // The folder under the user's data home that keeps the saved state.
+    static constexpr std::string_view kDataFolderName = "longbar";
+
     explicit GameHost(GameHostOptions options);
     ~GameHost();
     GameHost(const GameHost&) = delete;

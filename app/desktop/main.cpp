@@ -28,6 +28,7 @@
 #include "engine/render/gl/RenderTarget.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"
+#include "game/look/GameLook.h"
 
 namespace longbar {
 namespace {
@@ -175,6 +176,7 @@ int RunGame(const DesktopOptions& options, GLFWwindow* window, const std::string
     }
     host.SetInputSource(&app.device);
 
+    RegisterGameLook(engine);
     eng::gl::GlRenderer renderer(engine);
     if (!renderer.Init(LB_FONT_FILE)) return 1;
     RendererSlot slot(engine, renderer);
@@ -259,7 +261,8 @@ int RunGame(const DesktopOptions& options, GLFWwindow* window, const std::string
 
 int Run(const DesktopOptions& options) {
     std::string error;
-    const std::filesystem::path dataDir = eng::DataFolder::Resolve(options.dataDir, error);
+    const std::filesystem::path dataDir =
+        eng::DataFolder::Resolve(GameHost::kDataFolderName, options.dataDir, error);
     if (dataDir.empty()) {
         std::fprintf(stderr, "longbar: no data folder: %s\n", error.c_str());
         return 1;

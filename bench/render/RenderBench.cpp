@@ -1,4 +1,4 @@
-// Renders the testbed course at level size and prints, per frame, the CPU
+// Renders a level-sized course in the game's looks (BenchCourse) and prints, per frame, the CPU
 // time spent building and submitting it (GlRenderer's own clock, which stops
 // before any wait for the GPU), the time glFinish then waits, and the draw
 // calls; then the same frames with a HUD-sized canvas (engine/ui) on top, and
@@ -13,17 +13,18 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/render/BenchCourse.h"
 #include "engine/core/Transform.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/render/gl/RenderTarget.h"
-#include "engine/render/gl/Testbed.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/look/GameLook.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ int main() {
         eng::EngineConfig config;
         config.logToStderr = false;
         eng::Engine engine(config);
+        longbar::RegisterGameLook(engine);
         eng::gl::GlRenderer renderer(engine);
         renderer.Init(LB_FONT_FILE);
         eng::gl::RenderTarget target;
@@ -93,9 +95,9 @@ int main() {
         eng::InputSystem input(engine);
         input.FeedScreenSize(w, h);
         eng::GameObject* hud = BuildHud(engine);
-        eng::gl::TestbedOptions options;
+        bench::CourseOptions options;
         options.segments = 5;
-        eng::gl::Testbed bed = eng::gl::Testbed::Build(engine, options);
+        bench::BenchCourse bed = bench::BenchCourse::Build(engine, options);
         bed.trail->SetEmitting(true);
         renderer.AddOverlay([](eng::gl::UiPainter& ui, int, int height) {
             ui.RoundedRect(180, static_cast<float>(height) - 80, 180, 46, 23, {0, 0, 0, 0.35f});

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/audio/StockSounds.h"
+#include "engine/audio/SoundRecipes.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -23,7 +24,8 @@ void AudioClip::OnLoaded() {
 
 bool AudioClip::Synthesize() {
     if (frequency <= 0) frequency = kDefaultFrequency;
-    auto samples = StockSounds::Shared(generator, frequency);
+    Engine* engine = Engine::CurrentOrNull();
+    auto samples = engine ? SoundRecipes::Of(*engine).Shared(generator, frequency) : nullptr;
     if (!samples) {
         Log::Error("audio: unknown sound generator '" + generator + "' in clip '" + name + "'");
         return false;

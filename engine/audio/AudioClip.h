@@ -4,8 +4,9 @@
 //   {"type": "AudioClip", "name": "land", "generator": "land"}
 //   {"type": "AudioClip", "name": "blank", "length": 0.5}
 //
-// A clip with a generator is synthesized when it is loaded (see StockSounds);
-// its length then follows from the samples. A clip without one is silent and
+// A clip with a generator is synthesized when it is loaded, from the current
+// engine's recipe of that name (see SoundRecipes); its length then follows
+// from the samples. A clip without one is silent and
 // lasts its authored length, which is enough for headless runs that only need
 // the timing. Clips are shared: every field that names the same file holds the
 // same clip object, and the music rules of the audio events compare clips by
@@ -37,18 +38,18 @@ class AudioClip final : public DataAsset {
 
     static std::shared_ptr<AudioClip> FromSamples(std::string clipName, std::vector<float> samples,
                                                   int sampleRate = kDefaultFrequency);
-    // Null (with a logged error) when the generator is unknown.
+    // Null (with a logged error) when the current engine has no such recipe.
     static std::shared_ptr<AudioClip> FromGenerator(std::string_view generatorId);
     static std::shared_ptr<AudioClip> Silent(std::string clipName, float seconds);
 
     float Length() const { return length; }
     // Mono, in [-1, 1]; empty for a silent clip.
     const std::vector<float>& Samples() const;
-    // Fills the samples from `generator`; false when it names no known sound.
+    // Fills the samples from `generator`; false when it names no known recipe.
     bool Synthesize();
 
   private:
-    // Shared with every clip of the same generator and rate.
+    // Shared with every clip of the engine with the same generator and rate.
     std::shared_ptr<const std::vector<float>> samples_;
 };
 

@@ -8,33 +8,33 @@ namespace eng {
 
 namespace {
 
-// Few engines live at once (one per test case), so a list is plenty.
-std::vector<AudioSystem*>& Systems() {
-    static std::vector<AudioSystem*> systems;
-    return systems;
-}
+// Where the sources of an engine find its audio system.
+struct AudioSystemSlot final : Extension {
+    AudioSystem* system = nullptr;
+};
 
 }  // namespace
 
 AudioSystem::AudioSystem(Engine& engine, std::unique_ptr<AudioBackend> backend)
     : engine_(engine), backend_(std::move(backend)) {
     active_.reserve(16);
-    Systems().push_back(this);
+    AudioSystem*& slot = engine_.Ext<AudioSystemSlot>().system;
+    if (!slot) slot = this;
     engine_.AddSystem(this);
 }
 
 AudioSystem::~AudioSystem() {
     engine_.RemoveSystem(this);
-    std::erase(Systems(), this);
+    if (auto* slot = engine_.FindExt<AudioSystemSlot>(); slot && slot->system == this) {
+        slot->system = nullptr;
+    }
     for (AudioSource* source : active_) source->Detach();
     active_.clear();
 }
 
 AudioSystem* AudioSystem::Find(const Engine& engine) {
-    for (AudioSystem* s : Systems()) {
-        if (&s->engine_ == &engine) return s;
-    }
-    return nullptr;
+    const AudioSystemSlot* slot = engine.FindExt<AudioSystemSlot>();
+    return slot ? slot->system : nullptr;
 }
 
 void AudioSystem::Render() {

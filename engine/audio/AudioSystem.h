@@ -6,7 +6,8 @@
 //   eng::AudioSystem audio(engine, std::make_unique<eng::SilentAudioBackend>(&engine.GetTrace()));
 //
 // It adds itself to the engine and must be destroyed before the engine.
-// Sources find the system of their engine on their own.
+// Sources find the system of their engine on their own; an engine has one
+// (a second one made while the first lives is never found).
 
 #include <memory>
 #include <vector>

@@ -20,7 +20,7 @@ float Oscillator(Wave wave, float phase) {
             return (2.0f / 3.14159265f) * std::asin(std::sin(phase));
         case Wave::Square:
             return std::tanh(3.0f * std::sin(phase)) * 0.8f;
-        case Wave::Saw: {
+        case Wave::Sawtooth: {
             float v = 0;
             for (int k = 1; k <= 6; ++k) v += std::sin(phase * static_cast<float>(k)) / k;
             return v * 0.55f;

@@ -1,7 +1,7 @@
 #pragma once
 // A tiny offline synthesizer: layers of tones and filtered noise written into
-// one mono buffer. It builds the stock sounds when clips load, so the game
-// ships no recorded audio.
+// one mono buffer. Sound recipes (SoundRecipes) are written with it and run
+// when clips load, so a game can ship no recorded audio.
 //
 // Noise comes from the synth's own seeded generator, never from the engine's
 // random stream: synthesizing a clip must not change the game's dice.
@@ -12,7 +12,7 @@
 
 namespace eng {
 
-enum class Wave { Sine, Triangle, Square, Saw };
+enum class Wave { Sine, Triangle, Square, Sawtooth };
 
 class SoundSynth {
   public:

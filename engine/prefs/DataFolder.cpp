@@ -19,17 +19,18 @@ std::filesystem::path HomeFolder() {
 
 }  // namespace
 
-std::filesystem::path DataFolder::Default() {
+std::filesystem::path DataFolder::Default(std::string_view appFolder) {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
         const std::filesystem::path base = xdg;
-        if (base.is_absolute()) return base / kAppFolder;
+        if (base.is_absolute()) return base / appFolder;
     }
-    return HomeFolder() / ".local" / "share" / kAppFolder;
+    return HomeFolder() / ".local" / "share" / appFolder;
 }
 
-std::filesystem::path DataFolder::Resolve(std::string_view overrideDir, std::string& error) {
+std::filesystem::path DataFolder::Resolve(std::string_view appFolder, std::string_view overrideDir,
+                                          std::string& error) {
     const std::filesystem::path folder =
-        overrideDir.empty() ? Default() : std::filesystem::path(overrideDir);
+        overrideDir.empty() ? Default(appFolder) : std::filesystem::path(overrideDir);
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec || !std::filesystem::is_directory(folder, ec)) {

@@ -7,20 +7,24 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/input/InputSystem.h"
-#include "engine/input/Screen.h"
 
 namespace eng {
 
 namespace {
-// Refs, not raw pointers: a camera of a destroyed engine reads as empty.
-std::vector<Ref<Camera>>& Registry() {
-    static std::vector<Ref<Camera>> cameras;
-    return cameras;
+// What the cameras keep per engine. Refs, not raw pointers: a camera whose
+// object is gone reads as empty until the next enable sweeps it out.
+struct CameraState final : Extension {
+    std::vector<Ref<Camera>> enabled;
+    // Used only while no InputSystem of the engine knows the real surface;
+    // the same portrait reference size the Screen facade reports then.
+    int width = InputSystem::kDefaultWidth;
+    int height = InputSystem::kDefaultHeight;
+};
+
+const InputSystem* InputOf(const Engine& engine) {
+    const InputSystem* input = InputSystem::Current();
+    return input && &input->engine() == &engine ? input : nullptr;
 }
-// Used only while no InputSystem knows the real surface; the same portrait
-// reference size the Screen facade reports then.
-int gScreenWidth = 1080;
-int gScreenHeight = 1920;
 }  // namespace
 
 void Camera::Visit(FieldVisitor& v) {
@@ -30,29 +34,40 @@ void Camera::Visit(FieldVisitor& v) {
 }
 
 void Camera::OnEnable() {
-    auto& cams = Registry();
+    auto& cams = engine().Ext<CameraState>().enabled;
     std::erase_if(cams, [](const Ref<Camera>& r) { return !r; });
     cams.emplace_back(this);
 }
 
 void Camera::OnDisable() {
-    std::erase_if(Registry(), [this](const Ref<Camera>& r) { return !r || r.Get() == this; });
+    if (auto* state = engine().FindExt<CameraState>()) {
+        std::erase_if(state->enabled,
+                      [this](const Ref<Camera>& r) { return !r || r.Get() == this; });
+    }
 }
 
 void Camera::AllCameras(std::vector<Camera*>& out) {
-    Engine* current = Engine::CurrentOrNull();
-    for (const auto& r : Registry()) {
+    const Engine* current = Engine::CurrentOrNull();
+    const CameraState* state = current ? current->FindExt<CameraState>() : nullptr;
+    if (!state) return;
+    for (const auto& r : state->enabled) {
         Camera* c = r.Get();
-        if (c && &c->engine() == current && c->IsActiveAndEnabled()) out.push_back(c);
+        if (c && c->IsActiveAndEnabled()) out.push_back(c);
     }
 }
 
 Camera* Camera::Main() {
-    Engine* current = Engine::CurrentOrNull();
+    const Engine* current = Engine::CurrentOrNull();
+    return current ? Main(*current) : nullptr;
+}
+
+Camera* Camera::Main(const Engine& engine) {
+    const CameraState* state = engine.FindExt<CameraState>();
+    if (!state) return nullptr;
     Camera* first = nullptr;
-    for (const auto& r : Registry()) {
+    for (const auto& r : state->enabled) {
         Camera* c = r.Get();
-        if (!c || &c->engine() != current || !c->IsActiveAndEnabled()) continue;
+        if (!c || !c->IsActiveAndEnabled()) continue;
         if (c->CompareTag("MainCamera")) return c;
         if (!first) first = c;
     }
@@ -60,20 +75,40 @@ Camera* Camera::Main() {
 }
 
 void Camera::SetScreenSize(int width, int height) {
-    gScreenWidth = std::max(1, width);
-    gScreenHeight = std::max(1, height);
+    CameraState& state = Engine::Current().Ext<CameraState>();
+    state.width = std::max(1, width);
+    state.height = std::max(1, height);
 }
+
 // Pointer positions and world-to-screen points must agree, so the input's
-// idea of the screen wins whenever there is one.
+// idea of the screen wins whenever the engine has one.
+int Camera::ScreenWidth(const Engine& engine) {
+    if (const InputSystem* input = InputOf(engine)) return input->ScreenWidth();
+    const CameraState* state = engine.FindExt<CameraState>();
+    return state ? state->width : InputSystem::kDefaultWidth;
+}
+int Camera::ScreenHeight(const Engine& engine) {
+    if (const InputSystem* input = InputOf(engine)) return input->ScreenHeight();
+    const CameraState* state = engine.FindExt<CameraState>();
+    return state ? state->height : InputSystem::kDefaultHeight;
+}
 int Camera::ScreenWidth() {
-    return InputSystem::Current() ? Screen::Width() : gScreenWidth;
+    const Engine* current = Engine::CurrentOrNull();
+    return current ? ScreenWidth(*current) : InputSystem::kDefaultWidth;
 }
 int Camera::ScreenHeight() {
-    return InputSystem::Current() ? Screen::Height() : gScreenHeight;
+    const Engine* current = Engine::CurrentOrNull();
+    return current ? ScreenHeight(*current) : InputSystem::kDefaultHeight;
+}
+int Camera::PixelWidth() const {
+    return ScreenWidth(engine());
+}
+int Camera::PixelHeight() const {
+    return ScreenHeight(engine());
 }
 
 float Camera::Aspect() const {
-    return static_cast<float>(ScreenWidth()) / static_cast<float>(ScreenHeight());
+    return static_cast<float>(PixelWidth()) / static_cast<float>(PixelHeight());
 }
 
 Mat4 Camera::ViewMatrix() const {
@@ -96,14 +131,14 @@ Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
     // A point in the camera's plane has no projection; keep it finite.
     if (w > -1e-6f && w < 1e-6f) w = w < 0 ? -1e-6f : 1e-6f;
     Vec3 ndc = Vec3(clip) / w;
-    return {(ndc.x * 0.5f + 0.5f) * static_cast<float>(ScreenWidth()),
-            (ndc.y * 0.5f + 0.5f) * static_cast<float>(ScreenHeight()), -eye.z};
+    return {(ndc.x * 0.5f + 0.5f) * static_cast<float>(PixelWidth()),
+            (ndc.y * 0.5f + 0.5f) * static_cast<float>(PixelHeight()), -eye.z};
 }
 
 ScreenRay Camera::ScreenPointToRay(const Vec3& screen) const {
     Mat4 inv = glm::inverse(ViewProjection());
-    float nx = screen.x / static_cast<float>(ScreenWidth()) * 2 - 1;
-    float ny = screen.y / static_cast<float>(ScreenHeight()) * 2 - 1;
+    float nx = screen.x / static_cast<float>(PixelWidth()) * 2 - 1;
+    float ny = screen.y / static_cast<float>(PixelHeight()) * 2 - 1;
     Vec4 nearH = inv * Vec4(nx, ny, -1, 1);
     Vec4 farH = inv * Vec4(nx, ny, 1, 1);
     Vec3 nearP = Vec3(nearH) / nearH.w;

@@ -4,7 +4,8 @@
 //
 // Screen coordinates are pixels with the origin at the bottom-left corner and
 // y growing upwards, the same convention as pointer input. The screen size is
-// the window's (or a test's) and is set by whoever owns the surface.
+// the window's (or a test's) and is set by whoever owns the surface. The
+// enabled cameras and the settable size are kept per engine.
 
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "engine/core/Math.h"
 
 namespace eng {
+
+class Engine;
 
 struct ScreenRay {
     Vec3 origin{0, 0, 0};
@@ -31,19 +34,24 @@ class Camera final : public Component {
     void OnEnable() override;
     void OnDisable() override;
 
-    // The enabled camera tagged "MainCamera" of the current engine, else the
-    // first enabled camera, else null.
+    // The enabled camera tagged "MainCamera" of the current engine (or of
+    // `engine`), else the first enabled camera, else null.
     static Camera* Main();
+    static Camera* Main(const Engine& engine);
     // Every enabled camera of the current engine, in the order they were enabled.
     static void AllCameras(std::vector<Camera*>& out);
 
-    // The drawing surface in pixels: the InputSystem's screen when there is
-    // one (eng::Screen), otherwise this settable size (default 1080 x 1920).
+    // The drawing surface in pixels: the engine's InputSystem's screen when
+    // there is one (eng::Screen), otherwise the engine's settable size
+    // (default 1080 x 1920). The static forms mean the current engine.
     static void SetScreenSize(int width, int height);
     static int ScreenWidth();
     static int ScreenHeight();
-    int PixelWidth() const { return ScreenWidth(); }
-    int PixelHeight() const { return ScreenHeight(); }
+    static int ScreenWidth(const Engine& engine);
+    static int ScreenHeight(const Engine& engine);
+    // The surface of this camera's own engine.
+    int PixelWidth() const;
+    int PixelHeight() const;
     float Aspect() const;
 
     // x, y in pixels; z is the distance in front of the camera along its view

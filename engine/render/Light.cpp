@@ -14,8 +14,8 @@ void Light::OnEnable() {
 void Light::OnDisable() {
     RenderList<Light>::Remove(this, renderSlot_);
 }
-const std::vector<Light*>& Light::Enabled() {
-    return RenderList<Light>::Items();
+const std::vector<Light*>& Light::Enabled(const Engine& engine) {
+    return RenderList<Light>::Of(engine);
 }
 
 void Light::Visit(FieldVisitor& v) {

@@ -20,7 +20,8 @@ class Light final : public Component {
     void OnEnable() override;
     void OnDisable() override;
     Vec3 Direction() const;
-    static const std::vector<Light*>& Enabled();
+    // Every enabled light of `engine` (see RenderRegistry.h).
+    static const std::vector<Light*>& Enabled(const Engine& engine);
     int& RenderSlot() { return renderSlot_; }
 
   private:

@@ -3,8 +3,7 @@
 namespace eng {
 
 void Material::Visit(FieldVisitor& v) {
-    v.Field("shader", shader);
-    v.Field("mainTexture", mainTexture);
+    v.Field("shading", shading);
     v.Field("colors", colors_);
     v.Field("textures", textures_);
     ++version_;

@@ -1,14 +1,14 @@
 #pragma once
-// A material: a shader name plus named colour and texture properties
+// A material: a shading kind plus named colour and texture properties
 // ("_Color", "_TintColor", "_MainTex" offset and scale, sky colours).
 //
 // A material is a data asset that many renderers share; writing to a shared
 // material changes every renderer that uses it. Renderer::GetMaterial() makes
-// a renderer's own copy on first use, so per-object effects (a tile's flash, a
-// treadmill's scroll) stay local.
+// a renderer's own copy on first use, so per-object effects (one block's
+// flash, one band's scrolling texture) stay local.
 //
 // Authored as
-//   {"shader": "Lit", "mainTexture": "stripes",
+//   {"shading": "Stripes",
 //    "colors": [{"name": "_Color", "value": [1, 0.5, 0, 1]}],
 //    "textures": [{"name": "_MainTex", "offset": [0, 0], "scale": [1, 4]}]}
 
@@ -43,12 +43,11 @@ class Material final : public DataAsset {
         }
     };
 
-    // "Lit" (default), "Unlit", "Additive" (glows, sparks), "Sky" (gradient
-    // from _SkyTop/_SkyHorizon/_SkyBottom), "Lava", "Rainbow".
-    std::string shader = "Lit";
-    // A procedural texture by name ("stripes", "rainbow", "checker", "lava");
-    // empty for none.
-    std::string mainTexture;
+    // How the surface is shaded: the name of a kind the drawing code knows
+    // (gl/ShadingRegistry.h), one of the engine's ("Lit", the default,
+    // "Unlit", "AdditiveGlow", "Stripes", "Checker", "AnimatedNoise",
+    // "RainbowScroll") or one a game registers. Absent in a file: "Lit".
+    std::string shading = "Lit";
 
     Material() = default;
     Material(const Material&) = default;

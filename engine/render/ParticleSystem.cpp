@@ -60,8 +60,8 @@ ParticleSystem::~ParticleSystem() {
 void ParticleSystem::OnDisable() {
     RenderList<ParticleSystem>::Remove(this, renderSlot_);
 }
-const std::vector<ParticleSystem*>& ParticleSystem::Enabled() {
-    return RenderList<ParticleSystem>::Items();
+const std::vector<ParticleSystem*>& ParticleSystem::Enabled(const Engine& engine) {
+    return RenderList<ParticleSystem>::Of(engine);
 }
 
 void ParticleSystem::OnEnable() {

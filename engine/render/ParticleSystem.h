@@ -64,7 +64,8 @@ class ParticleSystem final : public Component {
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    static const std::vector<ParticleSystem*>& Enabled();
+    // Every enabled particle system of `engine` (see RenderRegistry.h).
+    static const std::vector<ParticleSystem*>& Enabled(const Engine& engine);
     int& RenderSlot() { return renderSlot_; }
     void Update() override;
 

@@ -1,28 +1,39 @@
 #pragma once
-// The enabled render components of every engine, so that drawing walks a flat
+// The enabled render components of one engine, so that drawing walks a flat
 // list instead of the scene tree. Components join in OnEnable and leave in
 // OnDisable and in their destructor, so a list never holds a freed object.
+// Each list is an extension of its engine: two engines never see each
+// other's components.
 
 #include <vector>
+
+#include "engine/core/Engine.h"
 
 namespace eng {
 
 template <class T>
-class RenderList {
+class RenderList final : public Extension {
   public:
-    static const std::vector<T*>& Items() { return Storage(); }
+    // The enabled components of type T of `engine` (empty when it has none).
+    static const std::vector<T*>& Of(const Engine& engine) {
+        static const std::vector<T*> kNone;
+        const RenderList* list = engine.FindExt<RenderList>();
+        return list ? list->items_ : kNone;
+    }
     static void Add(T* item, int& slot) {
         if (slot >= 0) return;
-        slot = static_cast<int>(Storage().size());
-        Storage().push_back(item);
+        auto& items = item->engine().template Ext<RenderList>().items_;
+        slot = static_cast<int>(items.size());
+        items.push_back(item);
     }
     // Swap-remove: the last item takes the freed place, so leaving is O(1).
     static void Remove(T* item, int& slot) {
-        auto& items = Storage();
-        if (slot < 0 || slot >= static_cast<int>(items.size()) || items[slot] != item) {
+        RenderList* list = slot >= 0 ? item->engine().template FindExt<RenderList>() : nullptr;
+        if (!list || slot >= static_cast<int>(list->items_.size()) || list->items_[slot] != item) {
             slot = -1;
             return;
         }
+        auto& items = list->items_;
         T* last = items.back();
         items[slot] = last;
         last->RenderSlot() = slot;
@@ -31,10 +42,7 @@ class RenderList {
     }
 
   private:
-    static std::vector<T*>& Storage() {
-        static std::vector<T*> items;
-        return items;
-    }
+    std::vector<T*> items_;
 };
 
 }  // namespace eng

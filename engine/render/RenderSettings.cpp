@@ -5,9 +5,11 @@
 namespace eng {
 
 namespace {
-// A Ref empties itself when its engine goes, so a later engine never sees
-// settings left over from an earlier one.
-Ref<RenderSettings> gCurrent;
+// The engine's settings in use. A Ref, because the object holding them can be
+// destroyed while the engine lives on.
+struct SettingsSlot final : Extension {
+    Ref<RenderSettings> current;
+};
 }  // namespace
 
 void RenderSettings::Visit(FieldVisitor& v) {
@@ -22,22 +24,27 @@ void RenderSettings::Visit(FieldVisitor& v) {
 }
 
 void RenderSettings::Awake() {
-    if (!Find()) gCurrent = this;
+    if (!Find(engine())) engine().Ext<SettingsSlot>().current = this;
 }
 
 RenderSettings* RenderSettings::Find() {
-    RenderSettings* s = gCurrent.Get();
-    Engine* e = Engine::CurrentOrNull();
-    if (!s || !e || &s->engine() != e || s->gameObject().IsDestroyed()) return nullptr;
+    const Engine* e = Engine::CurrentOrNull();
+    return e ? Find(*e) : nullptr;
+}
+
+RenderSettings* RenderSettings::Find(const Engine& engine) {
+    const SettingsSlot* slot = engine.FindExt<SettingsSlot>();
+    RenderSettings* s = slot ? slot->current.Get() : nullptr;
+    if (!s || s->gameObject().IsDestroyed()) return nullptr;
     return s;
 }
 
 RenderSettings& RenderSettings::Current() {
-    if (RenderSettings* s = Find()) return *s;
     Engine& e = Engine::Current();
+    if (RenderSettings* s = Find(e)) return *s;
     GameObject* holder = e.CreateDetached("RenderSettings");
     auto* settings = holder->AddComponent<RenderSettings>();
-    gCurrent = settings;
+    e.Ext<SettingsSlot>().current = settings;
     e.MakeLive(*holder, e.PersistentScene());
     return *settings;
 }

@@ -3,9 +3,9 @@
 // engine, reached through RenderSettings::Current(); it survives scene loads,
 // so what the environment switcher sets stays until it sets it again.
 //
-// The sky is a material with the shader "Sky" and the colours "_SkyTop",
-// "_SkyHorizon" and "_SkyBottom"; with no sky material a default gradient is
-// drawn.
+// The sky is a material with the colours "_SkyTop", "_SkyHorizon",
+// "_SkyBottom" and "_Clouds" (its alpha is the cloud cover); with no sky
+// material a default gradient is drawn.
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -32,8 +32,10 @@ class RenderSettings final : public Component {
     // survives loads. An authored RenderSettings that wakes up first is used
     // instead.
     static RenderSettings& Current();
-    // The current engine's settings if any exist yet, without making them.
+    // The current engine's (or `engine`'s) settings if any exist yet, without
+    // making them.
     static RenderSettings* Find();
+    static RenderSettings* Find(const Engine& engine);
 
     void Visit(FieldVisitor& v) override;
     void Awake() override;

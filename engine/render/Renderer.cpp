@@ -13,8 +13,8 @@ void Renderer::OnEnable() {
 void Renderer::OnDisable() {
     RenderList<Renderer>::Remove(this, renderSlot_);
 }
-const std::vector<Renderer*>& Renderer::Enabled() {
-    return RenderList<Renderer>::Items();
+const std::vector<Renderer*>& Renderer::Enabled(const Engine& engine) {
+    return RenderList<Renderer>::Of(engine);
 }
 
 void Renderer::Visit(FieldVisitor& v) {

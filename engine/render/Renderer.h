@@ -1,5 +1,5 @@
 #pragma once
-// Base of everything that draws with materials: meshes, the character,
+// Base of everything that draws with materials: meshes, figures,
 // trails. Its enabled flag hides it without touching the object.
 //
 // SharedMaterial() is the asset as authored and shared with other renderers;
@@ -20,8 +20,8 @@ class Renderer : public Component {
     void Visit(FieldVisitor& v) override;
     void OnEnable() override;
     void OnDisable() override;
-    // Every enabled renderer of every engine (see RenderRegistry.h).
-    static const std::vector<Renderer*>& Enabled();
+    // Every enabled renderer of `engine` (see RenderRegistry.h).
+    static const std::vector<Renderer*>& Enabled(const Engine& engine);
     int& RenderSlot() { return renderSlot_; }
 
     Material* SharedMaterial() const;

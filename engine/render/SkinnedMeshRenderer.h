@@ -1,12 +1,9 @@
 #pragma once
-// The character's body. The mesh is known by its asset name ("boy",
-// "motorcyclist", "girl", ...); the drawing code turns it into a box-limbed
-// figure whose pose follows the Animator state of the object or its parents
-// (Idle, Run, Fall, Dance), or `poseState` when there is no Animator.
-//
-// Material slots: slot 0 is the outfit and slot 1 the skin and trousers,
-// except for "boy" and "motorcyclist", whose models take the two the other
-// way round (the game swaps the list for them, so both end up alike).
+// An animated body. The mesh is known by its asset name; the drawing code
+// turns it into the figure registered under that name (gl/PoseRegistry.h),
+// whose pose follows the Animator state of the object or its parents, or
+// `poseState` when there is no Animator. Which material slot dresses which
+// part is the figure's business.
 
 #include <string>
 #include <string_view>
@@ -19,7 +16,7 @@ class SkinnedMeshRenderer final : public Renderer {
     LB_COMPONENT(SkinnedMeshRenderer)
 
   public:
-    std::string mesh = "boy";
+    std::string mesh;
     // Used when no Animator drives the pose.
     std::string poseState = "Idle";
 
@@ -27,11 +24,6 @@ class SkinnedMeshRenderer final : public Renderer {
 
     const std::string& MeshName() const { return mesh; }
     void SetMesh(std::string_view name) { mesh = std::string(name); }
-    // True for the models whose two materials are stored the other way round.
-    static bool SwapsMaterials(std::string_view meshName);
-    // The outfit and skin slots after the per-model order is taken into account.
-    Material* OutfitMaterial() const;
-    Material* SkinMaterial() const;
 };
 
 }  // namespace eng

@@ -17,6 +17,7 @@
 #include "engine/ui/UiTypes.h"
 #include "game/GameTypes.h"
 #include "game/flow/GameManager.h"
+#include "game/look/GameSounds.h"
 #include "game/runner/PlayerController.h"
 #include "game/ui/UIManager.h"
 #include "platform/Platform.h"
@@ -46,6 +47,7 @@ eng::TypeRegistry& Registry() {
 // stick and a finish ahead of it, and a tap area wired to the start.
 TEST(SceneDataTest, ShippedScenesLoadAndHoldTheLevelLoop) {
     eng::Engine engine(eng::EngineConfig{.seed = 1, .logToStderr = false});
+    RegisterGameSounds(engine);
     eng::SceneContext::Of(engine).SetRegistry(Registry());
     eng::PrefsStore prefs;
     eng::Prefs::Bind(&prefs);
@@ -76,6 +78,7 @@ TEST(SceneDataTest, ShippedScenesLoadAndHoldTheLevelLoop) {
 // level the next launch starts from.
 TEST(SceneDataTest, FirstLevelIsLostByFallingAndTheAdvanceIsSaved) {
     eng::Engine engine(eng::EngineConfig{.seed = 1, .logToStderr = false});
+    RegisterGameSounds(engine);
     eng::SceneContext::Of(engine).SetRegistry(Registry());
     engine.GetTrace().Capture(true);
     eng::PrefsStore prefs;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -16,9 +17,10 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/TrailRenderer.h"
-#include "engine/render/gl/CharacterPose.h"
-#include "engine/render/gl/MeshBuilder.h"
+#include "engine/render/gl/MeshRegistry.h"
 #include "engine/render/gl/Shaders.h"
+#include "engine/render/gl/ShadingRegistry.h"
+#include "engine/render/gl/SpriteRegistry.h"
 
 namespace eng::gl {
 
@@ -34,8 +36,7 @@ Vec4 Rgba(const Color& c) {
 constexpr Color kDefaultSkyTop{0.28f, 0.55f, 0.95f, 1};
 constexpr Color kDefaultSkyHorizon{0.78f, 0.9f, 1.0f, 1};
 constexpr Color kDefaultSkyBottom{0.55f, 0.7f, 0.88f, 1};
-constexpr Color kDefaultSkin{1.0f, 0.8f, 0.64f, 1};
-// The haze of the default look: far enough that the course near the runner
+// The haze of the default look: far enough that what is near the camera
 // stays crisp, close enough that the far end melts into the horizon.
 constexpr float kDefaultFogStart = 60;
 constexpr float kDefaultFogEnd = 260;
@@ -45,9 +46,24 @@ Vec3 HueRgb(float h) {
     return {Clamp01(std::fabs(h * 6 - 3) - 1), Clamp01(2 - std::fabs(h * 6 - 2)),
             Clamp01(2 - std::fabs(h * 6 - 4))};
 }
+
+// The extent of a mesh around its origin, the larger side of each axis.
+Vec3 HalfExtent(const MeshData& data) {
+    Vec3 half(0);
+    for (const Vertex& v : data.vertices) half = glm::max(half, glm::abs(v.position));
+    return half;
+}
+
+Color TintOf(const Material* m) {
+    return m ? m->GetColor(m->HasProperty("_TintColor") ? "_TintColor" : "_Color") : Color{};
+}
 }  // namespace
 
-GlRenderer::GlRenderer(Engine& engine) : engine_(engine) {}
+GlRenderer::GlRenderer(Engine& engine)
+    : engine_(engine),
+      meshRegistry_(MeshRegistry::Of(engine)),
+      shadingRegistry_(ShadingRegistry::Of(engine)),
+      poseRegistry_(PoseRegistry::Of(engine)) {}
 
 GlRenderer::~GlRenderer() {
     if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
@@ -59,49 +75,81 @@ bool GlRenderer::Init(const std::string& fontPath) {
         !sprite_.Build(shaders::kSpriteVertex, shaders::kSpriteFragment, "sprite")) {
         return false;
     }
-    for (int k = 0; k < kMeshKinds; ++k) {
-        meshes_[static_cast<size_t>(k)] = std::make_unique<GpuMesh>();
-        meshes_[static_cast<size_t>(k)]->Upload(MeshBuilder::Build(static_cast<MeshKind>(k)));
-    }
-    for (auto& g : groups_) g.reserve(64);
     worldAlpha_.Init();
     worldAdditive_.Init();
     glGenVertexArrays(1, &emptyVao_);
     if (!fontPath.empty()) font_.Load(fontPath);
-    painter_ = std::make_unique<UiPainter>(font_);
+    painter_ = std::make_unique<UiPainter>(font_, &SpriteRegistry::Of(engine_));
     painter_->Init();
     ready_ = true;
+    SyncRegistries();
     return true;
 }
 
 void GlRenderer::Render() {
-    RenderFrame(Camera::ScreenWidth(), Camera::ScreenHeight());
+    RenderFrame(Camera::ScreenWidth(engine_), Camera::ScreenHeight(engine_));
+}
+
+void GlRenderer::SyncRegistries() {
+    const auto& entries = meshRegistry_.Entries();
+    if (meshes_.size() != entries.size() || meshVersion_ != meshRegistry_.Version()) {
+        meshes_.resize(entries.size());
+        for (size_t i = 0; i < entries.size(); ++i) {
+            MeshData data = entries[i].build();
+            meshes_[i].mesh = std::make_unique<GpuMesh>();
+            meshes_[i].mesh->Upload(data);
+            meshes_[i].halfExtent = HalfExtent(data);
+        }
+        meshVersion_ = meshRegistry_.Version();
+    }
+    const auto& kinds = shadingRegistry_.Entries();
+    // The draw order follows the shader's own codes, mode first, so that
+    // what blends over what does not depend on the order kinds were added.
+    kindOrder_.resize(kinds.size());
+    std::iota(kindOrder_.begin(), kindOrder_.end(), 0);
+    std::sort(kindOrder_.begin(), kindOrder_.end(), [&kinds](int a, int b) {
+        const ShadingKind& ka = kinds[static_cast<size_t>(a)].kind;
+        const ShadingKind& kb = kinds[static_cast<size_t>(b)].kind;
+        if (ka.mode != kb.mode) return ka.mode < kb.mode;
+        if (ka.pattern != kb.pattern) return ka.pattern < kb.pattern;
+        return a < b;
+    });
+    kinds_ = kinds.size();
+    const size_t groups = meshes_.size() * kinds_ * 2;
+    if (groups_.size() != groups) {
+        groups_.resize(groups);
+        for (auto& g : groups_) g.reserve(64);
+    }
+}
+
+void GlRenderer::WarnOnce(std::string message) {
+    if (std::find(warned_.begin(), warned_.end(), message) != warned_.end()) return;
+    Log::Warning(message);
+    warned_.push_back(std::move(message));
+}
+
+int GlRenderer::ShadingOf(const Material* m) {
+    if (!m) return ShadingRegistry::kLit;
+    int kind = shadingRegistry_.Find(m->shading);
+    if (kind >= 0) return kind;
+    WarnOnce("renderer: unknown shading '" + m->shading + "' in material '" + m->Path() +
+             "', drawn lit");
+    return ShadingRegistry::kLit;
 }
 
 GlRenderer::Look GlRenderer::LookOf(const Material* m, const Color& fallback) {
     Look look;
     look.color = Rgba(fallback);
     if (!m) return look;
-    const std::string& shader = m->shader;
-    if (shader == "Unlit") look.mode = 1;
-    if (shader == "Additive") look.mode = 2;
-    if (shader == "Lava") look.mode = 3;
-    if (shader == "Rainbow") look.pattern = 3;
-    const std::string& tex = m->mainTexture;
-    if (tex == "stripes") look.pattern = 1;
-    if (tex == "checker") look.pattern = 2;
-    if (tex == "rainbow") look.pattern = 3;
-    if (tex == "lava") look.mode = 3;
-    bool tint = look.mode == 2 && m->HasProperty("_TintColor");
+    look.shading = ShadingOf(m);
+    const bool glow = shadingRegistry_.Entries()[static_cast<size_t>(look.shading)].kind.mode ==
+                      ShadingMode::Glow;
+    bool tint = glow && m->HasProperty("_TintColor");
     look.color = Rgba(m->GetColor(tint ? "_TintColor" : "_Color"));
     Vec2 o = m->GetTextureOffset("_MainTex"), s = m->GetTextureScale("_MainTex");
     look.uvst = {o.x, o.y, s.x, s.y};
-    look.transparent = look.mode == 2 || look.color.a < 0.99f;
+    look.transparent = glow || look.color.a < 0.99f;
     return look;
-}
-
-int GlRenderer::GroupIndex(int mesh, const Look& look) {
-    return ((mesh * 4 + look.mode) * 4 + look.pattern) * 2 + (look.transparent ? 1 : 0);
 }
 
 void GlRenderer::RenderFrame(int width, int height) {
@@ -110,7 +158,9 @@ void GlRenderer::RenderFrame(int width, int height) {
     if (!ready_) return;
     glViewport(0, 0, width, height);
 
-    const RenderSettings* settings = RenderSettings::Find();
+    SyncRegistries();
+
+    const RenderSettings* settings = RenderSettings::Find(engine_);
     static const RenderSettings kDefaults;
     const RenderSettings& s = settings ? *settings : kDefaults;
     const Material* skyMat = s.skybox.Get();
@@ -133,8 +183,7 @@ void GlRenderer::RenderFrame(int width, int height) {
 
     lightDir_ = glm::normalize(Vec3(-0.35f, 0.85f, -0.4f));
     lightColor_ = Vec3(1.0f, 0.97f, 0.9f);
-    for (Light* light : Light::Enabled()) {
-        if (&light->engine() != &engine_) continue;
+    for (Light* light : Light::Enabled(engine_)) {
         lightDir_ = -glm::normalize(light->Direction());
         lightColor_ = Rgb(light->color) * light->intensity;
         break;
@@ -145,7 +194,7 @@ void GlRenderer::RenderFrame(int width, int height) {
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    if (Camera* camera = Camera::Main(); camera && &camera->engine() == &engine_) {
+    if (Camera* camera = Camera::Main(engine_)) {
         viewProj_ = camera->ViewProjection();
         cameraPos_ = camera->transform().Position();
         cameraRight_ = camera->transform().Right();
@@ -212,22 +261,23 @@ void GlRenderer::Gather(const Camera& camera) {
     worldAlpha_.Clear();
     worldAdditive_.Clear();
 
-    for (Renderer* r : Renderer::Enabled()) {
-        if (&r->engine() != &engine_ || !r->gameObject().ActiveInHierarchy()) continue;
+    for (Renderer* r : Renderer::Enabled(engine_)) {
+        if (!r->gameObject().ActiveInHierarchy()) continue;
         if (auto* mesh = dynamic_cast<MeshRenderer*>(r)) {
-            if (mesh->Kind() == MeshKind::Character) {
-                AddCharacter(
-                    *mesh, "Run",
-                    mesh->SharedMaterial() ? mesh->SharedMaterial()->GetMainColor() : Color{},
-                    mesh->MaterialAt(1) ? mesh->MaterialAt(1)->GetMainColor() : kDefaultSkin);
+            if (int index = meshRegistry_.Find(mesh->mesh); index >= 0) {
+                AddMesh(*mesh, index);
+            } else if (const Figure* figure = poseRegistry_.Find(mesh->mesh)) {
+                AddFigure(*mesh, *figure, mesh->mesh, {});
             } else {
-                AddMesh(*mesh);
+                WarnOnce("MeshRenderer: unknown mesh '" + mesh->mesh + "', drawn as a box");
+                AddMesh(*mesh, MeshRegistry::kBox);
             }
         } else if (auto* body = dynamic_cast<SkinnedMeshRenderer*>(r)) {
-            Color outfit = body->OutfitMaterial() ? body->OutfitMaterial()->GetMainColor()
-                                                  : Color{0.2f, 0.5f, 1, 1};
-            Color skin = body->SkinMaterial() ? body->SkinMaterial()->GetMainColor() : kDefaultSkin;
-            AddCharacter(*body, body->poseState, outfit, skin);
+            if (const Figure* figure = poseRegistry_.FindOrDefault(body->mesh)) {
+                AddFigure(*body, *figure, body->mesh, body->poseState);
+            } else {
+                WarnOnce("SkinnedMeshRenderer: no figure for mesh '" + body->mesh + "'");
+            }
         }
     }
     for (const Vec3& feet : shadowCasters_) AddShadow(feet, 0.55f);
@@ -235,16 +285,15 @@ void GlRenderer::Gather(const Camera& camera) {
     AddParticles(camera);
 }
 
-void GlRenderer::AddMesh(const MeshRenderer& r) {
-    MeshKind kind = r.Kind();
+void GlRenderer::AddMesh(const MeshRenderer& r, int mesh) {
+    const MeshStyle& style = meshRegistry_.Entries()[static_cast<size_t>(mesh)].style;
     Look look = LookOf(r.SharedMaterial(), Color{0.8f, 0.8f, 0.8f, 1});
     Mat4 model = r.transform().LocalToWorldMatrix();
-    Group(static_cast<int>(kind), look).push_back({model, look.color, look.uvst});
-    if (kind == MeshKind::FinishTile && !r.label.empty()) AddLabel(r, model);
-    if (!look.transparent &&
-        (kind == MeshKind::Box || kind == MeshKind::FinishTile || kind == MeshKind::Plane)) {
+    Group(mesh, look).push_back({model, look.color, look.uvst});
+    if (style.showsLabel && !r.label.empty()) AddLabel(r, model);
+    if (!look.transparent && style.takesShadows) {
         // World bounds of the top face, for blob shadows.
-        Vec3 half = kind == MeshKind::Plane ? Vec3(5, 0, 5) : Vec3(0.5f);
+        const Vec3& half = meshes_[static_cast<size_t>(mesh)].halfExtent;
         Vec3 centre(model[3]);
         Vec3 extent(0);
         for (int axis = 0; axis < 3; ++axis) extent += glm::abs(Vec3(model[axis])) * half[axis];
@@ -253,25 +302,17 @@ void GlRenderer::AddMesh(const MeshRenderer& r) {
     }
 }
 
-void GlRenderer::AddCharacter(const Renderer& r, const std::string& stateFallback,
-                              const Color& outfit, const Color& skin) {
-    std::string_view state = stateFallback;
-    Pose pose;
-    if (const Animator* animator = r.gameObject().GetComponentInParent<Animator>()) {
-        // A disabled animator is the ragdoll's cue: the body goes limp.
-        pose = animator->IsActiveAndEnabled()
-                   ? CharacterPose::FromStateName(animator->GetCurrentStateName())
-                   : Pose::Limp;
-    } else {
-        pose = CharacterPose::FromStateName(state);
-    }
-    Mat4 root = r.transform().LocalToWorldMatrix();
-    Look look;
-    look.color = Rgba(outfit);
+void GlRenderer::AddFigure(const Renderer& r, const Figure& figure, std::string_view mesh,
+                           std::string_view poseState) {
     // Phase by object so a crowd of figures does not move in lockstep.
     float phase = static_cast<float>(r.InstanceId() % 97) * 0.137f;
-    CharacterPose::Build(pose, time_ + phase, root, outfit, skin,
-                         Group(static_cast<int>(MeshKind::Box), look));
+    FigureRequest request{.renderer = r,
+                          .mesh = mesh,
+                          .animator = r.gameObject().GetComponentInParent<Animator>(),
+                          .poseState = poseState,
+                          .time = time_ + phase,
+                          .root = r.transform().LocalToWorldMatrix()};
+    figure(request, Group(MeshRegistry::kBox, Look{}));
     shadowCasters_.push_back(r.transform().Position());
 }
 
@@ -299,8 +340,8 @@ void GlRenderer::AddShadow(const Vec3& feet, float radius) {
 
 void GlRenderer::AddLabel(const MeshRenderer& r, const Mat4& model) {
     if (!font_.Loaded()) return;
-    // Laid on the top face, reading left to right along the tile's X with
-    // the letters' tops towards +Z, which is how the following camera sees it.
+    // Laid on the top face, reading left to right along the mesh's X with
+    // the letters' tops towards +Z, which is how a camera behind and above sees it.
     Vec3 right(model[0]), forward(model[2]);
     float sx = glm::length(right), sz = glm::length(forward);
     if (sx < 1e-4f || sz < 1e-4f) return;
@@ -314,7 +355,7 @@ void GlRenderer::AddLabel(const MeshRenderer& r, const Mat4& model) {
     font_.Layout(r.label, size, glyphs_);
     Vec4 extra(0, 0, 0, static_cast<float>(SpriteShape::Glyph));
     for (int pass = 0; pass < 2; ++pass) {
-        // A soft dark copy underneath keeps the white readable on pale tiles.
+        // A soft dark copy underneath keeps the white readable on pale faces.
         Vec3 shift = pass == 0 ? right * (size * 0.04f) - forward * (size * 0.04f) : Vec3(0);
         Vec4 color = pass == 0 ? Vec4(0, 0, 0, 0.35f) : Vec4(1, 1, 1, 1);
         for (const GlyphQuad& g : glyphs_) {
@@ -334,16 +375,16 @@ void GlRenderer::AddLabel(const MeshRenderer& r, const Mat4& model) {
 
 void GlRenderer::AddTrails(const Camera& camera) {
     (void)camera;
-    for (Renderer* r : Renderer::Enabled()) {
+    const auto& kinds = shadingRegistry_.Entries();
+    for (Renderer* r : Renderer::Enabled(engine_)) {
         auto* trail = dynamic_cast<TrailRenderer*>(r);
-        if (!trail || &trail->engine() != &engine_ || !trail->gameObject().ActiveInHierarchy())
-            continue;
+        if (!trail || !trail->gameObject().ActiveInHierarchy()) continue;
         const auto& pts = trail->Points();
         if (pts.size() < 2) continue;
         Material* m = trail->SharedMaterial();
-        Color tint =
-            m ? m->GetColor(m->HasProperty("_TintColor") ? "_TintColor" : "_Color") : Color{};
-        bool additive = m && m->shader == "Additive";
+        Color tint = TintOf(m);
+        bool additive =
+            m && kinds[static_cast<size_t>(ShadingOf(m))].kind.mode == ShadingMode::Glow;
         SpriteBatch& batch = additive ? worldAdditive_ : worldAlpha_;
         const Vec2 uv[4] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}};
         const Vec4 extra(0);
@@ -386,13 +427,15 @@ void GlRenderer::AddTrails(const Camera& camera) {
 
 void GlRenderer::AddParticles(const Camera& camera) {
     (void)camera;
-    for (ParticleSystem* ps : ParticleSystem::Enabled()) {
-        if (&ps->engine() != &engine_ || ps->ParticleCount() == 0) continue;
+    const auto& kinds = shadingRegistry_.Entries();
+    for (ParticleSystem* ps : ParticleSystem::Enabled(engine_)) {
+        if (ps->ParticleCount() == 0) continue;
         const Material* m = ps->material.Get();
-        bool additive = !ps->randomColor && (!m || m->shader == "Additive");
+        bool additive =
+            !ps->randomColor &&
+            (!m || kinds[static_cast<size_t>(ShadingOf(m))].kind.mode == ShadingMode::Glow);
         SpriteBatch& batch = additive ? worldAdditive_ : worldAlpha_;
-        Color tint =
-            m ? m->GetColor(m->HasProperty("_TintColor") ? "_TintColor" : "_Color") : Color{};
+        Color tint = TintOf(m);
         SpriteShape shape = ps->randomColor ? SpriteShape::Solid : SpriteShape::SoftDot;
         Vec4 extra(0, 0, 0, static_cast<float>(shape));
         const Vec2 uv[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
@@ -431,27 +474,29 @@ void GlRenderer::DrawGroups(bool transparent) {
     world_.Set("u_skyBottom", skyBottom_);
     world_.Set("u_ambient", ambient_);
     world_.Set("u_time", time_);
-    for (int mesh = 0; mesh < kMeshKinds; ++mesh) {
-        for (int mode = 0; mode < 4; ++mode) {
-            for (int pattern = 0; pattern < 4; ++pattern) {
-                Look look;
-                look.mode = mode;
-                look.pattern = pattern;
-                look.transparent = transparent;
-                auto& list = groups_[GroupIndex(mesh, look)];
-                if (list.empty()) continue;
-                if (transparent) {
-                    glBlendFunc(GL_SRC_ALPHA, mode == 2 ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-                }
-                world_.Set("u_mode", mode);
-                world_.Set("u_pattern", pattern);
-                auto kind = static_cast<MeshKind>(mesh);
-                world_.Set("u_edges",
-                           kind == MeshKind::Box || kind == MeshKind::FinishTile ? 1 : 0);
-                meshes_[static_cast<size_t>(mesh)]->DrawInstanced(list);
-                ++stats_.drawCalls;
-                stats_.instances += static_cast<int>(list.size());
+    const auto& kinds = shadingRegistry_.Entries();
+    for (size_t mesh = 0; mesh < meshes_.size(); ++mesh) {
+        const MeshStyle& style = meshRegistry_.Entries()[mesh].style;
+        for (int shading : kindOrder_) {
+            Look look;
+            look.shading = shading;
+            look.transparent = transparent;
+            auto& list = groups_[GroupIndex(static_cast<int>(mesh), look)];
+            if (list.empty()) continue;
+            const ShadingKind& kind = kinds[static_cast<size_t>(shading)].kind;
+            if (transparent) {
+                glBlendFunc(GL_SRC_ALPHA,
+                            kind.mode == ShadingMode::Glow ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
             }
+            world_.Set("u_mode", static_cast<int>(kind.mode));
+            world_.Set("u_pattern", static_cast<int>(kind.pattern));
+            world_.Set("u_noiseCalm", kind.calm);
+            world_.Set("u_noiseBright", kind.bright);
+            world_.Set("u_noiseGlint", kind.glint);
+            world_.Set("u_edges", style.faceEdges ? 1 : 0);
+            meshes_[mesh].mesh->DrawInstanced(list);
+            ++stats_.drawCalls;
+            stats_.instances += static_cast<int>(list.size());
         }
     }
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

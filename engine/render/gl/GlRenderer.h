@@ -3,27 +3,32 @@
 // (the same shaders build for GLES 3.0). As an engine System it renders in
 // the frame's rendering phase; it needs a current GL context from Init on.
 //
-// One frame: sky gradient, then every mesh kind and look as one instanced
-// draw, the box-limbed characters folded into the box draw, then blob
-// shadows, tile labels and trails, glows, particles, then the engine's UI
-// canvases and the overlays last, in one draw. A whole level costs a few
-// dozen draw calls.
+// One frame: sky gradient, then every mesh and shading kind as one instanced
+// draw, the posed figures folded into the box draw, then blob shadows, mesh
+// labels and trails, glows, particles, then the engine's UI canvases and the
+// overlays last, in one draw. A whole level costs a few dozen draw calls.
 //
-// The view is Camera::Main(); the sky, fog and ambient come from
-// RenderSettings and the first enabled Light. A world that sets neither a sky
+// What it can draw comes from the engine's registries: meshes
+// (MeshRegistry), shading kinds (ShadingRegistry), figures (PoseRegistry)
+// and UI sprites (SpriteRegistry). What is registered after Init is picked
+// up at the next frame.
+//
+// The view is the engine's main camera; the sky, fog and ambient come from
+// its RenderSettings and first enabled Light. A world that sets neither a sky
 // material nor fog gets a clear summer sky with a light haze at the horizon,
-// so a bare level still reads as outdoors.
+// so a bare scene still reads as outdoors.
 
-#include <array>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/render/gl/Font.h"
 #include "engine/render/gl/GpuMesh.h"
+#include "engine/render/gl/PoseRegistry.h"
 #include "engine/render/gl/ShaderProgram.h"
 #include "engine/render/gl/SpriteBatch.h"
 #include "engine/render/gl/UiPainter.h"
@@ -45,6 +50,10 @@ struct RenderStats {
     int particles = 0;
     double cpuMilliseconds = 0;  // building and submitting the frame, not waiting for the GPU
 };
+
+class MeshRegistry;
+class PoseRegistry;
+class ShadingRegistry;
 
 class GlRenderer final : public System {
   public:
@@ -71,8 +80,7 @@ class GlRenderer final : public System {
 
   private:
     struct Look {
-        int mode = 0;     // 0 lit, 1 unlit, 2 additive glow, 3 lava
-        int pattern = 0;  // 0 none, 1 stripes, 2 checker, 3 rainbow
+        int shading = 0;  // index in the ShadingRegistry
         Vec4 color{1, 1, 1, 1};
         Vec4 uvst{0, 0, 1, 1};
         bool transparent = false;
@@ -80,19 +88,28 @@ class GlRenderer final : public System {
     struct Ground {
         float minX, maxX, minZ, maxZ, top;
     };
-    static constexpr int kMeshKinds = 9;
-    static constexpr int kGroups = kMeshKinds * 4 * 4 * 2;
+    struct GpuEntry {
+        std::unique_ptr<GpuMesh> mesh;
+        Vec3 halfExtent{0.5f};  // around the origin, for the top face
+    };
 
-    static Look LookOf(const Material* material, const Color& fallback);
-    static int GroupIndex(int mesh, const Look& look);
+    Look LookOf(const Material* material, const Color& fallback);
+    int ShadingOf(const Material* material);
+    // Uploads what the registries gained since the last frame.
+    void SyncRegistries();
+    size_t GroupIndex(int mesh, const Look& look) const {
+        return (static_cast<size_t>(mesh) * kinds_ + static_cast<size_t>(look.shading)) * 2 +
+               (look.transparent ? 1 : 0);
+    }
     std::vector<Instance>& Group(int mesh, const Look& look) {
         return groups_[GroupIndex(mesh, look)];
     }
+    void WarnOnce(std::string message);
 
     void Gather(const Camera& camera);
-    void AddMesh(const MeshRenderer& renderer);
-    void AddCharacter(const Renderer& renderer, const std::string& stateFallback,
-                      const Color& outfit, const Color& skin);
+    void AddMesh(const MeshRenderer& renderer, int mesh);
+    void AddFigure(const Renderer& renderer, const Figure& figure, std::string_view mesh,
+                   std::string_view poseState);
     void AddShadow(const Vec3& feet, float radius);
     void AddLabel(const MeshRenderer& renderer, const Mat4& model);
     void AddTrails(const Camera& camera);
@@ -103,9 +120,16 @@ class GlRenderer final : public System {
     void SetWorldUniforms(ShaderProgram& program);
 
     Engine& engine_;
+    MeshRegistry& meshRegistry_;
+    ShadingRegistry& shadingRegistry_;
+    PoseRegistry& poseRegistry_;
     ShaderProgram world_, sky_, sprite_;
-    std::array<std::unique_ptr<GpuMesh>, kMeshKinds> meshes_;
-    std::array<std::vector<Instance>, kGroups> groups_;
+    std::vector<GpuEntry> meshes_;
+    uint32_t meshVersion_ = 0;
+    size_t kinds_ = 0;
+    std::vector<int> kindOrder_;  // shading kinds in the order they are drawn
+    std::vector<std::vector<Instance>> groups_;
+    std::vector<std::string> warned_;
     std::vector<Ground> grounds_;
     std::vector<Vec3> shadowCasters_;
     std::vector<GlyphQuad> glyphs_;

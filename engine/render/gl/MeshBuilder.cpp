@@ -31,6 +31,12 @@ void MeshData::Quad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, 
     Triangle(va, vc, vd, normal);
 }
 
+void MeshData::Append(const MeshData& other) {
+    auto base = static_cast<uint32_t>(vertices.size());
+    vertices.insert(vertices.end(), other.vertices.begin(), other.vertices.end());
+    for (uint32_t i : other.indices) indices.push_back(base + i);
+}
+
 MeshData MeshBuilder::Box(const Vec3& color) {
     MeshData m;
     const float h = 0.5f;
@@ -103,80 +109,8 @@ MeshData MeshBuilder::Capsule(int segments) {
     // Body from -0.5 to 0.5 plus two half spheres: 2 high, radius 0.5.
     MeshData m = Cylinder(segments, 0.5f, 0.5f, false);
     MeshData s = Sphere(12, segments);
-    for (Vertex v : s.vertices) {
-        v.position.y += v.position.y >= 0 ? 0.5f : -0.5f;
-        m.vertices.push_back(v);
-    }
-    auto base = static_cast<uint32_t>(m.vertices.size() - s.vertices.size());
-    for (uint32_t i : s.indices) m.indices.push_back(base + i);
-    return m;
-}
-
-MeshData MeshBuilder::Saw() {
-    // A toothed steel disc in the XY plane with a dark hub, 0.1 thick.
-    MeshData m;
-    const int teeth = 16;
-    const float halfZ = 0.05f;
-    const Vec3 steel(1), hub(0.35f);
-    std::vector<Vec2> rim;
-    for (int i = 0; i < teeth; ++i) {
-        float a = kTau * static_cast<float>(i) / teeth;
-        float b = kTau * (static_cast<float>(i) + 0.65f) / teeth;
-        rim.emplace_back(std::cos(a) * 0.5f, std::sin(a) * 0.5f);    // tooth tip
-        rim.emplace_back(std::cos(b) * 0.38f, std::sin(b) * 0.38f);  // notch
-    }
-    for (size_t i = 0; i < rim.size(); ++i) {
-        Vec2 p = rim[i], q = rim[(i + 1) % rim.size()];
-        for (float side : {1.0f, -1.0f}) {
-            Vec3 n(0, 0, side);
-            m.Triangle({{0, 0, side * halfZ}, n, {0.5f, 0.5f}, steel},
-                       {{p, side * halfZ}, n, p + 0.5f, steel},
-                       {{q, side * halfZ}, n, q + 0.5f, steel}, n);
-        }
-        Vec3 edgeN = glm::normalize(Vec3(q.y - p.y, p.x - q.x, 0));
-        if (glm::dot(edgeN, Vec3(p + q, 0)) < 0) edgeN = -edgeN;
-        m.Quad({p, -halfZ}, {q, -halfZ}, {q, halfZ}, {p, halfZ}, edgeN, steel * 0.8f);
-    }
-    // The hub stands proud of both faces.
-    MeshData h = Cylinder(16, 0.12f, halfZ * 1.6f, true);
-    Quat toZ = QuatAngleAxis(90, {1, 0, 0});
-    auto base = static_cast<uint32_t>(m.vertices.size());
-    for (Vertex v : h.vertices) {
-        v.position = toZ * v.position;
-        v.normal = toZ * v.normal;
-        v.color = hub;
-        m.vertices.push_back(v);
-    }
-    for (uint32_t i : h.indices) m.indices.push_back(base + i);
-    return m;
-}
-
-MeshData MeshBuilder::Gem() {
-    // A brilliant-style cut: a flat table, a short crown and a deep pavilion,
-    // flat shaded so every facet catches the light differently.
-    MeshData m;
-    const int sides = 8;
-    const float girdleY = 0.15f, tableY = 0.4f, tipY = -0.6f;
-    const float girdleR = 0.5f, tableR = 0.28f;
-    auto ring = [&](float r, float y, int i, float twist) {
-        float a = kTau * (static_cast<float>(i) + twist) / sides;
-        return Vec3(std::cos(a) * r, y, std::sin(a) * r);
-    };
-    auto facet = [&](Vec3 a, Vec3 b, Vec3 c, float shade) {
-        Vec3 n = glm::normalize(glm::cross(b - a, c - a));
-        Vec3 centre = (a + b + c) / 3.0f;
-        if (glm::dot(n, centre - Vec3(0, -0.1f, 0)) < 0) n = -n;
-        m.Triangle({a, n, {0, 0}, Vec3(shade)}, {b, n, {1, 0}, Vec3(shade)},
-                   {c, n, {0.5f, 1}, Vec3(shade)}, n);
-    };
-    for (int i = 0; i < sides; ++i) {
-        Vec3 g0 = ring(girdleR, girdleY, i, 0), g1 = ring(girdleR, girdleY, i + 1, 0);
-        Vec3 t0 = ring(tableR, tableY, i, 0.5f), tm = ring(tableR, tableY, i - 1, 0.5f);
-        facet(g0, g1, t0, 1.0f);
-        facet(g0, t0, tm, 0.9f);
-        facet({0, tableY, 0}, t0, tm, 1.15f);
-        facet(g0, g1, {0, tipY, 0}, (i % 2) ? 0.75f : 0.9f);
-    }
+    for (Vertex& v : s.vertices) v.position.y += v.position.y >= 0 ? 0.5f : -0.5f;
+    m.Append(s);
     return m;
 }
 
@@ -188,28 +122,6 @@ MeshData MeshBuilder::Plane() {
     m.Triangle({{-5, 0, -5}, n, {0, 0}, Vec3(1)}, {{5, 0, 5}, n, {1, 1}, Vec3(1)},
                {{-5, 0, 5}, n, {0, 1}, Vec3(1)}, n);
     return m;
-}
-
-MeshData MeshBuilder::Build(MeshKind kind) {
-    switch (kind) {
-        case MeshKind::Box:
-        case MeshKind::FinishTile:
-        case MeshKind::Character:  // drawn from boxes; the mesh is the limb
-            return Box();
-        case MeshKind::Cylinder:
-            return Cylinder(24, 0.5f, 1.0f, true);
-        case MeshKind::Capsule:
-            return Capsule(20);
-        case MeshKind::Sphere:
-            return Sphere(14, 24);
-        case MeshKind::Saw:
-            return Saw();
-        case MeshKind::Gem:
-            return Gem();
-        case MeshKind::Plane:
-            return Plane();
-    }
-    return Box();
 }
 
 }  // namespace eng::gl

@@ -50,9 +50,12 @@ in vec3 v_normal;
 in vec2 v_uv;
 in vec2 v_faceUv;
 in vec4 v_color;
-uniform int u_mode;     // 0 lit, 1 unlit, 2 additive glow, 3 lava
+uniform int u_mode;     // 0 lit, 1 unlit, 2 additive glow, 3 noise
 uniform int u_pattern;  // 0 none, 1 stripes, 2 checker, 3 rainbow
 uniform int u_edges;    // darken face borders (boxes)
+uniform vec3 u_noiseCalm;    // noise: the colour at rest,
+uniform vec3 u_noiseBright;  // where the two layers meet,
+uniform vec3 u_noiseGlint;   // and the glint on the brightest spots
 uniform vec3 u_lightDir;  // towards the light
 uniform vec3 u_lightColor;
 uniform vec3 u_skyTop;
@@ -83,14 +86,14 @@ void main() {
     if (!gl_FrontFacing) n = -n;
     vec3 color;
     if (u_mode == 3) {
-        // Lava: two layers of drifting noise, bright where they meet.
+        // Two layers of drifting noise, bright where they meet.
         vec2 p = v_world.xz * 0.35;
         float a = Noise(p * 2.0 + vec2(u_time * 0.35, u_time * 0.2));
         float b = Noise(p * 4.0 - vec2(u_time * 0.25, -u_time * 0.4));
         float heat = smoothstep(0.25, 0.95, a * 0.6 + b * 0.5);
-        color = mix(vec3(0.75, 0.08, 0.02), vec3(1.0, 0.75, 0.15), heat) * base.rgb;
-        color += vec3(1.0, 0.9, 0.5) * pow(heat, 6.0) * 0.6;
-    } else if (u_mode == 1 || u_mode == 2 || u_pattern == 3) {
+        color = mix(u_noiseCalm, u_noiseBright, heat) * base.rgb;
+        color += u_noiseGlint * pow(heat, 6.0) * 0.6;
+    } else if (u_mode == 1 || u_mode == 2) {
         color = base.rgb;
     } else {
         float diffuse = max(dot(n, u_lightDir), 0.0);
@@ -156,7 +159,7 @@ void main() {
 )";
 
 // 2D and billboard sprites: screen widgets, text, particles, trails, the
-// blob shadow and tile labels. extra: xy half size, z corner radius, w shape.
+// blob shadow and mesh labels. extra: xy half size, z corner radius, w shape.
 const char* const kSpriteVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec2 a_uv;

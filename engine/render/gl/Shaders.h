@@ -5,8 +5,8 @@
 
 namespace eng::gl::shaders {
 
-// Functions every fragment shader may call (value noise for lava and
-// clouds); ShaderProgram puts them after the version line.
+// Functions every fragment shader may call (value noise for the noise
+// shading and the clouds); ShaderProgram puts them after the version line.
 extern const char* const kFragmentLibrary;
 extern const char* const kWorldVertex;
 extern const char* const kWorldFragment;

@@ -1,7 +1,7 @@
 #pragma once
 // Triangles of coloured, shaped sprites gathered on the CPU and drawn in one
 // call: screen widgets and text, and in the world particles, trails, the
-// blob shadow and tile labels. The shape codes match the sprite shader.
+// blob shadow and mesh labels. The shape codes match the sprite shader.
 
 #include <vector>
 

@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/gl/ShaderProgram.h"
+#include "engine/render/gl/SpriteRegistry.h"
 
 namespace eng::gl {
 
@@ -67,41 +68,20 @@ void UiPainter::RadialFill(float cx, float cy, float r, float amount, int startQ
     batch_.Quad(p, uv, ToVec(c), Vec4(amount, 0, 0, static_cast<float>(SpriteShape::RadialFill)));
 }
 
+void UiPainter::Blob(float x, float y, float w, float h, const Color& c) {
+    batch_.Rect(x, y, w, h, ToVec(c), SpriteShape::Shadow);
+}
+
+void UiPainter::Triangle(const Vec2& a, const Vec2& b, const Vec2& c, const Color& color) {
+    // A quad whose last corner is its first.
+    const Vec3 p[4] = {{a, 0}, {b, 0}, {c, 0}, {a, 0}};
+    const Vec2 uv[4] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}};
+    batch_.Quad(p, uv, ToVec(color), Vec4(0, 0, 0, 0));
+}
+
 void UiPainter::Sprite(std::string_view name, float x, float y, float w, float h, const Color& c) {
-    Vec4 col = ToVec(c);
-    float cx = x + w * 0.5f, cy = y + h * 0.5f, r = std::min(w, h) * 0.5f;
-    if (name == "circle") {
-        Disc(cx, cy, r, c);
-    } else if (name == "rounded") {
-        RoundedRect(x, y, w, h, std::min(w, h) * 0.25f, c);
-    } else if (name == "shadow") {
-        batch_.Rect(x, y, w, h, col, SpriteShape::Shadow);
-    } else if (name == "gem" || name == "star") {
-        // A fan of triangles: a cut stone (six points, two radii, a brighter
-        // table) or a five-pointed star.
-        const bool gem = name == "gem";
-        const int points = gem ? 6 : 5;
-        const int corners = points * 2;
-        const Vec2 uv[4] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}};
-        for (int i = 0; i < corners; ++i) {
-            auto corner = [&](int k) {
-                float a =
-                    6.2831853f * static_cast<float>(k) / static_cast<float>(corners) + 1.5707963f;
-                float rr = gem ? r * (k % 2 ? 0.93f : 1.0f) : r * (k % 2 ? 0.45f : 1.0f);
-                return Vec3(cx + std::cos(a) * rr, cy + std::sin(a) * rr, 0);
-            };
-            Vec3 p[4] = {{cx, cy, 0}, corner(i), corner(i + 1), {cx, cy, 0}};
-            Vec4 shade = col;
-            if (gem) {
-                float s = (i % 4 < 2) ? 1.0f : 0.8f;
-                shade = {col.r * s, col.g * s, col.b * s, col.a};
-            }
-            batch_.Quad(p, uv, shade, Vec4(0, 0, 0, 0));
-        }
-        if (gem)
-            Disc(cx, cy + r * 0.1f, r * 0.35f,
-                 {std::min(1.0f, c.r + 0.35f), std::min(1.0f, c.g + 0.35f),
-                  std::min(1.0f, c.b + 0.35f), c.a});
+    if (const gl::Sprite* sprite = sprites_ ? sprites_->Find(name) : nullptr) {
+        (*sprite)(*this, x, y, w, h, c);
     } else {
         Rect(x, y, w, h, c);
     }

@@ -1,7 +1,8 @@
 #pragma once
 // Draws screen widgets in pixels, origin bottom-left, y up (the pointer's
-// convention): plain, rounded and filled rectangles, discs, a few vector
-// sprites, and text. Everything of one frame goes out in one draw call.
+// convention): plain, rounded and filled rectangles, discs, triangles, named
+// vector sprites (SpriteRegistry), and text. Everything of one frame goes out
+// in one draw call.
 
 #include <string_view>
 #include <vector>
@@ -14,9 +15,13 @@ namespace eng::gl {
 
 enum class TextAlign { Left, Center, Right };
 
+class SpriteRegistry;
+
 class UiPainter {
   public:
-    explicit UiPainter(const Font& font) : font_(font) {}
+    // `sprites` may be null: every named sprite then fills its rectangle.
+    explicit UiPainter(const Font& font, const SpriteRegistry* sprites = nullptr)
+        : font_(font), sprites_(sprites) {}
     void Init() { batch_.Init(); }
 
     void Rect(float x, float y, float w, float h, const Color& c);
@@ -25,14 +30,17 @@ class UiPainter {
     void FilledRect(float x, float y, float w, float h, float amount, bool horizontal, float radius,
                     const Color& c);
     void Disc(float cx, float cy, float r, const Color& c);
+    // A soft round blob filling the rectangle, dark in the middle.
+    void Blob(float x, float y, float w, float h, const Color& c);
+    // A flat triangle, in any winding.
+    void Triangle(const Vec2& a, const Vec2& b, const Vec2& c, const Color& color);
     // A pie from twelve o'clock, clockwise, `amount` in [0, 1].
     void RadialFill(float cx, float cy, float r, float amount, const Color& c);
     // The same starting at a quarter (0 bottom, 1 right, 2 top, 3 left),
     // clockwise or not.
     void RadialFill(float cx, float cy, float r, float amount, int startQuarter, bool clockwise,
                     const Color& c);
-    // A named vector sprite fitted into the rectangle: "circle", "gem",
-    // "star", "rounded", "shadow"; anything else fills the rectangle.
+    // The named sprite fitted into the rectangle; an unknown name fills it.
     void Sprite(std::string_view name, float x, float y, float w, float h, const Color& c);
     // `y` is the baseline; returns the drawn width.
     float Text(std::string_view text, float x, float y, float size, const Color& c,
@@ -50,6 +58,7 @@ class UiPainter {
 
   private:
     const Font& font_;
+    const SpriteRegistry* sprites_;
     SpriteBatch batch_;
     std::vector<GlyphQuad> glyphs_;
 };

@@ -12,13 +12,14 @@
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Trace.h"
+#include "tests/support/TestEngine.h"
 
 namespace eng::test {
 
 struct AudioRig {
     static constexpr double kFrame = 1.0 / 60.0;
 
-    Engine engine{EngineConfig{.logToStderr = false}};
+    Engine engine{QuietConfig()};
     SilentAudioBackend* backend = nullptr;  // owned by `audio`
     std::unique_ptr<AudioSystem> audio;
 

@@ -5,11 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/audio/SoundSynth.h"
 #include "engine/core/Trace.h"
 #include "tests/engine/audio/AudioTestKit.h"
 
 namespace eng::test {
 namespace {
+
+std::shared_ptr<AudioClip> Tone(const char* name, float seconds, float hz) {
+    SoundSynth s(AudioClip::kDefaultFrequency, seconds);
+    s.Tone(0, seconds, hz, hz, Wave::Triangle, 0.5f, {});
+    return AudioClip::FromSamples(name, s.Finish(0.5f));
+}
 
 TEST(OpenAlBackend, PlaysThroughSourcesOrFallsBackSilently) {
     AudioRig rig(false);
@@ -26,9 +33,9 @@ TEST(OpenAlBackend, PlaysThroughSourcesOrFallsBackSilently) {
     }
 
     AudioSource* source = rig.Speaker();
-    source->SetClip(AudioClip::FromGenerator("rail_loop"));
+    source->SetClip(Tone("hum", 4.0f, 95));
     source->Play();
-    source->PlayOneShot(AudioClip::FromGenerator("click"));
+    source->PlayOneShot(Tone("tick", 0.06f, 1800));
     source->PlayOneShot(AudioClip::Silent("nothing", 0.5f));
     EXPECT_EQ(backend->BusyVoiceCount(), backend->HasDevice() ? 2u : 0u);
     source->volume = 0.3f;

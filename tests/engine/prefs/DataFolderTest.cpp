@@ -43,14 +43,14 @@ TEST(DataFolder, FollowsXdgDataHomeOnlyWhenAbsolute) {
         const char* expected;
     };
     const Case cases[] = {
-        {"/data/xdg", "/data/xdg/longbar"},
-        {"relative/xdg", "/home/player/.local/share/longbar"},
-        {"", "/home/player/.local/share/longbar"},
-        {nullptr, "/home/player/.local/share/longbar"},
+        {"/data/xdg", "/data/xdg/tiles"},
+        {"relative/xdg", "/home/player/.local/share/tiles"},
+        {"", "/home/player/.local/share/tiles"},
+        {nullptr, "/home/player/.local/share/tiles"},
     };
     for (const Case& c : cases) {
         EnvScope xdg("XDG_DATA_HOME", c.xdg);
-        EXPECT_EQ(DataFolder::Default(), std::filesystem::path(c.expected))
+        EXPECT_EQ(DataFolder::Default("tiles"), std::filesystem::path(c.expected))
             << (c.xdg ? c.xdg : "(unset)");
     }
 }
@@ -59,11 +59,11 @@ TEST(DataFolder, ResolveCreatesTheFolderAndHonoursTheOverride) {
     test::TempFolder dir;
     EnvScope xdg("XDG_DATA_HOME", dir.Path().c_str());
     std::string error;
-    EXPECT_EQ(DataFolder::Resolve("", error), dir.Path() / "longbar");
-    EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "longbar"));
+    EXPECT_EQ(DataFolder::Resolve("tiles", "", error), dir.Path() / "tiles");
+    EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "tiles"));
 
     const auto custom = dir.Path() / "a" / "b";
-    EXPECT_EQ(DataFolder::Resolve(custom.string(), error), custom);
+    EXPECT_EQ(DataFolder::Resolve("tiles", custom.string(), error), custom);
     EXPECT_TRUE(std::filesystem::is_directory(custom));
     EXPECT_TRUE(error.empty());
 }
@@ -73,7 +73,7 @@ TEST(DataFolder, ResolveReportsAFileInTheWay) {
     const auto blocker = dir.Path() / "file";
     { std::ofstream(blocker) << "x"; }
     std::string error;
-    EXPECT_TRUE(DataFolder::Resolve(blocker.string(), error).empty());
+    EXPECT_TRUE(DataFolder::Resolve("tiles", blocker.string(), error).empty());
     EXPECT_NE(error.find(blocker.string()), std::string::npos) << error;
 }
 

@@ -89,5 +89,29 @@ TEST_F(CameraFixture, MainPrefersTaggedEnabledCameraOfCurrentEngine) {
     EXPECT_EQ(Camera::Main(), nullptr);
 }
 
+// Each engine keeps its own cameras and its own settable screen: a size set
+// while a second engine is current must not reach the first one's cameras.
+TEST(Cameras, TwoEnginesKeepTheirOwnCamerasAndScreens) {
+    Engine first(QuietConfig());
+    Camera::SetScreenSize(800, 600);
+    GameObject* a = first.CreateGameObject("Main Camera");
+    a->tag = "MainCamera";
+    Camera* firstCamera = a->AddComponent<Camera>();
+    {
+        Engine second(QuietConfig());
+        Camera::SetScreenSize(300, 500);
+        EXPECT_EQ(Camera::Main(), nullptr) << "the second engine has no camera yet";
+        Camera* secondCamera = second.CreateGameObject("Camera")->AddComponent<Camera>();
+        EXPECT_EQ(Camera::Main(), secondCamera);
+        EXPECT_EQ(Camera::Main(first), firstCamera);
+        EXPECT_FLOAT_EQ(firstCamera->Aspect(), 800.0f / 600.0f);
+        EXPECT_FLOAT_EQ(secondCamera->Aspect(), 300.0f / 500.0f);
+        EXPECT_FLOAT_EQ(firstCamera->WorldToScreenPoint({0, 0, 10}).x, 400);
+    }
+    EXPECT_EQ(Camera::Main(), firstCamera);
+    EXPECT_EQ(Camera::ScreenWidth(), 800);
+    EXPECT_EQ(Camera::ScreenHeight(), 600);
+}
+
 }  // namespace
 }  // namespace eng::test

@@ -1,17 +1,22 @@
-// What the renderer puts on screen, read back from an offscreen target on a
-// fixed testbed course.
+// What the renderer puts on screen, read back from an offscreen target, on
+// small scenes built here from the engine's own shapes and a test figure.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "engine/core/Trace.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/TrailRenderer.h"
 #include "engine/render/gl/GlRenderer.h"
+#include "engine/render/gl/MeshRegistry.h"
+#include "engine/render/gl/PoseRegistry.h"
 #include "engine/render/gl/RenderTarget.h"
-#include "engine/render/gl/Testbed.h"
+#include "engine/render/gl/ShadingRegistry.h"
 #include "tests/engine/render/GlTestContext.h"
 #include "tests/support/TestEngine.h"
 
@@ -19,6 +24,38 @@ namespace eng::test {
 namespace {
 
 constexpr int kW = 270, kH = 480;  // the portrait window at half size
+
+// The test figure: a red column 1.8 high with its feet at the root.
+void Mannequin(const gl::FigureRequest& request, std::vector<gl::Instance>& boxes) {
+    Mat4 torso = glm::scale(glm::translate(request.root, {0, 0.9f, 0}), {0.5f, 1.8f, 0.3f});
+    boxes.push_back({torso, {0.9f, 0.2f, 0.2f, 1}, {0, 0, 1, 1}});
+}
+
+std::shared_ptr<Material> Paint(const Color& color, const char* shading = "Lit") {
+    auto m = std::make_shared<Material>();
+    m->shading = shading;
+    m->SetColor("_Color", color);
+    return m;
+}
+
+MeshRenderer* Piece(Engine& engine, const char* mesh, const std::shared_ptr<Material>& material,
+                    const Vec3& position, const Vec3& scale = Vec3(1)) {
+    GameObject* o = engine.CreateGameObject(mesh);
+    o->transform().SetPosition(position);
+    o->transform().SetLocalScale(scale);
+    auto* r = o->AddComponent<MeshRenderer>();
+    r->SetMesh(mesh);
+    r->SetSharedMaterial(material);
+    return r;
+}
+
+Camera* MainCamera(Engine& engine, const Vec3& position, const Vec3& euler) {
+    GameObject* cam = engine.CreateGameObject("Main Camera");
+    cam->tag = "MainCamera";
+    cam->transform().SetPosition(position);
+    cam->transform().SetEulerAngles(euler);
+    return cam->AddComponent<Camera>();
+}
 
 struct GlFixture : ::testing::Test {
     std::unique_ptr<Engine> engine;
@@ -29,6 +66,8 @@ struct GlFixture : ::testing::Test {
         std::string why;
         if (!GlTestContext::Acquire(why)) GTEST_SKIP() << "no OpenGL display: " << why;
         engine = std::make_unique<Engine>(QuietConfig());
+        engine->GetTrace().Capture(true);
+        gl::PoseRegistry::Of(*engine).Register("Mannequin", Mannequin);
         renderer = std::make_unique<gl::GlRenderer>(*engine);
         ASSERT_TRUE(renderer->Init(LB_FONT_FILE));
         ASSERT_TRUE(target.Create(kW, kH));
@@ -73,36 +112,88 @@ Change Compare(const gl::Image& a, const gl::Image& b) {
     return c;
 }
 
-TEST_F(GlFixture, RunnerIsDrawnWhereTheCameraPutsIt) {
-    gl::Testbed bed = gl::Testbed::Build(*engine);
+TEST_F(GlFixture, AFigureIsDrawnWhereTheCameraPutsIt) {
+    Piece(*engine, "Box", Paint({0.4f, 0.6f, 1, 1}), {0, -0.5f, 10}, {7, 1, 30});
+    GameObject* runner = engine->CreateGameObject("Figure");
+    auto* body = runner->AddComponent<SkinnedMeshRenderer>();
+    body->SetMesh("Mannequin");
+    Camera* camera = MainCamera(*engine, {0, 7.5f, 4 - 9.5f}, {24, 0, 0});
     // Run the frame once so every component is awake and enabled.
     engine->Frame(1 / 60.0);
     struct Case {
         float runnerX;
         const char* where;
     };
-    // The camera stays on the centre line; moving the runner right must move
+    // The camera stays on the centre line; moving the figure right must move
     // its picture right (a mirrored view would move it left).
     for (Case c : {Case{0, "centre"}, Case{2.0f, "right"}, Case{-2.0f, "left"}}) {
-        bed.runner->transform().SetPosition({c.runnerX, 0, 4});
+        runner->transform().SetPosition({c.runnerX, 0, 4});
         gl::Image with = Draw();
-        bed.body->SetEnabled(false);
+        body->SetEnabled(false);
         gl::Image without = Draw();
-        bed.body->SetEnabled(true);
-        Change body = Compare(with, without);
-        ASSERT_GT(body.count, 150) << c.where << ": the figure must cover a visible area";
+        body->SetEnabled(true);
+        Change drawn = Compare(with, without);
+        ASSERT_GT(drawn.count, 150) << c.where << ": the figure must cover a visible area";
         Vec3 expected =
-            bed.camera->WorldToScreenPoint(bed.runner->transform().Position() + Vec3(0, 0.9f, 0));
-        EXPECT_NEAR(body.x, expected.x, kW * 0.06f) << c.where;
-        EXPECT_NEAR(body.y, expected.y, kH * 0.08f) << c.where;
+            camera->WorldToScreenPoint(runner->transform().Position() + Vec3(0, 0.9f, 0));
+        EXPECT_NEAR(drawn.x, expected.x, kW * 0.06f) << c.where;
+        EXPECT_NEAR(drawn.y, expected.y, kH * 0.08f) << c.where;
         if (c.runnerX == 0) {
-            EXPECT_NEAR(body.x, kW / 2.0f, kW * 0.05f);
+            EXPECT_NEAR(drawn.x, kW / 2.0f, kW * 0.05f);
         } else if (c.runnerX > 0) {
-            EXPECT_GT(body.x, kW * 0.55f);
+            EXPECT_GT(drawn.x, kW * 0.55f);
         } else {
-            EXPECT_LT(body.x, kW * 0.45f);
+            EXPECT_LT(drawn.x, kW * 0.45f);
         }
     }
+}
+
+// Meshes and shading kinds are found by name in the engine's registries,
+// including ones registered after the renderer started; a name nobody
+// registered draws a lit box and is reported once, not every frame.
+TEST_F(GlFixture, MeshesAndShadingKindsAreLookedUpByName) {
+    gl::MeshRegistry::Of(*engine).Register("Tower", [] {
+        gl::MeshData tower = gl::MeshBuilder::Box();
+        for (gl::Vertex& v : tower.vertices) v.position.y *= 4;
+        return tower;
+    });
+    gl::ShadingRegistry::Of(*engine).Register("Flat", {.mode = gl::ShadingMode::Unlit});
+    Camera* camera = MainCamera(*engine, {0, 1, -8}, {0, 0, 0});
+    const Color green{0.2f, 0.9f, 0.3f, 1};
+    auto paint = Paint(green, "Flat");
+    MeshRenderer* r = Piece(*engine, "Tower", paint, {0, 0, 0});
+    engine->Frame(1 / 60.0);
+
+    auto pixel = [&](const gl::Image& image, const Vec3& world) {
+        Vec3 s = camera->WorldToScreenPoint(world);
+        return image.At(static_cast<int>(s.x), static_cast<int>(s.y));
+    };
+    const Vec3 high(0, 1.6f, -0.5f), middle(0, 0, -0.5f);  // on the tower's front face
+    gl::Image tower = Draw();
+    for (const Vec3& p : {high, middle}) {
+        const uint8_t* c = pixel(tower, p);
+        EXPECT_NEAR(c[0], 51, 3) << "unlit: the colour as it is";
+        EXPECT_NEAR(c[1], 230, 3);
+        EXPECT_NEAR(c[2], 77, 3);
+    }
+
+    r->SetMesh("Teapot");
+    paint->shading = "Glossy";
+    gl::Image fallback = Draw();
+    Draw();
+    r->SetEnabled(false);
+    gl::Image bare = Draw();
+    EXPECT_LT(Diff(pixel(fallback, high), pixel(bare, high)), 10) << "a unit box, not the tower";
+    EXPECT_GT(Diff(pixel(fallback, middle), pixel(bare, middle)), 60);
+    EXPECT_GT(Diff(pixel(fallback, middle), pixel(tower, middle)), 30) << "lit, not flat";
+
+    std::vector<std::string> warnings;
+    for (const auto& e : engine->GetTrace().Events("log")) {
+        if (e["level"] == "warning") warnings.push_back(e["text"]);
+    }
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_NE(warnings[0].find("Teapot"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[1].find("Glossy"), std::string::npos) << warnings[1];
 }
 
 TEST_F(GlFixture, SkyIsAGradientNotBlackNorFlat) {
@@ -123,9 +214,7 @@ TEST_F(GlFixture, WorldPointLandsOnThePixelWorldToScreenPointGives) {
     auto* camera = cam->AddComponent<Camera>();
     cam->transform().SetPosition({0, 6, -8});
     cam->transform().SetEulerAngles({30, 0, 0});
-    auto marker = std::make_shared<Material>();
-    marker->shader = "Unlit";
-    marker->SetColor("_Color", {1, 0, 0, 1});
+    auto marker = Paint({1, 0, 0, 1}, "Unlit");
     const Vec3 points[] = {{3, 0, 10}, {-4, 2, 18}, {0, 0, 5}};
     for (Vec3 world : points) {
         GameObject* o = engine->CreateGameObject("Marker");
@@ -177,15 +266,39 @@ TEST_F(GlFixture, TextAndButtonsAreDrawnInsideTheirRects) {
     EXPECT_LT(Diff(corner, bare.At(41, 101)), 60);
 }
 
-TEST_F(GlFixture, AFullCourseStaysWithinTheDrawCallBudget) {
-    gl::TestbedOptions options;
-    options.segments = 5;
-    gl::Testbed bed = gl::Testbed::Build(*engine, options);
-    ASSERT_GT(bed.staticPieces, 280);
-    engine->Frame(1 / 60.0);
+// A level's worth of pieces in a handful of meshes and looks, with figures,
+// a trail and sparks, still costs a few dozen draw calls.
+TEST_F(GlFixture, ALevelSizedSceneStaysWithinTheDrawCallBudget) {
+    const std::shared_ptr<Material> looks[] = {
+        Paint({0.4f, 0.6f, 1, 1}), Paint({1, 0.5f, 0.6f, 1}, "Stripes"),
+        Paint({1, 0.8f, 0.1f, 1}, "AnimatedNoise"), Paint({1, 1, 0.6f, 0.4f}, "AdditiveGlow")};
+    const char* meshes[] = {"Box", "Cylinder", "Sphere", "Capsule"};
+    int pieces = 0;
+    for (int row = 0; row < 80; ++row) {
+        for (int i = 0; i < 4; ++i) {
+            Piece(*engine, meshes[i], looks[(row + i) % 4],
+                  {static_cast<float>(i) * 2 - 3, 0, static_cast<float>(row) * 3});
+            ++pieces;
+        }
+    }
+    for (int i = 0; i < 5; ++i) {
+        GameObject* o = engine->CreateGameObject("Figure");
+        o->transform().SetPosition({0, 0.5f, 6.0f * static_cast<float>(i)});
+        o->AddComponent<SkinnedMeshRenderer>()->SetMesh("Mannequin");
+    }
+    auto* trail = engine->CreateGameObject("Trail")->AddComponent<TrailRenderer>();
+    auto* sparks = engine->CreateGameObject("Sparks")->AddComponent<ParticleSystem>();
+    sparks->loop = true;
+    sparks->rateOverTime = 40;
+    MainCamera(*engine, {0, 7.5f, -9.5f}, {24, 0, 0});
+    for (int i = 0; i < 10; ++i) {
+        trail->transform().SetPosition({0, 1, 0.5f * static_cast<float>(i)});
+        engine->Frame(1 / 60.0);
+    }
     Draw();
     EXPECT_LE(renderer->Stats().drawCalls, 150);
-    EXPECT_GT(renderer->Stats().instances, bed.staticPieces);
+    EXPECT_GT(renderer->Stats().instances, pieces);
+    EXPECT_GT(renderer->Stats().particles, 0);
 }
 
 }  // namespace

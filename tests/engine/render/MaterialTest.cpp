@@ -3,7 +3,6 @@
 #include "engine/core/Engine.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderTypes.h"
-#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/scene/TypeRegistry.h"
 #include "tests/support/TestEngine.h"
 
@@ -63,37 +62,7 @@ TEST(Material, GetMaterialWithoutAnyMaterialGivesADefault) {
     auto* r = engine.CreateGameObject("Bare")->AddComponent<MeshRenderer>();
     EXPECT_EQ(r->SharedMaterial(), nullptr);
     ASSERT_NE(r->GetMaterial(), nullptr);
-    EXPECT_EQ(r->GetMaterial()->shader, "Lit");
-}
-
-TEST(Material, CharacterSlotsFollowTheModelsOrder) {
-    Engine engine(QuietConfig());
-    auto outfit = std::make_shared<Material>();
-    auto skin = std::make_shared<Material>();
-    auto* body = engine.CreateGameObject("Body")->AddComponent<SkinnedMeshRenderer>();
-    for (const char* swapped : {"boy", "motorcyclist"}) {
-        body->SetMesh(swapped);
-        body->SetMaterials({skin, outfit});  // the game swaps the list for these two
-        EXPECT_EQ(body->OutfitMaterial(), outfit.get()) << swapped;
-        EXPECT_EQ(body->SkinMaterial(), skin.get()) << swapped;
-    }
-    body->SetMesh("girl");
-    body->SetMaterials({outfit, skin});
-    EXPECT_EQ(body->OutfitMaterial(), outfit.get());
-    EXPECT_EQ(body->SkinMaterial(), skin.get());
-}
-
-TEST(MeshRenderer, MeshNamesParseAndUnknownFallsBackToBox) {
-    Engine engine(QuietConfig());
-    auto* r = engine.CreateGameObject("M")->AddComponent<MeshRenderer>();
-    for (MeshKind k :
-         {MeshKind::Box, MeshKind::Cylinder, MeshKind::Capsule, MeshKind::Sphere, MeshKind::Saw,
-          MeshKind::Gem, MeshKind::FinishTile, MeshKind::Plane, MeshKind::Character}) {
-        r->SetMesh(k);
-        EXPECT_EQ(r->Kind(), k) << r->mesh;
-    }
-    r->mesh = "Teapot";
-    EXPECT_EQ(r->Kind(), MeshKind::Box);
+    EXPECT_EQ(r->GetMaterial()->shading, "Lit");
 }
 
 TEST(RenderTypes, EveryComponentAndTheMaterialAssetAreRegistered) {

@@ -16,6 +16,7 @@
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/SceneLoader.h"
 #include "game/course/FinishPart.h"
+#include "game/look/GameSounds.h"
 #include "services/audio/HyperAudioManager.h"
 #include "services/audio/ServicesAudioTypes.h"
 #include "tests/game/runner/RunnerHarness.h"
@@ -27,6 +28,7 @@ class FinishHarness : public RunnerHarness {
     static constexpr const char* kStair = "prefabs/finish/FinishStair.json";
 
     FinishHarness() {
+        RegisterGameSounds(engine);
         eng::RegisterAnimTypes(registry);
         eng::RegisterAudioTypes(registry);
         RegisterServicesAudioTypes(registry);

@@ -9,10 +9,11 @@
 #include <string>
 
 #include "engine/audio/AudioTypes.h"
-#include "engine/audio/StockSounds.h"
+#include "engine/audio/SoundRecipes.h"
 #include "engine/scene/SceneContext.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/TypeRegistry.h"
+#include "game/look/GameSounds.h"
 #include "services/audio/HyperAudioEvent.h"
 #include "services/audio/ServicesAudioTypes.h"
 #include "tests/engine/audio/AudioTestKit.h"
@@ -27,6 +28,7 @@ TEST(AudioAssets, EveryEventLoadsWithASynthesizedClip) {
     eng::RegisterAudioTypes(registry);
     RegisterServicesAudioTypes(registry);
     eng::test::AudioRig rig;
+    RegisterGameSounds(rig.engine);
     eng::SceneContext::Of(rig.engine).SetRegistry(registry);
     eng::SceneLoader loader(rig.engine);
 
@@ -44,7 +46,7 @@ TEST(AudioAssets, EveryEventLoadsWithASynthesizedClip) {
         ASSERT_TRUE(event);
         std::shared_ptr<eng::AudioClip> clip = event->Clip();
         ASSERT_TRUE(clip);
-        EXPECT_TRUE(eng::StockSounds::Has(clip->generator));
+        EXPECT_TRUE(eng::SoundRecipes::Of(rig.engine).Has(clip->generator));
         EXPECT_GT(clip->Length(), 0.0f);
         EXPECT_FALSE(clip->Samples().empty());
         EXPECT_GE(event->volume, 0.0f);

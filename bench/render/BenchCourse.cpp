@@ -1,4 +1,4 @@
-#include "engine/render/gl/Testbed.h"
+#include "bench/render/BenchCourse.h"
 
 #include <cmath>
 #include <string>
@@ -12,14 +12,14 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/TrailRenderer.h"
 
-namespace eng::gl {
+namespace bench {
+
+using namespace eng;
 
 namespace {
-std::shared_ptr<Material> Mat(const Color& c, const char* shader = "Lit",
-                              const char* texture = "") {
+std::shared_ptr<Material> Mat(const Color& c, const char* shading = "Lit") {
     auto m = std::make_shared<Material>();
-    m->shader = shader;
-    m->mainTexture = texture;
+    m->shading = shading;
     m->SetColor("_Color", c);
     return m;
 }
@@ -31,17 +31,17 @@ struct Palette {
     std::shared_ptr<Material> saw = Mat({0.82f, 0.84f, 0.9f, 1});
     std::shared_ptr<Material> sawBase = Mat({0.98f, 0.35f, 0.25f, 1});
     std::shared_ptr<Material> stick = Mat({1.0f, 0.78f, 0.1f, 1});
-    std::shared_ptr<Material> glow = Mat({1, 1, 1, 1}, "Additive");
+    std::shared_ptr<Material> glow = Mat({1, 1, 1, 1}, "AdditiveGlow");
     std::shared_ptr<Material> pickup = Mat({1.0f, 0.72f, 0.05f, 1});
     std::shared_ptr<Material> gem = Mat({0.2f, 0.95f, 0.85f, 1});
     std::shared_ptr<Material> lava = Mat({1, 1, 1, 1}, "Lava");
-    std::shared_ptr<Material> treadmill = Mat({0.3f, 0.3f, 0.38f, 1}, "Lit", "stripes");
+    std::shared_ptr<Material> treadmill = Mat({0.3f, 0.3f, 0.38f, 1}, "Stripes");
     std::shared_ptr<Material> outfit = Mat({0.95f, 0.25f, 0.3f, 1});
     std::shared_ptr<Material> skin = Mat({1.0f, 0.8f, 0.64f, 1});
     Palette() { glow->SetColor("_TintColor", {1.0f, 0.95f, 0.55f, 0.35f}); }
 };
 
-GameObject* Piece(Engine& e, const char* name, MeshKind kind, const std::shared_ptr<Material>& m,
+GameObject* Piece(Engine& e, const char* name, const char* mesh, const std::shared_ptr<Material>& m,
                   const Vec3& pos, const Vec3& scale, const Vec3& euler = Vec3(0),
                   Transform* parent = nullptr) {
     GameObject* o = e.CreateGameObject(name, parent);
@@ -49,29 +49,28 @@ GameObject* Piece(Engine& e, const char* name, MeshKind kind, const std::shared_
     o->transform().SetLocalEulerAngles(euler);
     o->transform().SetLocalScale(scale);
     auto* r = o->AddComponent<MeshRenderer>();
-    r->SetMesh(kind);
+    r->SetMesh(mesh);
     r->SetSharedMaterial(m);
     return o;
 }
 }  // namespace
 
-std::shared_ptr<Material> Testbed::SkyMaterial(TestbedSky sky) {
+std::shared_ptr<Material> BenchCourse::SkyMaterial(CourseSky sky) {
     auto m = std::make_shared<Material>();
-    m->shader = "Sky";
     switch (sky) {
-        case TestbedSky::City1:
+        case CourseSky::City1:
             m->SetColor("_SkyTop", {0.22f, 0.5f, 0.95f, 1});
             m->SetColor("_SkyHorizon", {0.74f, 0.9f, 1.0f, 1});
             m->SetColor("_SkyBottom", {0.5f, 0.68f, 0.9f, 1});
             m->SetColor("_Clouds", {1, 1, 1, 0.35f});
             break;
-        case TestbedSky::City2:
+        case CourseSky::City2:
             m->SetColor("_SkyTop", {0.42f, 0.3f, 0.78f, 1});
             m->SetColor("_SkyHorizon", {1.0f, 0.72f, 0.6f, 1});
             m->SetColor("_SkyBottom", {0.75f, 0.5f, 0.62f, 1});
             m->SetColor("_Clouds", {1, 1, 1, 0.2f});
             break;
-        case TestbedSky::Cloudy:
+        case CourseSky::Cloudy:
             m->SetColor("_SkyTop", {0.45f, 0.68f, 0.95f, 1});
             m->SetColor("_SkyHorizon", {0.9f, 0.95f, 1.0f, 1});
             m->SetColor("_SkyBottom", {0.82f, 0.88f, 0.96f, 1});
@@ -81,32 +80,32 @@ std::shared_ptr<Material> Testbed::SkyMaterial(TestbedSky sky) {
     return m;
 }
 
-Color Testbed::FogColor(TestbedSky sky) {
+Color BenchCourse::FogColor(CourseSky sky) {
     switch (sky) {
-        case TestbedSky::City1:
+        case CourseSky::City1:
             return {0.74f, 0.9f, 1.0f, 1};
-        case TestbedSky::City2:
+        case CourseSky::City2:
             return {1.0f, 0.74f, 0.64f, 1};
-        case TestbedSky::Cloudy:
+        case CourseSky::Cloudy:
             return {0.9f, 0.95f, 1.0f, 1};
     }
     return {};
 }
 
-void Testbed::FollowWithCamera(const Vec3& target) const {
+void BenchCourse::FollowWithCamera(const Vec3& target) const {
     if (!camera) return;
     camera->transform().SetPosition(Vec3(0, target.y, target.z) + Vec3(0, 7.5f, -9.5f));
     camera->transform().SetEulerAngles({24, 0, 0});
 }
 
-Testbed Testbed::Build(Engine& e, const TestbedOptions& options) {
+BenchCourse BenchCourse::Build(Engine& e, const CourseOptions& options) {
     Palette p;
-    Testbed t;
+    BenchCourse t;
     int pieces = 0;
-    auto piece = [&](const char* name, MeshKind kind, const std::shared_ptr<Material>& m,
+    auto piece = [&](const char* name, const char* mesh, const std::shared_ptr<Material>& m,
                      const Vec3& pos, const Vec3& scale, const Vec3& euler = Vec3(0)) {
         ++pieces;
-        return Piece(e, name, kind, m, pos, scale, euler);
+        return Piece(e, name, mesh, m, pos, scale, euler);
     };
 
     RenderSettings& settings = RenderSettings::Current();
@@ -124,53 +123,49 @@ Testbed Testbed::Build(Engine& e, const TestbedOptions& options) {
 
     // Start platform.
     float z = 0;
-    piece("Ground", MeshKind::Box, p.ground, {0, -0.5f, 10}, {7, 1, 30});
-    piece("GroundBase", MeshKind::Box, p.groundSide, {0, -2.5f, 10}, {6.6f, 3, 29.6f});
+    piece("Ground", "Box", p.ground, {0, -0.5f, 10}, {7, 1, 30});
+    piece("GroundBase", "Box", p.groundSide, {0, -2.5f, 10}, {6.6f, 3, 29.6f});
     z = 25;
 
     for (int s = 0; s < options.segments; ++s) {
         // Pickups of the three sizes across the path.
         const float sizes[3] = {0.6f, 1.0f, 2.5f};
         for (int i = 0; i < 3; ++i) {
-            piece("StickPickup", MeshKind::Cylinder, p.pickup,
-                  {(i - 1) * 2.0f, 0.9f, z - 10 + i * 3.0f}, {0.16f, sizes[i] * 0.5f, 0.16f},
-                  {0, 0, 90});
+            piece("StickPickup", "Cylinder", p.pickup, {(i - 1) * 2.0f, 0.9f, z - 10 + i * 3.0f},
+                  {0.16f, sizes[i] * 0.5f, 0.16f}, {0, 0, 90});
         }
         // A gap with two rails to ride the stick over.
         const float gap = 24;
         for (float side : {-1.0f, 1.0f}) {
-            piece("Rail", MeshKind::Cylinder, p.rail, {side * 3.4f, 0.9f, z + gap * 0.5f},
+            piece("Rail", "Cylinder", p.rail, {side * 3.4f, 0.9f, z + gap * 0.5f},
                   {0.22f, gap * 0.5f + 1, 0.22f}, {90, 0, 0});
             for (int k = 0; k <= 3; ++k) {
-                piece("RailPost", MeshKind::Box, p.rail, {side * 3.4f, -3.0f, z + k * gap / 3},
+                piece("RailPost", "Box", p.rail, {side * 3.4f, -3.0f, z + k * gap / 3},
                       {0.25f, 7.8f, 0.25f});
             }
         }
         // Gems over the gap.
         for (int g = 0; g < 6; ++g) {
-            piece("Gem", MeshKind::Gem, p.gem,
-                  {0, 2.6f + 0.3f * std::sin(g * 0.9f), z + 3 + g * 3.2f}, {0.6f, 0.6f, 0.6f},
-                  {0, g * 25.0f, 0});
+            piece("Gem", "Gem", p.gem, {0, 2.6f + 0.3f * std::sin(g * 0.9f), z + 3 + g * 3.2f},
+                  {0.6f, 0.6f, 0.6f}, {0, g * 25.0f, 0});
         }
         z += gap;
         // A platform with saws beside the path.
         float len = 34;
-        piece("Ground", MeshKind::Box, p.ground, {0, -0.5f, z + len * 0.5f}, {7, 1, len});
-        piece("GroundBase", MeshKind::Box, p.groundSide, {0, -2.5f, z + len * 0.5f},
-              {6.6f, 3, len - 0.4f});
+        piece("Ground", "Box", p.ground, {0, -0.5f, z + len * 0.5f}, {7, 1, len});
+        piece("GroundBase", "Box", p.groundSide, {0, -2.5f, z + len * 0.5f}, {6.6f, 3, len - 0.4f});
         for (int k = 0; k < 3; ++k) {
             float side = (k % 2) ? 1.0f : -1.0f;
             float sz = z + 6 + k * 9;
-            piece("Saw", MeshKind::Saw, p.saw, {side * 4.3f, 1.2f, sz}, {2.6f, 2.6f, 2.6f},
+            piece("Saw", "Saw", p.saw, {side * 4.3f, 1.2f, sz}, {2.6f, 2.6f, 2.6f},
                   {0, 90, k * 20.0f});
-            piece("SawBase", MeshKind::Box, p.sawBase, {side * 4.3f, 0.25f, sz},
-                  {0.5f, 0.5f, 2.2f});
+            piece("SawBase", "Box", p.sawBase, {side * 4.3f, 0.25f, sz}, {0.5f, 0.5f, 2.2f});
         }
         // Lava pool and a treadmill band.
-        piece("Lava", MeshKind::Box, p.lava, {0, 0.02f, z + len - 7}, {7.02f, 0.06f, 5});
-        piece("Treadmill", MeshKind::Box, p.treadmill, {0, 0.03f, z + 4}, {3, 0.06f, 5});
+        piece("Lava", "Box", p.lava, {0, 0.02f, z + len - 7}, {7.02f, 0.06f, 5});
+        piece("Treadmill", "Box", p.treadmill, {0, 0.03f, z + 4}, {3, 0.06f, 5});
         for (int g = 0; g < 5; ++g) {
-            piece("Gem", MeshKind::Gem, p.gem, {(g % 3 - 1) * 1.8f, 0.8f, z + 12 + g * 2.5f},
+            piece("Gem", "Gem", p.gem, {(g % 3 - 1) * 1.8f, 0.8f, z + 12 + g * 2.5f},
                   {0.6f, 0.6f, 0.6f}, {0, g * 40.0f, 0});
         }
         z += len;
@@ -181,16 +176,15 @@ Testbed Testbed::Build(Engine& e, const TestbedOptions& options) {
                 float h = 4 + std::fmod(k * 37.0f + s * 11.0f, 16.0f);
                 for (float side : {-1.0f, 1.0f}) {
                     float bx = side * (30 + std::fmod(k * 13.0f, 12.0f));
-                    if (options.sky == TestbedSky::Cloudy) {
-                        piece("Cloud", MeshKind::Sphere, Mat({1, 1, 1, 1}),
+                    if (options.sky == CourseSky::Cloudy) {
+                        piece("Cloud", "Sphere", Mat({1, 1, 1, 1}),
                               {bx, -12 + std::fmod(k * 7.0f, 5.0f), bz}, {14, 7, 12});
                     } else {
                         Color c = (k % 3 == 0)   ? Color{0.99f, 0.82f, 0.62f, 1}
                                   : (k % 3 == 1) ? Color{0.62f, 0.82f, 0.99f, 1}
                                                  : Color{0.96f, 0.7f, 0.82f, 1};
-                        if (options.sky == TestbedSky::City2) c = Color{c.b, c.r * 0.85f, c.g, 1};
-                        piece("Building", MeshKind::Box, Mat(c), {bx, h * 0.5f - 30, bz},
-                              {8, h + 30, 6});
+                        if (options.sky == CourseSky::City2) c = Color{c.b, c.r * 0.85f, c.g, 1};
+                        piece("Building", "Box", Mat(c), {bx, h * 0.5f - 30, bz}, {8, h + 30, 6});
                     }
                 }
             }
@@ -206,15 +200,15 @@ Testbed Testbed::Build(Engine& e, const TestbedOptions& options) {
         Color c{Clamp01(std::fabs(hue * 6 - 3) - 1) * 0.55f + 0.4f,
                 Clamp01(2 - std::fabs(hue * 6 - 2)) * 0.55f + 0.4f,
                 Clamp01(2 - std::fabs(hue * 6 - 4)) * 0.55f + 0.4f, 1};
-        GameObject* tile = Piece(e, "FinishTile", MeshKind::FinishTile, Mat(c),
-                                 {0, -0.5f - i * 0.6f, 3 + i * 4.0f}, {7, 1, 3.9f}, Vec3(0),
-                                 &t.finish->transform());
+        GameObject* tile =
+            Piece(e, "FinishTile", "FinishTile", Mat(c), {0, -0.5f - i * 0.6f, 3 + i * 4.0f},
+                  {7, 1, 3.9f}, Vec3(0), &t.finish->transform());
         ++pieces;
         tile->GetComponent<MeshRenderer>()->label = "X" + std::to_string(i + 1);
     }
     for (float side : {-1.0f, 1.0f}) {
-        Piece(e, "FinishRail", MeshKind::Cylinder, p.rail, {side * 3.4f, 0.9f, 20},
-              {0.22f, 20, 0.22f}, {90, 0, 0}, &t.finish->transform());
+        Piece(e, "FinishRail", "Cylinder", p.rail, {side * 3.4f, 0.9f, 20}, {0.22f, 20, 0.22f},
+              {90, 0, 0}, &t.finish->transform());
         ++pieces;
     }
 
@@ -226,9 +220,9 @@ Testbed Testbed::Build(Engine& e, const TestbedOptions& options) {
     t.body->SetMesh("boy");
     t.body->SetMaterials({p.skin, p.outfit});  // this model takes its two the other way round
     t.body->poseState = "Run";
-    t.stick = Piece(e, "Stick", MeshKind::Cylinder, p.stick, {0, 1.3f, 0.42f}, {0.13f, 4, 0.13f},
+    t.stick = Piece(e, "Stick", "Cylinder", p.stick, {0, 1.3f, 0.42f}, {0.13f, 4, 0.13f},
                     {0, 0, 90}, &t.runner->transform());
-    Piece(e, "StickGlow", MeshKind::Cylinder, p.glow, {0, 0, 0}, {1.6f, 1.01f, 1.6f}, Vec3(0),
+    Piece(e, "StickGlow", "Cylinder", p.glow, {0, 0, 0}, {1.6f, 1.01f, 1.6f}, Vec3(0),
           &t.stick->transform());
     GameObject* trailObject = e.CreateGameObject("RainbowTrail", &t.stick->transform());
     t.trail = trailObject->AddComponent<TrailRenderer>();
@@ -254,4 +248,4 @@ Testbed Testbed::Build(Engine& e, const TestbedOptions& options) {
     return t;
 }
 
-}  // namespace eng::gl
+}  // namespace bench

@@ -1,11 +1,23 @@
-#include "engine/render/gl/CharacterPose.h"
+#include "game/look/RunnerFigure.h"
 
 #include <cctype>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 
-namespace eng::gl {
+#include "engine/anim/Animator.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/gl/PoseRegistry.h"
+#include "game/runner/CharacterLook.h"
+
+namespace longbar {
+
+using eng::Color;
+using eng::Mat4;
+using eng::Vec3;
+using eng::Vec4;
+using eng::gl::Instance;
 
 namespace {
 bool Contains(std::string_view text, std::string_view word) {
@@ -27,10 +39,10 @@ struct Angles {
     float bob, lean, twist;
 };
 
-Angles PoseAngles(Pose pose, float t) {
+Angles PoseAngles(RunnerFigure::Pose pose, float t) {
     Angles a{};
     switch (pose) {
-        case Pose::Run: {
+        case RunnerFigure::Pose::Run: {
             float s = std::sin(t * 2 * 3.1415926f * 1.9f);
             a.hipL = 42 * s;
             a.hipR = -42 * s;
@@ -45,7 +57,7 @@ Angles PoseAngles(Pose pose, float t) {
             a.twist = 6 * s;
             break;
         }
-        case Pose::Hang: {
+        case RunnerFigure::Pose::Hang: {
             // Hanging from the stick overhead, legs swinging a little.
             float s = std::sin(t * 2 * 3.1415926f * 0.9f);
             a.shoulderL = a.shoulderR = 170;
@@ -57,7 +69,7 @@ Angles PoseAngles(Pose pose, float t) {
             a.bob = 0;
             break;
         }
-        case Pose::Dance: {
+        case RunnerFigure::Pose::Dance: {
             float s = std::sin(t * 2 * 3.1415926f * 1.6f);
             float c = std::cos(t * 2 * 3.1415926f * 1.6f);
             a.shoulderL = 150 + 25 * s;
@@ -71,7 +83,7 @@ Angles PoseAngles(Pose pose, float t) {
             a.twist = 25 * s;
             break;
         }
-        case Pose::Fall: {
+        case RunnerFigure::Pose::Fall: {
             // Flailing: arms up and out, legs kicking.
             float s = std::sin(t * 2 * 3.1415926f * 3.0f);
             a.shoulderL = a.shoulderR = 150 + 20 * s;
@@ -82,7 +94,7 @@ Angles PoseAngles(Pose pose, float t) {
             a.kneeL = a.kneeR = -40;
             break;
         }
-        case Pose::Limp:
+        case RunnerFigure::Pose::Limp:
             a.shoulderL = 120;
             a.shoulderR = 60;
             a.spreadL = a.spreadR = 50;
@@ -92,7 +104,7 @@ Angles PoseAngles(Pose pose, float t) {
             a.kneeR = -20;
             a.lean = 25;
             break;
-        case Pose::Idle: {
+        case RunnerFigure::Pose::Idle: {
             float s = std::sin(t * 2 * 3.1415926f * 0.5f);
             a.shoulderL = a.shoulderR = 70;
             a.elbowL = a.elbowR = 25;
@@ -133,9 +145,44 @@ void Limb(std::vector<Instance>& out, const Mat4& body, const Vec3& pivot, float
         Box(out, j, {0, -lowerLen - 0.05f, 0}, {thick * 1.1f, 0.11f, thick * 1.1f}, endColor);
     }
 }
+
+constexpr Color kDefaultSkin{1.0f, 0.8f, 0.64f, 1};
+
+Color MainColorAt(const eng::Renderer& r, size_t slot, const Color& fallback) {
+    const eng::Material* m = r.MaterialAt(slot);
+    return m ? m->GetMainColor() : fallback;
+}
+
+// The pose the animator asks for; a disabled animator is the ragdoll's cue:
+// the body goes limp.
+RunnerFigure::Pose PoseOf(const eng::gl::FigureRequest& request, std::string_view fallback) {
+    if (const eng::Animator* animator = request.animator) {
+        return animator->IsActiveAndEnabled()
+                   ? RunnerFigure::FromStateName(animator->GetCurrentStateName())
+                   : RunnerFigure::Pose::Limp;
+    }
+    return RunnerFigure::FromStateName(fallback);
+}
 }  // namespace
 
-Pose CharacterPose::FromStateName(std::string_view state) {
+void RunnerFigure::Register(eng::gl::PoseRegistry& poses) {
+    poses.SetDefault([](const eng::gl::FigureRequest& request, std::vector<Instance>& boxes) {
+        // CharacterLook hands these models their materials the other way
+        // round, so that the outfit lands in the second slot for them.
+        const bool swapped = CharacterLook::SwapsMaterials(request.mesh);
+        Build(PoseOf(request, request.poseState), request.time, request.root,
+              MainColorAt(request.renderer, swapped ? 1 : 0, Color{0.2f, 0.5f, 1, 1}),
+              MainColorAt(request.renderer, swapped ? 0 : 1, kDefaultSkin), boxes);
+    });
+    poses.Register("Character",
+                   [](const eng::gl::FigureRequest& request, std::vector<Instance>& boxes) {
+                       Build(PoseOf(request, "Run"), request.time, request.root,
+                             MainColorAt(request.renderer, 0, Color{}),
+                             MainColorAt(request.renderer, 1, kDefaultSkin), boxes);
+                   });
+}
+
+RunnerFigure::Pose RunnerFigure::FromStateName(std::string_view state) {
     if (Contains(state, "run")) return Pose::Run;
     if (Contains(state, "hang")) return Pose::Hang;
     if (Contains(state, "fall")) return Pose::Fall;
@@ -144,8 +191,8 @@ Pose CharacterPose::FromStateName(std::string_view state) {
     return Pose::Idle;
 }
 
-void CharacterPose::Build(Pose pose, float time, const Mat4& root, const Color& outfit,
-                          const Color& skin, std::vector<Instance>& out) {
+void RunnerFigure::Build(Pose pose, float time, const Mat4& root, const Color& outfit,
+                         const Color& skin, std::vector<Instance>& out) {
     Angles a = PoseAngles(pose, time);
     Vec4 shirt = V(outfit), pants = V(outfit, 0.55f), skinC = V(skin), shoe(0.15f, 0.15f, 0.18f, 1);
     Vec4 hair(0.25f, 0.16f, 0.1f, 1), eye(0.08f, 0.08f, 0.1f, 1);
@@ -178,4 +225,4 @@ void CharacterPose::Build(Pose pose, float time, const Mat4& root, const Color& 
     Box(out, head, {0.07f, 0.08f, 0.15f}, {0.05f, 0.06f, 0.02f}, eye);
 }
 
-}  // namespace eng::gl
+}  // namespace longbar

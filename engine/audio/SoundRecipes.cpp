@@ -1,0 +1,39 @@
+#include "engine/audio/SoundRecipes.h"
+
+namespace eng {
+
+void SoundRecipes::Register(std::string name, Recipe recipe) {
+    std::erase_if(made_, [&name](const auto& entry) { return entry.first.first == name; });
+    recipes_.insert_or_assign(std::move(name), std::move(recipe));
+}
+
+bool SoundRecipes::Has(std::string_view name) const {
+    return recipes_.find(name) != recipes_.end();
+}
+
+std::vector<std::string_view> SoundRecipes::Names() const {
+    std::vector<std::string_view> names;
+    names.reserve(recipes_.size());
+    for (const auto& [name, recipe] : recipes_) names.emplace_back(name);
+    return names;
+}
+
+bool SoundRecipes::Synthesize(std::string_view name, int sampleRate,
+                              std::vector<float>& out) const {
+    auto it = recipes_.find(name);
+    if (it == recipes_.end()) return false;
+    out = it->second(sampleRate);
+    return true;
+}
+
+std::shared_ptr<const std::vector<float>> SoundRecipes::Shared(std::string_view name,
+                                                               int sampleRate) {
+    auto key = std::make_pair(std::string(name), sampleRate);
+    if (auto it = made_.find(key); it != made_.end()) return it->second;
+    auto samples = std::make_shared<std::vector<float>>();
+    if (!Synthesize(name, sampleRate, *samples)) return nullptr;
+    made_.emplace(std::move(key), samples);
+    return samples;
+}
+
+}  // namespace eng

@@ -1,0 +1,54 @@
+#pragma once
+// The sounds an engine can synthesize, by name: clip assets name a recipe in
+// their "generator" field and are filled from it when they load. The engine
+// ships no recipes; the game registers its own at start-up. A recipe must be
+// deterministic (the same rate gives the same samples on every run, since
+// headless traces depend on clip lengths) and draw its noise from its own
+// SoundSynth, never from the engine's random stream.
+//
+//   eng::SoundRecipes::Of(engine).Register("click", [](int rate) {
+//       eng::SoundSynth s(rate, 0.06f);
+//       s.Tone(0, 0.06f, 1800, 1200, eng::Wave::Sine, 0.6f, {.decay = 0.012f});
+//       return s.Finish();
+//   });
+//
+// Samples are made once per engine, name and rate and shared by every clip
+// that asks for them.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Engine.h"
+
+namespace eng {
+
+class SoundRecipes final : public Extension {
+  public:
+    // Mono samples in [-1, 1] at `sampleRate`.
+    using Recipe = std::function<std::vector<float>(int sampleRate)>;
+
+    static SoundRecipes& Of(Engine& engine) { return engine.Ext<SoundRecipes>(); }
+
+    // A later recipe of the same name replaces the earlier one (and what it made).
+    void Register(std::string name, Recipe recipe);
+    bool Has(std::string_view name) const;
+    // Registered names, in name order.
+    std::vector<std::string_view> Names() const;
+
+    // Replaces `out` with fresh samples; false for an unknown name.
+    bool Synthesize(std::string_view name, int sampleRate, std::vector<float>& out) const;
+    // The samples made once and kept; null for an unknown name.
+    std::shared_ptr<const std::vector<float>> Shared(std::string_view name, int sampleRate);
+
+  private:
+    std::map<std::string, Recipe, std::less<>> recipes_;
+    std::map<std::pair<std::string, int>, std::shared_ptr<const std::vector<float>>, std::less<>>
+        made_;
+};
+
+}  // namespace eng

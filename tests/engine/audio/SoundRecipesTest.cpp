@@ -1,0 +1,63 @@
+#include "engine/audio/SoundRecipes.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/audio/SoundSynth.h"
+#include "engine/core/Trace.h"
+#include "tests/engine/audio/AudioTestKit.h"
+#include "tests/support/TestEngine.h"
+
+namespace eng::test {
+namespace {
+
+// A short noisy tone; `seconds` tells two recipes apart by their length.
+SoundRecipes::Recipe Hiss(float seconds) {
+    return [seconds](int rate) {
+        SoundSynth s(rate, seconds, 5);
+        s.Tone(0, seconds, 440, 220, Wave::Sawtooth, 0.5f, {.decay = 0.05f});
+        s.Noise(0, seconds, 0.3f, {}, 6000, 500);
+        return s.Finish();
+    };
+}
+
+TEST(SoundRecipes, ClipsAreFilledFromTheirEnginesRecipeOnceAndShared) {
+    AudioRig rig;
+    rig.engine.Rng().Seed(7);
+    SoundRecipes::Of(rig.engine).Register("hiss", Hiss(0.25f));
+
+    auto first = AudioClip::FromGenerator("hiss");
+    auto second = AudioClip::FromGenerator("hiss");
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->name, "hiss");
+    EXPECT_NEAR(first->Length(), 0.25f, 1.0f / 44100);
+    EXPECT_EQ(first->Samples().data(), second->Samples().data()) << "made once, then shared";
+    // Synthesis draws its noise from its own stream, never the game's.
+    RandomStream untouched(7);
+    EXPECT_EQ(rig.engine.Rng().NextU32(), untouched.NextU32());
+
+    // A recipe registered again replaces what the old one made.
+    SoundRecipes::Of(rig.engine).Register("hiss", Hiss(0.5f));
+    EXPECT_NEAR(AudioClip::FromGenerator("hiss")->Length(), 0.5f, 1.0f / 44100);
+    EXPECT_NEAR(first->Length(), 0.25f, 1.0f / 44100) << "a clip keeps what it was made from";
+
+    EXPECT_EQ(AudioClip::FromGenerator("kazoo"), nullptr);
+    const auto logs = rig.engine.GetTrace().Events("log");
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0]["level"], "error");
+}
+
+TEST(SoundRecipes, AnEngineKnowsOnlyTheRecipesRegisteredWithIt) {
+    Engine first(QuietConfig());
+    SoundRecipes::Of(first).Register("hiss", Hiss(0.25f));
+    {
+        Engine second(QuietConfig());
+        EXPECT_FALSE(SoundRecipes::Of(second).Has("hiss"));
+        EXPECT_EQ(AudioClip::FromGenerator("hiss"), nullptr) << "the current engine is the second";
+    }
+    auto clip = AudioClip::FromGenerator("hiss");
+    ASSERT_TRUE(clip);
+    EXPECT_FALSE(clip->Samples().empty());
+}
+
+}  // namespace
+}  // namespace eng::test

@@ -1,0 +1,131 @@
+// The game's looks as registered: every look the shipped data names is
+// known to the engine's registries, and the runner figure dresses every
+// character model alike.
+
+#include "game/look/GameLook.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/render/Material.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/gl/MeshRegistry.h"
+#include "engine/render/gl/PoseRegistry.h"
+#include "engine/render/gl/ShadingRegistry.h"
+#include "engine/render/gl/SpriteRegistry.h"
+#include "game/runner/CharacterLook.h"
+#include "tests/support/TestEngine.h"
+
+namespace longbar {
+namespace {
+
+struct Named {
+    std::string name;
+    std::string where;
+};
+struct AuthoredLooks {
+    std::vector<Named> meshes, bodies, sprites, shadings;
+};
+
+// Every look named anywhere in a file: meshes of MeshRenderers, bodies of
+// SkinnedMeshRenderers, sprites of Images, shading kinds of Materials.
+void Collect(const nlohmann::json& j, const std::string& file, AuthoredLooks& out) {
+    if (j.is_object()) {
+        const std::string type = j.contains("type") && j["type"].is_string() ? j["type"] : "";
+        auto take = [&](const char* field, std::vector<Named>& list) {
+            if (j.contains(field) && j[field].is_string()) list.push_back({j[field], file});
+        };
+        if (type == "MeshRenderer") take("mesh", out.meshes);
+        if (type == "SkinnedMeshRenderer") take("mesh", out.bodies);
+        if (type == "Image") take("sprite", out.sprites);
+        if (type == "Material") take("shading", out.shadings);
+    }
+    if (j.is_structured()) {
+        for (const auto& child : j) Collect(child, file, out);
+    }
+}
+
+TEST(GameLook, EveryLookTheShippedDataNamesIsRegistered) {
+    eng::Engine engine(eng::test::QuietConfig());
+    RegisterGameLook(engine);
+    AuthoredLooks looks;
+    const auto root = std::filesystem::path(LB_SOURCE_DIR) / "assets";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (entry.path().extension() != ".json") continue;
+        std::ifstream in(entry.path());
+        Collect(nlohmann::json::parse(in), entry.path().lexically_relative(root).string(), looks);
+    }
+    ASSERT_FALSE(looks.meshes.empty());
+    ASSERT_FALSE(looks.bodies.empty());
+    ASSERT_FALSE(looks.sprites.empty());
+    ASSERT_FALSE(looks.shadings.empty());
+
+    const auto& meshes = eng::gl::MeshRegistry::Of(engine);
+    const auto& poses = eng::gl::PoseRegistry::Of(engine);
+    for (const Named& m : looks.meshes) {
+        EXPECT_TRUE(meshes.Find(m.name) >= 0 || poses.Find(m.name))
+            << "mesh " << m.name << " in " << m.where;
+    }
+    for (const Named& b : looks.bodies) {
+        EXPECT_TRUE(poses.FindOrDefault(b.name)) << "body " << b.name << " in " << b.where;
+    }
+    for (const Named& s : looks.sprites) {
+        EXPECT_TRUE(eng::gl::SpriteRegistry::Of(engine).Find(s.name))
+            << "sprite " << s.name << " in " << s.where;
+    }
+    for (const Named& s : looks.shadings) {
+        EXPECT_GE(eng::gl::ShadingRegistry::Of(engine).Find(s.name), 0)
+            << "shading " << s.name << " in " << s.where;
+    }
+}
+
+// CharacterLook hands some models their two materials the other way round;
+// the figure must undo exactly that, so every model wears the outfit on its
+// body and the skin on its hands and face.
+TEST(GameLook, TheRunnerFigureDressesEveryModelAlike) {
+    eng::Engine engine(eng::test::QuietConfig());
+    RegisterGameLook(engine);
+    auto outfit = std::make_shared<eng::Material>();
+    outfit->SetMainColor({0.9f, 0.1f, 0.2f, 1});
+    auto skin = std::make_shared<eng::Material>();
+    skin->SetMainColor({1.0f, 0.8f, 0.6f, 1});
+    std::vector<eng::AssetRef<eng::Material>> materials(2);
+    materials[0].SetAsset(outfit);
+    materials[1].SetAsset(skin);
+
+    auto* body = engine.CreateGameObject("Body")->AddComponent<eng::SkinnedMeshRenderer>();
+    std::vector<eng::Vec4> dressed;
+    for (const char* model : {"girl", "boy", "motorcyclist"}) {
+        SCOPED_TRACE(model);
+        CharacterLook::Apply(*body, model, materials);
+        const eng::gl::Figure* figure = eng::gl::PoseRegistry::Of(engine).FindOrDefault(model);
+        ASSERT_TRUE(figure);
+        std::vector<eng::gl::Instance> boxes;
+        (*figure)({.renderer = *body, .mesh = model, .poseState = "Idle"}, boxes);
+        ASSERT_FALSE(boxes.empty());
+        std::vector<eng::Vec4> colors;
+        for (const auto& b : boxes) colors.push_back(b.color);
+        if (dressed.empty()) {
+            auto wears = [&colors](const eng::Vec4& c) {
+                return std::find(colors.begin(), colors.end(), c) != colors.end();
+            };
+            EXPECT_TRUE(wears({0.9f, 0.1f, 0.2f, 1})) << "the outfit on the body";
+            EXPECT_TRUE(wears({1.0f, 0.8f, 0.6f, 1})) << "the skin on the hands and face";
+            dressed = colors;
+        } else {
+            EXPECT_EQ(colors, dressed);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace longbar
