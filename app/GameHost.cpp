@@ -23,7 +23,6 @@
 #include "platform/LocalVibrator.h"
 #include "platform/Platform.h"
 #include "services/audio/ServicesAudioTypes.h"
-#include "services/pool/PoolTypes.h"
 
 namespace longbar {
 
@@ -37,7 +36,6 @@ void GameHost::RegisterAllTypes() {
         eng::RegisterAudioTypes(r);
         eng::RegisterUiTypes(r);
         RegisterServicesAudioTypes(r);
-        RegisterPoolTypes(r);
         RegisterGameTypes(r);
     });
 }
