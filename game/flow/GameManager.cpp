@@ -89,7 +89,7 @@ void GameManager::Start() {
 
 void GameManager::Update() {
     PlayerController* player = PlayerController::Instance;
-    if (!player || player->isDead() || !Player || !FinishLine) return;
+    if (!player || !player->InPlay() || !Player || !FinishLine) return;
     const float remaining = FinishLine->Position().z - Player->Position().z;
     // A runner that starts at (or past) the finish has nothing left to cover.
     const float fraction =

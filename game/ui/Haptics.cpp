@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/Time.h"
+#include "engine/core/Engine.h"
 #include "game/ui/Setting.h"
 #include "platform/Platform.h"
 #include "platform/Vibrator.h"
@@ -10,8 +10,13 @@
 namespace longbar {
 
 namespace {
-bool gThrottled = false;
-double gLastThrottled = 0;
+
+// When the engine's last throttled pulse went out.
+struct HapticsThrottle final : eng::Extension {
+    bool pulsed = false;
+    double lastPulse = 0;
+};
+
 }  // namespace
 
 void Haptics::Vibrate(int milliseconds) {
@@ -21,16 +26,13 @@ void Haptics::Vibrate(int milliseconds) {
 
 void Haptics::VibrateThrottled(int milliseconds, int amplitude) {
     if (!Setting::IsVibrating) return;
-    const double now = eng::Time::Now();
-    // A clock that went back (a new engine) also releases the throttle.
-    if (gThrottled && now >= gLastThrottled && now - gLastThrottled < kThrottleSeconds) return;
-    gThrottled = true;
-    gLastThrottled = now;
+    eng::Engine& engine = eng::Engine::Current();
+    HapticsThrottle& throttle = engine.Ext<HapticsThrottle>();
+    const double now = engine.Clock().time;
+    if (throttle.pulsed && now - throttle.lastPulse < kThrottleSeconds) return;
+    throttle.pulsed = true;
+    throttle.lastPulse = now;
     Platform::GetVibrator().Vibrate(milliseconds, std::max(1, amplitude));
-}
-
-void Haptics::ResetThrottle() {
-    gThrottled = false;
 }
 
 }  // namespace longbar
