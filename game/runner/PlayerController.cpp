@@ -122,11 +122,10 @@ void PlayerController::Awake() {
 }
 
 void PlayerController::Start() {
-    desiredX_ = 0;
+    steering_.HeadFor(0);
     isOnGround_ = true;
     phase_ = Phase::Waiting;
-    minLimit_ = -SideLimit;
-    maxLimit_ = SideLimit;
+    steering_.Bound(-SideLimit, SideLimit);
     speedMultiplier_ = 0;
     forwardDirection_ = transform().Forward();
     if (anim_) {
@@ -212,35 +211,13 @@ void PlayerController::Update() {
         return;
     }
     if (rainbow_.On()) rainbow_.Scroll(eng::Time::DeltaTime(), RainbowMat.Get());
-    if (pathLocked_) return;
-    ReadDrag();
+    if (pathLocked_ || !input) return;
+    steering_.Read(*input, Sensivity);
 }
 
 bool PlayerController::GroundCheck(eng::RaycastHit& hit) const {
     const eng::Vec3 origin = transform().Position() + eng::kVec3Up;
     return eng::Physics::Raycast(origin, -eng::kVec3Up, hit, GroundCheckDepth, GroundLayer);
-}
-
-void PlayerController::ReadDrag() {
-    const eng::InputSystem* input = eng::InputSystem::Current();
-    if (!input || input->ScreenWidth() <= 0) return;
-    // Screen-width units: the same drag moves the runner as far on any
-    // screen shape.
-    const eng::Vec3 pointer =
-        eng::Vec3(input->PointerPosition(), 0) / static_cast<float>(input->ScreenWidth());
-    if (input->PointerWentDown() && !dragging_) {
-        dragging_ = true;
-        dragPrePos_ = pointer;
-    }
-    if (input->PointerHeld() && dragging_) {
-        currentDelta_ = (pointer - dragPrePos_) * Sensivity;
-        desiredX_ = std::clamp(desiredX_ + currentDelta_.x, minLimit_, maxLimit_);
-        dragPrePos_ = pointer;
-    }
-    if (input->PointerWentUp() && dragging_) {
-        currentDelta_ = (pointer - dragPrePos_) * Sensivity;
-        dragging_ = false;
-    }
 }
 
 void PlayerController::Land(const eng::RaycastHit& hit) {
@@ -252,8 +229,7 @@ void PlayerController::Land(const eng::RaycastHit& hit) {
     Haptics::Vibrate(kLandingPulseMs);
     if (anim_) anim_->SetBool(kIsFalling, false);
     if (SpeedPs) SpeedPs->Stop();
-    minLimit_ = PlatformBasePoint - SideLimit;
-    maxLimit_ = PlatformBasePoint + SideLimit;
+    steering_.Bound(PlatformBasePoint - SideLimit, PlatformBasePoint + SideLimit);
     eng::Vec3 position = transform().Position();
     position.y = hit.point.y - kLandingSnap;
     transform().SetPosition(position);
@@ -276,8 +252,7 @@ void PlayerController::TakeOff() {
     if (SpeedPs) SpeedPs->Play();
     // Gravity takes over, so the stick can come to rest on rails.
     if (rb_) rb_->constraints = eng::RigidbodyConstraints::FreezeRotation;
-    minLimit_ = -kInfinity;
-    maxLimit_ = kInfinity;
+    steering_.Unbound();
     engine().GetTrace().Emit("takeoff", "z", transform().Position().z);
 }
 
@@ -298,7 +273,7 @@ void PlayerController::FinishLanding(eng::Collider& tile) {
 void PlayerController::FixedUpdate() {
     const float stepLength = eng::Time::FixedDeltaTime();
     CutWithSaws();
-    BlockCheck(currentDelta_.x);
+    BlockCheck(steering_.LastDelta());
     if (!pathLocked_) Move(stepLength);
     // On the ground, or with no stick, the rail records are left as they are.
     if (isOnGround_ || !PlayerStick) return;
@@ -315,7 +290,7 @@ void PlayerController::Move(float stepLength) {
     eng::Vec3 position = transform().Position();
     position += forwardDirection_ * (ForwardSpd * speedMultiplier_ * stepLength);
     const float fraction = std::min(1.0f, SideMovementSpd * stepLength);
-    position.x += (desiredX_ - position.x) * fraction;
+    position.x += (steering_.DesiredX() - position.x) * fraction;
     transform().SetPosition(position);
 }
 
@@ -329,8 +304,8 @@ void PlayerController::BlockCheck(float delta) {
     if (!eng::Physics::Raycast(origin, direction, hit, StickLength() / 2, BlockLayer)) return;
     const float side = hit.point.x >= position.x ? 1.0f : -1.0f;
     // The stick's end on that side stops at the obstacle; no limits apply.
-    desiredX_ =
-        hit.point.x - (side * StickLength() / 2 + PlayerStick->transform().LocalPosition().x);
+    steering_.HeadFor(hit.point.x -
+                      (side * StickLength() / 2 + PlayerStick->transform().LocalPosition().x));
 }
 
 void PlayerController::RideRails(float stepLength) {
@@ -358,10 +333,7 @@ void PlayerController::RideRails(float stepLength) {
     if (verdict.count < 2) Stop(RailRiding_SF);
     if (verdict.heading) forwardDirection_ = *verdict.heading;
     if (verdict.speed) speedMultiplier_ = *verdict.speed;
-    if (verdict.limits) {
-        minLimit_ = verdict.limits->min;
-        maxLimit_ = verdict.limits->max;
-    }
+    if (verdict.limits) steering_.Bound(verdict.limits->min, verdict.limits->max);
 
     eng::Trace& trace = engine().GetTrace();
     if (trace.Enabled()) {
@@ -369,7 +341,7 @@ void PlayerController::RideRails(float stepLength) {
         for (const RailContact& contact : rails_.Contacts()) names.push_back(contact.Name);
         trace.Emit("rails", "count", verdict.count, "names", std::move(names), "state",
                    verdict.state, "speed", speedMultiplier_, "x", transform().Position().x, "y",
-                   transform().Position().y, "min", minLimit_, "max", maxLimit_);
+                   transform().Position().y, "min", steering_.Min(), "max", steering_.Max());
         if (rule) trace.Emit("drop", "rule", rule);
     }
     rails_.EndStep();
@@ -413,7 +385,7 @@ void PlayerController::StartMoving() {
 void PlayerController::Teleport(const eng::Vec3& Pos) {
     const eng::Vec3 position = transform().Position();
     transform().SetPosition({Pos.x, position.y, Pos.z});
-    desiredX_ = Pos.x;
+    steering_.HeadFor(Pos.x);
 }
 
 void PlayerController::Die(std::string_view cause) {
@@ -432,8 +404,7 @@ void PlayerController::Die(std::string_view cause) {
 }
 
 void PlayerController::ResetLimits() {
-    minLimit_ = -SideLimit;
-    maxLimit_ = SideLimit;
+    steering_.Bound(-SideLimit, SideLimit);
 }
 
 void PlayerController::LockOnPath(std::vector<eng::Vec3> PathNodes) {
@@ -441,7 +412,7 @@ void PlayerController::LockOnPath(std::vector<eng::Vec3> PathNodes) {
     if (following_) StopCoroutine(following_);
     if (rb_) rb_->isKinematic = true;
     pathLocked_ = true;
-    dragging_ = false;
+    steering_.Release();
     path_.Begin(std::move(PathNodes), transform());
     engine().GetTrace().Emit("path_lock", "nodes", path_.PointCount());
     NoteState();
@@ -458,7 +429,7 @@ eng::Routine PlayerController::FollowPath() {
     }
     pathLocked_ = false;
     if (rb_) rb_->isKinematic = false;
-    desiredX_ = transform().Position().x;
+    steering_.HeadFor(transform().Position().x);
     transform().SetRotation(eng::Quat(1, 0, 0, 0));
     engine().GetTrace().Emit("path_unlock", "x", transform().Position().x, "z",
                              transform().Position().z);

@@ -36,6 +36,7 @@
 #include "game/runner/PathLock.h"
 #include "game/runner/RailRide.h"
 #include "game/runner/RainbowLook.h"
+#include "game/runner/Steering.h"
 #include "game/runner/StickSides.h"
 
 namespace eng {
@@ -137,7 +138,7 @@ class PlayerController : public eng::Behaviour {
     bool IsOnGround() const { return isOnGround_; }
     float SpeedMultiplier() const { return speedMultiplier_; }
     // The X the runner steers towards.
-    float DesiredX() const { return desiredX_; }
+    float DesiredX() const { return steering_.DesiredX(); }
     float RightLength() const { return sides_.Right(); }
     float LeftLength() const { return sides_.Left(); }
     float StickWidth() const;
@@ -171,7 +172,6 @@ class PlayerController : public eng::Behaviour {
     // Ground ray from 1 unit above the runner, straight down.
     bool GroundCheck(eng::RaycastHit& hit) const;
     void BlockCheck(float delta);
-    void ReadDrag();
     void Land(const eng::RaycastHit& hit);
     void TakeOff();
     void FinishLanding(eng::Collider& tile);
@@ -216,12 +216,6 @@ class PlayerController : public eng::Behaviour {
     float speedMultiplier_ = 0;
     bool isOnGround_ = true;
     eng::Vec3 forwardDirection_{0, 0, 1};
-    float desiredX_ = 0;
-    float minLimit_ = -4;
-    float maxLimit_ = 4;
-    bool dragging_ = false;
-    eng::Vec3 dragPrePos_{0, 0, 0};
-    eng::Vec3 currentDelta_{0, 0, 0};
     float globalDeadZoneHeight_ = -kInfinity;
 
     eng::Vec3 stickStartPos_{0, 0, 0};
@@ -232,6 +226,7 @@ class PlayerController : public eng::Behaviour {
     eng::RoutineHandle recentring_;
     eng::RoutineHandle following_;
 
+    Steering steering_;
     StickSides sides_;
     RailRide rails_;
     RainbowLook rainbow_;
