@@ -1,13 +1,11 @@
 #include "game/ui/Setting.h"
 
-#include <string>
-
-#include "engine/prefs/Prefs.h"
+#include "game/flow/SavedState.h"
 
 namespace longbar {
 
 bool Setting::ReadVibrating() {
-    return eng::Prefs::GetInt(std::string(VibrationKey), 1) == 1;
+    return SavedState::Get(VibrationKey);
 }
 
 void Setting::Awake() {
