@@ -45,26 +45,6 @@ constexpr float kDropPush = 7;           // units per second along +Z
 constexpr float kDroppedCapsule = 0.7f;  // a dropped stick's capsule shrinks
 }  // namespace
 
-std::string_view RunnerStateName(RunnerState state) {
-    switch (state) {
-        case RunnerState::Waiting:
-            return "Waiting";
-        case RunnerState::Running:
-            return "Running";
-        case RunnerState::Airborne:
-            return "Airborne";
-        case RunnerState::OnRails:
-            return "OnRails";
-        case RunnerState::PathLocked:
-            return "PathLocked";
-        case RunnerState::Finished:
-            return "Finished";
-        case RunnerState::Dead:
-            return "Dead";
-    }
-    return "?";
-}
-
 PlayerController::PlayerController() {
     Bind(RainbowLook::kEndCall, &PlayerController::GoNormalMode);
     Bind("FixPos", &PlayerController::FixPos);
@@ -353,10 +333,7 @@ void PlayerController::OnCollisionEnter(const eng::Collision& collision) {
         SawCollisionBegin(collision);
         return;
     }
-    if (isOnGround_) return;
-    for (int i = rails_.Gather(collision, GroundLayer); i > 0; --i) {
-        Haptics::VibrateThrottled(20, 1);
-    }
+    GatherRails(collision);
 }
 
 void PlayerController::OnCollisionStay(const eng::Collision& collision) {
@@ -366,6 +343,10 @@ void PlayerController::OnCollisionStay(const eng::Collision& collision) {
         if (!collision.contacts.empty()) MakeSplinter(collision.contacts.front().point);
         return;
     }
+    GatherRails(collision);
+}
+
+void PlayerController::GatherRails(const eng::Collision& collision) {
     if (isOnGround_) return;
     for (int i = rails_.Gather(collision, GroundLayer); i > 0; --i) {
         Haptics::VibrateThrottled(20, 1);

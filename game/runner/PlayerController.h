@@ -10,18 +10,19 @@
 // runner lets go and falls (RailRide). Saws cut the side they touch, lava
 // melts both ends, pickups lengthen the stick (StickSides).
 //
-// What it is doing reads as one RunnerState, derived from the run state:
+// What it is doing reads as one RunnerState (RunnerState.h), derived from
+// the run state and traced as "runner_state" {"state"} on each change:
 //
 //   Waiting --StartMoving--> Running <--> Airborne <--> OnRails
 //                               |  path lock: PathLocked, then back
 //                               +--> Finished (landed on the finish)
 //                               +--> Dead (a hazard, or below the net)
 //
-// Airborne is off the ground with the stick on no rail (a jump, a fall, a
-// stick dropped); OnRails is off the ground with the stick resting on at
-// least one rail. Only Running, Airborne and OnRails are in play: the player
-// steers, hazards hurt and the stick can be lost. Each change of state is
-// traced as "runner_state" {"state"}.
+// The rules live in owned parts: the drag steering (Steering), the stick's
+// sides and cuts (StickSides), the rails (RailRide), the path follower
+// (PathLock), the finish tile (FinishLander) and the looks (RainbowLook,
+// CharacterLook). The runner feeds them and applies what they decide, with
+// the effects: sounds, pulses, pieces, calls by name and the trace.
 
 #include <functional>
 #include <limits>
@@ -36,6 +37,7 @@
 #include "game/runner/PathLock.h"
 #include "game/runner/RailRide.h"
 #include "game/runner/RainbowLook.h"
+#include "game/runner/RunnerState.h"
 #include "game/runner/Steering.h"
 #include "game/runner/StickSides.h"
 
@@ -59,11 +61,6 @@ class MaterialAnim;
 class ParticlePool;
 class RagdollManager;
 class StickPart;
-
-enum class RunnerState { Waiting, Running, Airborne, OnRails, PathLocked, Finished, Dead };
-
-// The state's name as the trace writes it ("Waiting", "OnRails", ...).
-std::string_view RunnerStateName(RunnerState state);
 
 class PlayerController : public eng::Behaviour {
     LB_COMPONENT(PlayerController)
@@ -177,6 +174,7 @@ class PlayerController : public eng::Behaviour {
     void FinishLanding(eng::Collider& tile);
     void Move(float stepLength);
     void RideRails(float stepLength);
+    void GatherRails(const eng::Collision& collision);
     void LetGo(bool UpdateCam);
     void CalculateStick();
     void SawCollisionBegin(const eng::Collision& collision);
