@@ -10,14 +10,11 @@ FinishPart* FinishLander::TileOf(eng::Collider& tile) {
     return tile.gameObject().GetComponentInParent<FinishPart>();
 }
 
-int FinishLander::Land(eng::Collider& tile) {
-    multiplier_ = 1;
-    if (FinishPart* part = TileOf(tile)) {
-        part->Glow();
-        multiplier_ = part->Index;
-    }
-    landed_ = true;
-    return multiplier_;
+int FinishLander::Land(eng::Collider& tile) const {
+    FinishPart* part = TileOf(tile);
+    if (!part) return 1;
+    part->Glow();
+    return part->Index;
 }
 
 }  // namespace longbar

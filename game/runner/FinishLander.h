@@ -17,16 +17,10 @@ class FinishPart;
 class FinishLander {
   public:
     // Sets the tile blinking and returns the multiplier it is worth.
-    int Land(eng::Collider& tile);
-    bool Landed() const { return landed_; }
-    int Multiplier() const { return multiplier_; }
+    int Land(eng::Collider& tile) const;
 
     // The tile's FinishPart, on the collider's object or above it.
     static FinishPart* TileOf(eng::Collider& tile);
-
-  private:
-    bool landed_ = false;
-    int multiplier_ = 0;
 };
 
 }  // namespace longbar

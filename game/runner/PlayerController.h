@@ -163,7 +163,7 @@ class PlayerController : public eng::Behaviour {
     void ResetLimits();
 
   private:
-    // Waiting until StartMoving; Finished and Dead are final for the level.
+    // Waiting until StartMoving; Finished or Dead once the level is won or lost.
     enum class Phase { Waiting, Running, Finished, Dead };
 
     // Ground ray from 1 unit above the runner, straight down.

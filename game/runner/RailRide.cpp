@@ -41,7 +41,6 @@ void RailRide::Reset() {
     contacts_.clear();
     oneRailTime_ = 0;
     unbalancedTime_ = 0;
-    onRails_ = false;
 }
 
 RailRide::Verdict RailRide::Weigh(const Situation& now) {
@@ -50,7 +49,6 @@ RailRide::Verdict RailRide::Weigh(const Situation& now) {
     const float slack = now.step * 0.5f;
     Verdict verdict;
     verdict.count = contacts_.size();
-    onRails_ = verdict.count > 0;
 
     if (verdict.count == 1) {
         verdict.state = "one_rail";

@@ -79,14 +79,11 @@ class RailRide {
     void Reset();
 
     const std::vector<RailContact>& Contacts() const { return contacts_; }
-    // The last weighed step had the stick on at least one rail.
-    bool OnRails() const { return onRails_; }
 
   private:
     std::vector<RailContact> contacts_;
     float oneRailTime_ = 0;
     float unbalancedTime_ = 0;
-    bool onRails_ = false;
 };
 
 }  // namespace longbar

@@ -39,7 +39,6 @@ class RainbowLook {
     void Scroll(float frameTime, eng::Material* rainbow);
 
     bool On() const { return on_; }
-    eng::Vec2 Offset() const { return offset_; }
 
   private:
     bool on_ = false;
