@@ -20,12 +20,12 @@ struct HapticsThrottle final : eng::Extension {
 }  // namespace
 
 void Haptics::Vibrate(int milliseconds) {
-    if (!Setting::IsVibrating) return;
+    if (!Setting::IsVibrating()) return;
     Platform::GetVibrator().Vibrate(milliseconds);
 }
 
 void Haptics::VibrateThrottled(int milliseconds, int amplitude) {
-    if (!Setting::IsVibrating) return;
+    if (!Setting::IsVibrating()) return;
     eng::Engine& engine = eng::Engine::Current();
     HapticsThrottle& throttle = engine.Ext<HapticsThrottle>();
     const double now = engine.Clock().time;

@@ -12,8 +12,10 @@ class Setting : public eng::Behaviour {
 
   public:
     static constexpr BoolKey VibrationKey = prefkeys::kVibrate;
-    // Outlives every scene; on until a Setting reads the saved switch.
-    static inline bool IsVibrating = true;
+    // The switch every pulse obeys: on until a Setting reads the saved one,
+    // and kept across scenes. Each engine has its own; with none, it is on.
+    static bool IsVibrating();
+    static void SetVibrating(bool on);
 
     void Awake() override;
 

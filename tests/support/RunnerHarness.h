@@ -25,7 +25,6 @@
 #include "game/GameTypes.h"
 #include "game/course/FinishStep.h"
 #include "game/runner/PlayerController.h"
-#include "game/ui/Setting.h"
 #include "platform/Platform.h"
 #include "platform/ScriptedProgressionAnalytics.h"
 #include "platform/ScriptedVibrator.h"
@@ -61,7 +60,6 @@ class RunnerHarness {
         eng::Prefs::Bind(&prefs);
         Platform::SetVibrator(&vibrator);
         Platform::SetProgressionAnalytics(&analytics);
-        Setting::IsVibrating = true;
         Pool::InitPool();
         engine.GetTrace().Capture(true);
         scene = engine.CreateScene("Level_3_Test", 1);
