@@ -232,8 +232,8 @@ void Autopilot::Needs(const PlayerController& runner, float& left, float& right)
 float Autopilot::LaneCost(const PlayerController& runner, float x, float z, float weight) const {
     const eng::Vec3 at = runner.transform().Position();
     const float y = at.y;
-    const float left = runner.PlayerStick ? runner.LeftLength : 0;
-    const float right = runner.PlayerStick ? runner.RightLength : 0;
+    const float left = runner.PlayerStick ? runner.LeftLength() : 0;
+    const float right = runner.PlayerStick ? runner.RightLength() : 0;
     float cost = 0;
     float reward = 0;
 
@@ -252,7 +252,7 @@ float Autopilot::LaneCost(const PlayerController& runner, float x, float z, floa
     // Where rails lead on over lower ground (the finish stair), riding them
     // is better than coming down early: the further tiles pay more.
     if (ground && !level && !rails) cost += kComeDownCost;
-    if (runner.IsOnGround && std::abs(x - runner.PlatformBasePoint) > runner.SideLimit) {
+    if (runner.IsOnGround() && std::abs(x - runner.PlatformBasePoint) > runner.SideLimit) {
         cost += kOutOfBandCost;
     }
 
@@ -332,7 +332,8 @@ float Autopilot::ChooseLane(const PlayerController& runner) {
     const eng::Vec3 at = runner.transform().Position();
     // Sideways travel per unit ahead: the runner turns as fast on rails as on
     // the ground but covers ground faster there.
-    const float speed = std::max(4.0f, runner.ForwardSpd * std::max(1.0f, runner.SpeedMultiplier));
+    const float speed =
+        std::max(4.0f, runner.ForwardSpd * std::max(1.0f, runner.SpeedMultiplier()));
     const float maxShift = std::max(0.15f, 0.9f * kSampleSpacing * 8.0f / speed);
     const int window = std::max(1, static_cast<int>(maxShift / kStep));
 
@@ -386,25 +387,25 @@ float Autopilot::ChooseLane(const PlayerController& runner) {
 }
 
 float Autopilot::KeepBetweenRails(const PlayerController& runner, float target) const {
-    if (runner.IsOnGround || !runner.PlayerStick) return target;
+    if (runner.IsOnGround() || !runner.PlayerStick) return target;
     // Riding a pair, the runner cannot be steered past half a unit inside
     // either rail; asking for more only loses track of the drag.
     const eng::Vec3 at = runner.transform().Position();
     float left = -PlayerController::kInfinity, right = PlayerController::kInfinity;
     for (const Piece& p : pieces_) {
         if (p.kind != PieceKind::Rail || at.z < p.min.z || at.z > p.max.z) continue;
-        if (p.centre.x < at.x && p.centre.x >= at.x - runner.LeftLength) {
+        if (p.centre.x < at.x && p.centre.x >= at.x - runner.LeftLength()) {
             left = std::max(left, p.centre.x);
         }
-        if (p.centre.x >= at.x && p.centre.x <= at.x + runner.RightLength) {
+        if (p.centre.x >= at.x && p.centre.x <= at.x + runner.RightLength()) {
             right = std::min(right, p.centre.x);
         }
     }
     if (left == -PlayerController::kInfinity || right == PlayerController::kInfinity) return target;
     // ...and both ends must keep reaching over their rails until the runner
     // is down, or it rides on one rail and drops the stick.
-    const float low = std::max(left + kRailInner, right - runner.RightLength + kRailReachMargin);
-    const float high = std::min(right - kRailInner, left + runner.LeftLength - kRailReachMargin);
+    const float low = std::max(left + kRailInner, right - runner.RightLength() + kRailReachMargin);
+    const float high = std::min(right - kRailInner, left + runner.LeftLength() - kRailReachMargin);
     return low <= high ? std::clamp(target, low, high) : (low + high) / 2;
 }
 
@@ -471,7 +472,7 @@ void Autopilot::Pump(eng::InputSystem& system, double now) {
         }
         return;
     }
-    if (runner->isDead()) {
+    if (!runner->InPlay()) {
         if (pressed_) {
             system.FeedPointerUp(pointer_);
             pressed_ = false;
@@ -479,7 +480,7 @@ void Autopilot::Pump(eng::InputSystem& system, double now) {
         return;
     }
     // Falling without a stick: nothing a drag can do.
-    if (!runner->PlayerStick && !runner->IsOnGround) return;
+    if (!runner->PlayerStick && !runner->IsOnGround()) return;
 
     Look(*runner);
     Needs(*runner, needLeft_, needRight_);
@@ -489,9 +490,9 @@ void Autopilot::Pump(eng::InputSystem& system, double now) {
         std::fprintf(stderr,
                      "autopilot t=%.2f x=%.2f y=%.2f z=%.2f target=%.2f intended=%.2f desired=%.2f "
                      "stick=%.3f ground=%d\n",
-                     now, at.x, at.y, at.z, target, intendedX_, runner->DesiredX,
+                     now, at.x, at.y, at.z, target, intendedX_, runner->DesiredX(),
                      runner->PlayerStick ? runner->PlayerStick->transform().Position().y : 0.0f,
-                     runner->IsOnGround ? 1 : 0);
+                     runner->IsOnGround() ? 1 : 0);
     }
     Steer(system, *runner, target);
 }

@@ -83,7 +83,7 @@ LevelResult PlayLevel(int sceneIndex, const LevelRunOptions& options) {
     hostOptions.logToStderr = options.logToStderr;
     GameHost host(std::move(hostOptions));
     // Start at this level, as a player whose saved progress reached it.
-    host.Prefs().SetInt(GameManager::LEVELKEY, sceneIndex);
+    host.Prefs().SetInt(GameManager::LEVELKEY.name, sceneIndex);
 
     Autopilot pilot(host.Engine());
     host.SetInputSource(&pilot);

@@ -7,25 +7,16 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/scene/SceneManager.h"
 #include "game/course/FinishStep.h"
 #include "game/flow/Enviroment.h"
+#include "game/flow/SavedState.h"
 #include "game/runner/PlayerController.h"
 #include "game/ui/UIManager.h"
 #include "platform/Platform.h"
 
 namespace longbar {
-
-namespace {
-int GetInt(std::string_view key, int defaultValue) {
-    return eng::Prefs::GetInt(std::string(key), defaultValue);
-}
-void SetInt(std::string_view key, int value) {
-    eng::Prefs::SetInt(std::string(key), value);
-}
-}  // namespace
 
 void GameManager::Visit(eng::FieldVisitor& v) {
     v.Field("LoopStartIndex", LoopStartIndex);
@@ -62,7 +53,7 @@ int GameManager::DifficultyOffset(int candidate, int& offset) const {
 void GameManager::Awake() {
     eng::Time::SetTargetFrameRate(kTargetFrameRate);
     Instance = this;
-    CurrentSceneIndex = GetInt(LEVELKEY, 0);
+    CurrentSceneIndex = SavedState::Get(LEVELKEY);
     const eng::Engine::SceneInfo* scene = engine().GetScene(engine().ActiveScene());
     const std::string sceneName = scene ? scene->name : std::string();
     if (!ParseLevelNumber(sceneName, CurrentLevel)) {
@@ -70,7 +61,7 @@ void GameManager::Awake() {
         CurrentLevel = 0;
     }
     if (UIManager* ui = UIManager::Instance) {
-        ui->InitiateStartMenu(CurrentLevel + LoopLevelCount * GetInt(LOOPNUM, 0));
+        ui->InitiateStartMenu(CurrentLevel + LoopLevelCount * SavedState::Get(LOOPNUM));
     }
     if (Enviroment* environment = Enviroment::Instance) {
         environment->SetEnviromentType(
@@ -80,8 +71,8 @@ void GameManager::Awake() {
 }
 
 void GameManager::Start() {
-    if (CurrentLevel > GetInt(PRELEVEL, -1)) SendAnalyticData(ProgressionStatus::Start);
-    SetInt(PRELEVEL, CurrentLevel);
+    if (CurrentLevel > SavedState::Get(PRELEVEL)) SendAnalyticData(ProgressionStatus::Start);
+    SavedState::Set(PRELEVEL, CurrentLevel);
     if (PlayerController* player = PlayerController::Instance) Player = &player->transform();
     if (FinishStep* finish = FinishStep::Instance) FinishLine = &finish->transform();
     if (Player && FinishLine) LevelLength = FinishLine->Position().z - Player->Position().z;
@@ -89,7 +80,7 @@ void GameManager::Start() {
 
 void GameManager::Update() {
     PlayerController* player = PlayerController::Instance;
-    if (!player || player->isDead() || !Player || !FinishLine) return;
+    if (!player || !player->InPlay() || !Player || !FinishLine) return;
     const float remaining = FinishLine->Position().z - Player->Position().z;
     // A runner that starts at (or past) the finish has nothing left to cover.
     const float fraction =
@@ -104,16 +95,16 @@ void GameManager::ReloadScene() {
 }
 
 void GameManager::LoadNextLevel() {
-    const int candidate = CurrentSceneIndex + 1 + GetInt(LEVELOFFSET, 0);
+    const int candidate = CurrentSceneIndex + 1 + SavedState::Get(LEVELOFFSET);
     int offset = 0;
     CurrentSceneIndex = candidate + DifficultyOffset(candidate, offset);
-    SetInt(LEVELOFFSET, offset);
+    SavedState::Set(LEVELOFFSET, offset);
     // Checked once: the restart index is not looked up in the difficulty list.
     if (CurrentSceneIndex >= eng::SceneManager::SceneCount()) {
-        SetInt(LOOPNUM, GetInt(LOOPNUM, 0) + 1);
+        SavedState::Set(LOOPNUM, SavedState::Get(LOOPNUM) + 1);
         CurrentSceneIndex = LoopStartIndex;
     }
-    SetInt(LEVELKEY, CurrentSceneIndex);
+    SavedState::Set(LEVELKEY, CurrentSceneIndex);
     if (UIManager* ui = UIManager::Instance) ui->SaveStuff();
     eng::SceneManager::LoadScene(CurrentSceneIndex);
     // The load happens after this frame, so CurrentLevel still names the

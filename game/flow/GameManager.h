@@ -13,6 +13,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "game/flow/DifficultyData.h"
+#include "game/flow/PrefKeys.h"
 #include "platform/ProgressionAnalytics.h"
 
 namespace longbar {
@@ -21,10 +22,10 @@ class GameManager : public eng::Behaviour {
     LB_COMPONENT(GameManager)
 
   public:
-    static constexpr std::string_view LEVELKEY = "CurrentLevel";
-    static constexpr std::string_view LEVELOFFSET = "LvlOffset";
-    static constexpr std::string_view LOOPNUM = "LoopNum";
-    static constexpr std::string_view PRELEVEL = "PreLevel";
+    static constexpr IntKey LEVELKEY = prefkeys::kCurrentLevel;
+    static constexpr IntKey LEVELOFFSET = prefkeys::kLvlOffset;
+    static constexpr IntKey LOOPNUM = prefkeys::kLoopNum;
+    static constexpr IntKey PRELEVEL = prefkeys::kPreLevel;
     static constexpr int kTargetFrameRate = 300;
     static constexpr float kAmbientIntensity = 0.4f;
 

@@ -6,6 +6,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/SceneManager.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/SavedState.h"
 #include "platform/Platform.h"
 #include "platform/ProgressionAnalytics.h"
 
@@ -26,8 +27,7 @@ void Loading::Start() {
 }
 
 void Loading::LoadLevel() {
-    const std::string key(GameManager::LEVELKEY);
-    int level = eng::Prefs::GetInt(key, StartLevel);
+    int level = SavedState::Get(GameManager::LEVELKEY, StartLevel);
     // A saved index the scene list no longer has (the list changed between
     // versions) would leave the game on the boot scene for good.
     const int count = eng::SceneManager::SceneCount();
@@ -36,7 +36,7 @@ void Loading::LoadLevel() {
         level = StartLevel;
     }
     // Written back so that the key exists from the first launch on.
-    eng::Prefs::SetInt(key, level);
+    SavedState::Set(GameManager::LEVELKEY, level);
     eng::SceneManager::LoadScene(level);
 }
 

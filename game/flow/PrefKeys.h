@@ -1,56 +1,63 @@
 #pragma once
-// Every key the game keeps in the preference store, with its kind and the
-// value a reader uses while the key is absent. Owners name their keys through
-// these constants so that a typo cannot create a second, silent key.
+// Every key the game keeps in the preference store, each written once: its
+// name, its kind (by the entry's type) and the value a reader gets while the
+// key is absent. Owners read and write their keys through these entries
+// (SavedState::Get / Set), never through a string of their own, so a typo
+// cannot create a second, silent key; an owner's named constant for a key
+// (GameManager::LEVELKEY) is this entry under the game's name.
 
-#include <array>
 #include <string_view>
+#include <tuple>
 
 namespace longbar {
 
-enum class SavedKind { Int, Float, String, Bool, IntArray };
-
-struct PrefKey {
-    std::string_view key;
-    SavedKind kind;
-    // The absent value for Int, Float and Bool keys (an array key's is in
-    // its owner: "PCubes" reads as {0}). "CurrentLevel" reads as the boot
-    // component's StartLevel at boot and as 0 in the level sequence.
+struct IntKey {
+    std::string_view name;
+    int absent;
+};
+struct FloatKey {
+    std::string_view name;
     float absent;
+};
+// Stored as an int that reads true only when it is exactly 1.
+struct BoolKey {
+    std::string_view name;
+    bool absent;
+};
+// Stored as Base64 text (IntArrayCodec); absent, it reads as `absentLength`
+// copies of `absentElement`.
+struct IntArrayKey {
+    std::string_view name;
+    int absentElement;
+    int absentLength;
 };
 
 namespace prefkeys {
 
-inline constexpr std::string_view kCurrentLevel = "CurrentLevel";
-inline constexpr std::string_view kLvlOffset = "LvlOffset";
-inline constexpr std::string_view kLoopNum = "LoopNum";
-inline constexpr std::string_view kPreLevel = "PreLevel";
-inline constexpr std::string_view kGemAmount = "GemAmount";
-inline constexpr std::string_view kCurrentCubeMat = "CurrentCubeMat";
-inline constexpr std::string_view kPCubes = "PCubes";
-inline constexpr std::string_view kCubeUp = "CubeUP";
-inline constexpr std::string_view kVibrate = "Vibrate";
-inline constexpr std::string_view kIsRateDone = "isRateDone";
-inline constexpr std::string_view kCurrentCharacter = "CurrentCharacter";
-inline constexpr std::string_view kCurrentPercent = "CurrentPercent";
+// The scene index of the level to play. The boot reads it with its own
+// StartLevel as the absent value.
+inline constexpr IntKey kCurrentLevel{"CurrentLevel", 0};
+inline constexpr IntKey kLvlOffset{"LvlOffset", 0};
+inline constexpr IntKey kLoopNum{"LoopNum", 0};
+// The last level whose start was reported.
+inline constexpr IntKey kPreLevel{"PreLevel", -1};
+inline constexpr IntKey kGemAmount{"GemAmount", 0};
+inline constexpr IntKey kCurrentCubeMat{"CurrentCubeMat", 0};
+inline constexpr IntArrayKey kPCubes{"PCubes", 0, 1};
+// The permanent stick-length upgrade level.
+inline constexpr IntKey kCubeUp{"CubeUP", 0};
+inline constexpr BoolKey kVibrate{"Vibrate", true};
+inline constexpr BoolKey kIsRateDone{"isRateDone", false};
+inline constexpr IntKey kCurrentCharacter{"CurrentCharacter", 0};
+inline constexpr FloatKey kCurrentPercent{"CurrentPercent", 0};
 // Remote values cache under this prefix followed by their remote key.
 inline constexpr std::string_view kRemotePrefix = "remote_";
 
-}  // namespace prefkeys
+// All of the above but the prefix, for checks over the whole table.
+inline constexpr std::tuple kAll{
+    kCurrentLevel, kLvlOffset, kLoopNum, kPreLevel,   kGemAmount,        kCurrentCubeMat,
+    kPCubes,       kCubeUp,    kVibrate, kIsRateDone, kCurrentCharacter, kCurrentPercent};
 
-inline constexpr std::array<PrefKey, 12> kPrefKeys{{
-    {prefkeys::kCurrentLevel, SavedKind::Int, 0},
-    {prefkeys::kLvlOffset, SavedKind::Int, 0},
-    {prefkeys::kLoopNum, SavedKind::Int, 0},
-    {prefkeys::kPreLevel, SavedKind::Int, -1},
-    {prefkeys::kGemAmount, SavedKind::Int, 0},
-    {prefkeys::kCurrentCubeMat, SavedKind::Int, 0},
-    {prefkeys::kPCubes, SavedKind::IntArray, 0},
-    {prefkeys::kCubeUp, SavedKind::Int, 0},
-    {prefkeys::kVibrate, SavedKind::Int, 1},
-    {prefkeys::kIsRateDone, SavedKind::Bool, 0},
-    {prefkeys::kCurrentCharacter, SavedKind::Int, 0},
-    {prefkeys::kCurrentPercent, SavedKind::Float, 0},
-}};
+}  // namespace prefkeys
 
 }  // namespace longbar

@@ -5,30 +5,44 @@
 
 namespace longbar {
 
-bool SavedState::GetBool(std::string_view key, bool defaultValue) {
-    return eng::Prefs::GetInt(key, defaultValue ? 1 : 0) == 1;
+int SavedState::Get(const IntKey& key) {
+    return eng::Prefs::GetInt(key.name, key.absent);
 }
 
-bool SavedState::SetBool(std::string_view key, bool value) {
-    return eng::Prefs::SetInt(key, value ? 1 : 0);
+int SavedState::Get(const IntKey& key, int absent) {
+    return eng::Prefs::GetInt(key.name, absent);
 }
 
-std::vector<int> SavedState::GetIntArray(std::string_view key) {
-    if (!eng::Prefs::HasKey(key)) return {};
-    return IntArrayCodec::Decode(key, eng::Prefs::GetString(key));
+float SavedState::Get(const FloatKey& key) {
+    return eng::Prefs::GetFloat(key.name, key.absent);
 }
 
-std::vector<int> SavedState::GetIntArray(std::string_view key, int defaultElement,
-                                         int defaultLength) {
-    if (!eng::Prefs::HasKey(key)) {
-        return std::vector<int>(static_cast<size_t>(defaultLength < 0 ? 0 : defaultLength),
-                                defaultElement);
+bool SavedState::Get(const BoolKey& key) {
+    return eng::Prefs::GetInt(key.name, key.absent ? 1 : 0) == 1;
+}
+
+std::vector<int> SavedState::Get(const IntArrayKey& key) {
+    if (!eng::Prefs::HasKey(key.name)) {
+        return std::vector<int>(static_cast<size_t>(key.absentLength < 0 ? 0 : key.absentLength),
+                                key.absentElement);
     }
-    return GetIntArray(key);
+    return IntArrayCodec::Decode(key.name, eng::Prefs::GetString(key.name));
 }
 
-bool SavedState::SetIntArray(std::string_view key, const std::vector<int>& values) {
-    return eng::Prefs::SetString(key, IntArrayCodec::Encode(values));
+bool SavedState::Set(const IntKey& key, int value) {
+    return eng::Prefs::SetInt(key.name, value);
+}
+
+bool SavedState::Set(const FloatKey& key, float value) {
+    return eng::Prefs::SetFloat(key.name, value);
+}
+
+bool SavedState::Set(const BoolKey& key, bool value) {
+    return eng::Prefs::SetInt(key.name, value ? 1 : 0);
+}
+
+bool SavedState::Set(const IntArrayKey& key, const std::vector<int>& values) {
+    return eng::Prefs::SetString(key.name, IntArrayCodec::Encode(values));
 }
 
 }  // namespace longbar

@@ -1,25 +1,30 @@
 #pragma once
-// The two encodings the game layers on the preference store's int, float and
-// string kinds: a boolean as an int that reads true only when exactly 1, and
-// an int array as Base64 text (IntArrayCodec).
+// Reads and writes of the game's keys (PrefKeys.h) on the preference store,
+// with the two encodings the game layers on its int, float and string kinds:
+// a boolean as an int that reads true only when exactly 1, and an int array
+// as Base64 text (IntArrayCodec). A read of an absent key gives the table's
+// absent value; a write returns whether the store took it.
 
-#include <string_view>
 #include <vector>
+
+#include "game/flow/PrefKeys.h"
 
 namespace longbar {
 
 class SavedState {
   public:
-    static bool GetBool(std::string_view key, bool defaultValue);
-    // True when the store took the write.
-    static bool SetBool(std::string_view key, bool value);
+    static int Get(const IntKey& key);
+    // For an owner whose absent value is its own (the boot's StartLevel).
+    static int Get(const IntKey& key, int absent);
+    static float Get(const FloatKey& key);
+    static bool Get(const BoolKey& key);
+    // Present but rejected text (logged) reads as empty.
+    static std::vector<int> Get(const IntArrayKey& key);
 
-    // Empty when the key is absent or its text is rejected (logged).
-    static std::vector<int> GetIntArray(std::string_view key);
-    // Absent: `defaultLength` copies of `defaultElement`; present: as above.
-    static std::vector<int> GetIntArray(std::string_view key, int defaultElement,
-                                        int defaultLength);
-    static bool SetIntArray(std::string_view key, const std::vector<int>& values);
+    static bool Set(const IntKey& key, int value);
+    static bool Set(const FloatKey& key, float value);
+    static bool Set(const BoolKey& key, bool value);
+    static bool Set(const IntArrayKey& key, const std::vector<int>& values);
 };
 
 }  // namespace longbar

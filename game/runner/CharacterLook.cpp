@@ -12,6 +12,7 @@ bool CharacterLook::SwapsMaterials(std::string_view meshName) {
 void CharacterLook::Apply(eng::SkinnedMeshRenderer& body, std::string_view CharacterMesh,
                           const std::vector<eng::AssetRef<eng::Material>>& materials) {
     body.SetMesh(CharacterMesh);
+    character_ = CharacterMesh;
     // With fewer than two materials there is nothing to swap; the list as
     // stored is the best that can be drawn.
     if (SwapsMaterials(CharacterMesh) && materials.size() >= 2) {

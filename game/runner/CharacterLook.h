@@ -1,13 +1,10 @@
 #pragma once
 // The character's look: a body mesh with the character materials. The models
 // named "boy" and "motorcyclist" take their two materials the other way round,
-// so they get the first two swapped; the runner, the shop preview, the
-// progress panel and the side bonus all dress a body through Apply.
-//
-//   void PlayerController::SetCharacter(std::string_view CharacterMesh) {
-//       if (PlayerMesh) CharacterLook::Apply(*PlayerMesh, CharacterMesh, PlayerMats);
-//   }
+// so they get the first two swapped. The runner, the shop preview, the
+// progress panel and the side bonus each own one to dress their body.
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,8 +20,14 @@ namespace longbar {
 class CharacterLook {
   public:
     static bool SwapsMaterials(std::string_view meshName);
-    static void Apply(eng::SkinnedMeshRenderer& body, std::string_view CharacterMesh,
-                      const std::vector<eng::AssetRef<eng::Material>>& materials);
+
+    void Apply(eng::SkinnedMeshRenderer& body, std::string_view CharacterMesh,
+               const std::vector<eng::AssetRef<eng::Material>>& materials);
+    // The mesh last applied; empty before the first.
+    const std::string& Character() const { return character_; }
+
+  private:
+    std::string character_;
 };
 
 }  // namespace longbar

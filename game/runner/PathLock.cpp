@@ -1,57 +1,39 @@
 #include "game/runner/PathLock.h"
 
-#include "engine/core/Engine.h"
-#include "engine/core/Time.h"
-#include "engine/core/Trace.h"
-#include "engine/physics/Rigidbody.h"
-#include "game/runner/PlayerController.h"
+#include "engine/core/Transform.h"
 
 namespace longbar {
 
-eng::RoutineHandle PathLock::LockOnPath(PlayerController& runner,
-                                        std::vector<eng::Vec3> PathNodes) {
-    if (PathNodes.empty()) return {};
-    return runner.StartCoroutine(Run(runner, std::move(PathNodes)));
+void PathLock::Begin(std::vector<eng::Vec3> points, eng::Transform& body) {
+    points_ = std::move(points);
+    next_ = 1;
+    aimed_ = false;
+    if (!points_.empty()) body.SetPosition(points_[0]);
 }
 
-eng::Routine PathLock::Run(PlayerController& runner, std::vector<eng::Vec3> PathNodes) {
-    if (PathNodes.empty()) co_return;
-    eng::Transform& body = runner.transform();
-    if (runner.rb) runner.rb->isKinematic = true;
-    runner.LockInput = true;
-    runner.IsDraging = false;
-    runner.IsDead = true;
-    body.SetPosition(PathNodes[0]);
-    runner.engine().GetTrace().Emit("path_lock", "nodes", PathNodes.size());
+bool PathLock::Reached(const eng::Transform& body) const {
+    const eng::Vec3 toPoint = points_[next_] - body.Position();
+    return glm::dot(toPoint, toPoint) <= kReachedDistance * kReachedDistance;
+}
 
-    const eng::WaitForFixedUpdate nextStep{};
-    const float reached2 = kReachedDistance * kReachedDistance;
-    for (size_t i = 1; i < PathNodes.size(); ++i) {
-        const eng::Vec3 node = PathNodes[i];
-        // A node already within reach is passed without turning: its
-        // direction could be zero length.
-        if (glm::dot(node - body.Position(), node - body.Position()) <= reached2) continue;
-        const eng::Quat target =
-            eng::QuatLookRotation(glm::normalize(node - body.Position()), eng::kVec3Up);
-        while (true) {
-            const eng::Vec3 position = body.Position();
-            const eng::Vec3 toNode = node - position;
-            if (glm::dot(toNode, toNode) <= reached2) break;
-            const float step = eng::Time::FixedDeltaTime();
-            const float distance = runner.ForwardSpd * kSpeedFactor * runner.SpeedMultiplier * step;
-            body.SetPositionAndRotation(
-                eng::MoveTowards(position, node, distance),
-                eng::QuatRotateTowards(body.Rotation(), target, kTurnDegreesPerSecond * step));
-            co_await nextStep;
+bool PathLock::Step(eng::Transform& body, float speed, float step) {
+    while (next_ < points_.size()) {
+        if (Reached(body)) {
+            ++next_;
+            aimed_ = false;
+            continue;
         }
+        const eng::Vec3 point = points_[next_];
+        if (!aimed_) {
+            aim_ = eng::QuatLookRotation(glm::normalize(point - body.Position()), eng::kVec3Up);
+            aimed_ = true;
+        }
+        body.SetPositionAndRotation(
+            eng::MoveTowards(body.Position(), point, speed * step),
+            eng::QuatRotateTowards(body.Rotation(), aim_, kTurnDegreesPerSecond * step));
+        return true;
     }
-
-    runner.LockInput = false;
-    if (runner.rb) runner.rb->isKinematic = false;
-    runner.IsDead = false;
-    runner.DesiredX = body.Position().x;
-    body.SetRotation(eng::Quat(1, 0, 0, 0));
-    runner.engine().GetTrace().Emit("path_unlock", "x", body.Position().x, "z", body.Position().z);
+    return false;
 }
 
 }  // namespace longbar

@@ -1,10 +1,5 @@
 #include "game/runner/PlayerController.h"
 
-#include "game/runner/CharacterLook.h"
-#include "game/runner/FinishLander.h"
-#include "game/runner/PathLock.h"
-#include "game/runner/RainbowLook.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -45,12 +40,13 @@ namespace {
 const eng::Name kIsOnGround("IsOnGround");
 const eng::Name kIsFalling("IsFalling");
 const eng::Name kIdleSpeed("IdleSpeed");
+const eng::Name kDance("Dance");
 constexpr float kDropPush = 7;           // units per second along +Z
 constexpr float kDroppedCapsule = 0.7f;  // a dropped stick's capsule shrinks
 }  // namespace
 
 PlayerController::PlayerController() {
-    Bind("GoNormalMode", &PlayerController::GoNormalMode);
+    Bind(RainbowLook::kEndCall, &PlayerController::GoNormalMode);
     Bind("FixPos", &PlayerController::FixPos);
     Bind("EnableSplinter", &PlayerController::EnableSplinter);
     Bind("EnableSideDrop", &PlayerController::EnableSideDrop);
@@ -99,36 +95,57 @@ void PlayerController::Visit(eng::FieldVisitor& v) {
 }
 
 void PlayerController::Awake() {
-    // Created once and reused: a step never allocates for its contacts.
-    FrameRailCollisions.reserve(8);
-    FrameSawCollision.reserve(8);
-    FrameEnd = eng::WaitForEndOfFrame{};
-    rb = gameObject().GetComponent<eng::Rigidbody>();
-    Anim = gameObject().GetComponent<eng::Animator>();
+    frameEnd_ = eng::WaitForEndOfFrame{};
+    rb_ = gameObject().GetComponent<eng::Rigidbody>();
+    anim_ = gameObject().GetComponent<eng::Animator>();
     Instance = this;
 }
 
 void PlayerController::Start() {
-    DesiredX = 0;
-    IsOnGround = true;
-    IsDead = true;
-    MinLimit = -SideLimit;
-    MaxLimit = SideLimit;
-    SpeedMultiplier = 0;
-    ForwardDirection = transform().Forward();
-    if (Anim) {
-        Anim->SetBool(kIsOnGround, true);
-        Anim->SetFloat(kIdleSpeed, 0);
+    steering_.HeadFor(0);
+    isOnGround_ = true;
+    phase_ = Phase::Waiting;
+    steering_.Bound(-SideLimit, SideLimit);
+    speedMultiplier_ = 0;
+    forwardDirection_ = transform().Forward();
+    if (anim_) {
+        anim_->SetBool(kIsOnGround, true);
+        anim_->SetFloat(kIdleSpeed, 0);
     }
-    if (PlayerStick) StickStartPos = PlayerStick->transform().LocalPosition();
-    RightLength = LeftLength = StickUpgrade::GetStickSize();
+    if (PlayerStick) stickStartPos_ = PlayerStick->transform().LocalPosition();
+    sides_.SetBoth(StickUpgrade::GetStickSize());
     if (FinishStep* finish = FinishStep::Instance) {
-        GlobalDeadZoneHeight = finish->transform().Position().y - kDeadZoneDepth;
+        globalDeadZoneHeight_ = finish->transform().Position().y - kDeadZoneDepth;
     } else {
         // A level without a finish is an authoring error; keep the net
         // under the runner all the same.
-        GlobalDeadZoneHeight = transform().Position().y - kDeadZoneDepth;
+        globalDeadZoneHeight_ = transform().Position().y - kDeadZoneDepth;
     }
+    NoteState();
+}
+
+RunnerState PlayerController::State() const {
+    switch (phase_) {
+        case Phase::Dead:
+            return RunnerState::Dead;
+        case Phase::Finished:
+            return RunnerState::Finished;
+        case Phase::Waiting:
+            return pathLocked_ ? RunnerState::PathLocked : RunnerState::Waiting;
+        case Phase::Running:
+            break;
+    }
+    if (pathLocked_) return RunnerState::PathLocked;
+    if (isOnGround_) return RunnerState::Running;
+    return PlayerStick && onRails_ ? RunnerState::OnRails : RunnerState::Airborne;
+}
+
+void PlayerController::NoteState() {
+    const RunnerState state = State();
+    if (stateTraced_ && state == tracedState_) return;
+    stateTraced_ = true;
+    tracedState_ = state;
+    engine().GetTrace().Emit("runner_state", "state", RunnerStateName(state));
 }
 
 float PlayerController::StickWidth() const {
@@ -139,6 +156,8 @@ float PlayerController::StickLength() const {
     return PlayerStick ? 2 * PlayerStick->transform().LocalScale().y : 0;
 }
 
+// ---- each frame: ground, fall limit, drag ------------------------------------
+
 void PlayerController::Update() {
     const eng::InputSystem* input = eng::InputSystem::Current();
     if (input && input->KeyWentDown(eng::Key::Space)) GoRainbowMode();
@@ -147,33 +166,33 @@ void PlayerController::Update() {
     eng::RaycastHit hit;
     const bool grounded = GroundCheck(hit);
     if (grounded) {
-        ForwardDirection = glm::normalize(glm::cross(transform().Right(), hit.normal));
+        forwardDirection_ = glm::normalize(glm::cross(transform().Right(), hit.normal));
     }
-    if (IsDead) return;
+    if (!InPlay()) return;
 
-    if (grounded != IsOnGround) {
-        FrameRailCollisions.clear();
-        IsOnGround = grounded;
-        UnBalancedTimer = 0;
-        OneRailTimer = 0;
-        if (Anim) Anim->SetBool(kIsOnGround, grounded);
+    if (grounded != isOnGround_) {
+        rails_.Reset();
+        onRails_ = false;
+        isOnGround_ = grounded;
+        if (anim_) anim_->SetBool(kIsOnGround, grounded);
         if (grounded) {
             Land(hit);
         } else {
             TakeOff();
         }
+        NoteState();
     }
     // Landing on the finish ends the run; nothing below applies then.
-    if (IsDead) return;
+    if (!InPlay()) return;
 
-    if (transform().Position().y < GlobalDeadZoneHeight) {
+    if (transform().Position().y < globalDeadZoneHeight_) {
         Play(DieFall_SF);
         Die("fall");
         return;
     }
-    if (RainbowMode) RainbowLook::Scroll(*this, eng::Time::DeltaTime());
-    if (LockInput) return;
-    ReadDrag();
+    if (rainbow_.On()) rainbow_.Scroll(eng::Time::DeltaTime(), RainbowMat.Get());
+    if (pathLocked_ || !input) return;
+    steering_.Read(*input, Sensivity);
 }
 
 bool PlayerController::GroundCheck(eng::RaycastHit& hit) const {
@@ -181,48 +200,25 @@ bool PlayerController::GroundCheck(eng::RaycastHit& hit) const {
     return eng::Physics::Raycast(origin, -eng::kVec3Up, hit, GroundCheckDepth, GroundLayer);
 }
 
-void PlayerController::ReadDrag() {
-    const eng::InputSystem* input = eng::InputSystem::Current();
-    if (!input || input->ScreenWidth() <= 0) return;
-    // Screen-width units: the same drag moves the runner as far on any
-    // screen shape.
-    const eng::Vec3 pointer =
-        eng::Vec3(input->PointerPosition(), 0) / static_cast<float>(input->ScreenWidth());
-    if (input->PointerWentDown() && !IsDraging) {
-        IsDraging = true;
-        DragPrePos = pointer;
-    }
-    if (input->PointerHeld() && IsDraging) {
-        CurrentDelta = (pointer - DragPrePos) * Sensivity;
-        DesiredX = std::clamp(DesiredX + CurrentDelta.x, MinLimit, MaxLimit);
-        DragPrePos = pointer;
-    }
-    if (input->PointerWentUp() && IsDraging) {
-        CurrentDelta = (pointer - DragPrePos) * Sensivity;
-        IsDraging = false;
-    }
-}
-
 void PlayerController::Land(const eng::RaycastHit& hit) {
     if (hit.collider && hit.collider->CompareTag("Finish")) {
         FinishLanding(*hit.collider);
     } else {
-        SpeedMultiplier = 1;
+        speedMultiplier_ = 1;
     }
     Haptics::Vibrate(kLandingPulseMs);
-    if (Anim) Anim->SetBool(kIsFalling, false);
+    if (anim_) anim_->SetBool(kIsFalling, false);
     if (SpeedPs) SpeedPs->Stop();
-    MinLimit = PlatformBasePoint - SideLimit;
-    MaxLimit = PlatformBasePoint + SideLimit;
+    steering_.Bound(PlatformBasePoint - SideLimit, PlatformBasePoint + SideLimit);
     eng::Vec3 position = transform().Position();
     position.y = hit.point.y - kLandingSnap;
     transform().SetPosition(position);
-    ForwardDirection = transform().Forward();
+    forwardDirection_ = transform().Forward();
     // On the ground the runner is moved by code only.
-    if (rb) rb->constraints = eng::RigidbodyConstraints::FreezeAll;
+    if (rb_) rb_->constraints = eng::RigidbodyConstraints::FreezeAll;
     if (LandParticle) LandParticle->Play(position, kLandParticleSize, true);
     Play(Land_SF);
-    engine().GetTrace().Emit("land", "y", position.y, "finish", IsDead);
+    engine().GetTrace().Emit("land", "y", position.y, "finish", !InPlay());
 }
 
 void PlayerController::TakeOff() {
@@ -235,37 +231,46 @@ void PlayerController::TakeOff() {
     transform().SetPosition(position);
     if (SpeedPs) SpeedPs->Play();
     // Gravity takes over, so the stick can come to rest on rails.
-    if (rb) rb->constraints = eng::RigidbodyConstraints::FreezeRotation;
-    MinLimit = -kInfinity;
-    MaxLimit = kInfinity;
+    if (rb_) rb_->constraints = eng::RigidbodyConstraints::FreezeRotation;
+    steering_.Unbound();
     engine().GetTrace().Emit("takeoff", "z", transform().Position().z);
 }
 
 void PlayerController::FinishLanding(eng::Collider& tile) {
-    longbar::FinishLander::Land(*this, tile);
+    speedMultiplier_ = 0;
+    Play(Finish_SF);
+    const int multiplier = finish_.Land(tile);
+    if (anim_) anim_->Play(kDance);
+    engine().GetTrace().Emit("finish_landing", "multiplier", multiplier, "tile",
+                             tile.gameObject().name);
+    if (UIManager* ui = UIManager::Instance) ui->ShowWinPanel(multiplier);
+    if (PlayerStick) LetGo(false);
+    phase_ = Phase::Finished;
 }
+
+// ---- each physics step: walls, the move, the rails ---------------------------
 
 void PlayerController::FixedUpdate() {
     const float stepLength = eng::Time::FixedDeltaTime();
-    ResolveSaws();
-    BlockCheck(CurrentDelta.x);
-    if (!LockInput) Move(stepLength);
-    // On the ground, or with no stick, the rail list is left as it is.
-    if (IsOnGround || !PlayerStick) return;
-    EvaluateRails(stepLength);
+    CutWithSaws();
+    BlockCheck(steering_.LastDelta());
+    if (!pathLocked_) Move(stepLength);
+    // On the ground, or with no stick, the rail records are left as they are.
+    if (isOnGround_ || !PlayerStick) return;
+    RideRails(stepLength);
 }
 
 void PlayerController::Move(float stepLength) {
     // Forward and sideways motion is the code's alone; the simulation only
     // adds the fall and the rails' support. Contacts that shove the body
     // sideways would otherwise keep drifting it off the rails.
-    if (eng::Rigidbody* body = rb; body && !body->isKinematic) {
+    if (eng::Rigidbody* body = rb_; body && !body->isKinematic) {
         body->SetVelocity({0, body->Velocity().y, 0});
     }
     eng::Vec3 position = transform().Position();
-    position += ForwardDirection * (ForwardSpd * SpeedMultiplier * stepLength);
+    position += forwardDirection_ * (ForwardSpd * speedMultiplier_ * stepLength);
     const float fraction = std::min(1.0f, SideMovementSpd * stepLength);
-    position.x += (DesiredX - position.x) * fraction;
+    position.x += (steering_.DesiredX() - position.x) * fraction;
     transform().SetPosition(position);
 }
 
@@ -279,85 +284,49 @@ void PlayerController::BlockCheck(float delta) {
     if (!eng::Physics::Raycast(origin, direction, hit, StickLength() / 2, BlockLayer)) return;
     const float side = hit.point.x >= position.x ? 1.0f : -1.0f;
     // The stick's end on that side stops at the obstacle; no limits apply.
-    DesiredX =
-        hit.point.x - (side * StickLength() / 2 + PlayerStick->transform().LocalPosition().x);
+    steering_.HeadFor(hit.point.x -
+                      (side * StickLength() / 2 + PlayerStick->transform().LocalPosition().x));
 }
 
-void PlayerController::StartMoving() {
-    SpeedMultiplier = 1;
-    if (Anim) Anim->SetFloat(kIdleSpeed, 1);
-    IsDead = false;
-    engine().GetTrace().Emit("runner_start");
-}
+void PlayerController::RideRails(float stepLength) {
+    RailRide::Situation now;
+    now.step = stepLength;
+    now.position = transform().Position();
+    now.heading = forwardDirection_;
+    now.bodyForward = transform().Forward();
+    now.speed = speedMultiplier_;
+    now.sideLimit = SideLimit;
+    const RailRide::Verdict verdict = rails_.Weigh(now);
+    onRails_ = verdict.count > 0;
 
-void PlayerController::Teleport(const eng::Vec3& Pos) {
-    const eng::Vec3 position = transform().Position();
-    transform().SetPosition({Pos.x, position.y, Pos.z});
-    DesiredX = Pos.x;
-}
-
-void PlayerController::Die(std::string_view cause) {
-    if (IsDead) return;
-    if (PlayerStick) DropStick(true);
-    IsDead = true;
-    SpeedMultiplier = 0;
-    if (Anim) Anim->SetEnabled(false);
-    if (Ragdoll) Ragdoll->ActiveRagDoll(true);
-    if (SpeedPs) SpeedPs->Stop();
-    engine().GetTrace().Emit("death", "cause", cause, "y", transform().Position().y);
-    if (CameraController* cam = CameraController::Instance) cam->Disconnect();
-    if (UIManager* ui = UIManager::Instance) ui->ShowDeathPanel();
-    if (GameManager* game = GameManager::Instance) game->SendAnalyticData(ProgressionStatus::Fail);
-}
-
-void PlayerController::DropStick(bool UpdateCam) {
-    if (IsDead || !PlayerStick) return;
-    eng::GameObject& stick = *PlayerStick;
-    if (StickAnim) {
-        StickAnim->gameObject().SetActive(false);
-        StickAnim->transform().SetParent(nullptr, true);
+    const char* rule = nullptr;
+    if (verdict.drop == RailRide::Drop::OneRail) {
+        rule = "one_rail";
+        eng::Log::Info("One rail drop");
+        DropStick(true);
+    } else if (verdict.drop == RailRide::Drop::Unbalanced) {
+        rule = "unbalanced";
+        eng::Log::Info("unbalanced drop");
+        DropStick(true);
     }
-    if (Anim) Anim->SetBool(kIsFalling, true);
-    stick.transform().SetParent(nullptr, true);
-    ForwardDirection = transform().Forward();
-    eng::Rigidbody* body = stick.GetComponent<eng::Rigidbody>();
-    if (!body) body = stick.AddComponent<eng::Rigidbody>();
-    body->isKinematic = false;
-    body->constraints = eng::RigidbodyConstraints::None;
-    body->AddForce(eng::kVec3Forward * kDropPush, eng::ForceMode::VelocityChange);
-    if (auto* capsule = stick.GetComponent<eng::CapsuleCollider>()) {
-        capsule->height *= kDroppedCapsule;
+    if (verdict.balanced) Play(RailRiding_SF);
+    if (verdict.count < 2) Stop(RailRiding_SF);
+    if (verdict.heading) forwardDirection_ = *verdict.heading;
+    if (verdict.speed) speedMultiplier_ = *verdict.speed;
+    if (verdict.limits) steering_.Bound(verdict.limits->min, verdict.limits->max);
+
+    eng::Trace& trace = engine().GetTrace();
+    if (trace.Enabled()) {
+        nlohmann::json names = nlohmann::json::array();
+        for (const RailContact& contact : rails_.Contacts()) names.push_back(contact.Name);
+        trace.Emit("rails", "count", verdict.count, "names", std::move(names), "state",
+                   verdict.state, "speed", speedMultiplier_, "x", transform().Position().x, "y",
+                   transform().Position().y, "min", steering_.Min(), "max", steering_.Max());
+        if (rule) trace.Emit("drop", "rule", rule);
     }
-    if (UpdateCam) NotifyStickChange(0);
-    PlayerStick = nullptr;
-    engine().GetTrace().Emit("stick_drop");
+    rails_.EndStep();
+    NoteState();
 }
-
-void PlayerController::CalculateStick() {
-    if (!PlayerStick) return;
-    eng::Transform& stick = PlayerStick->transform();
-    eng::Vec3 scale = stick.LocalScale();
-    scale.y = (RightLength + LeftLength) / 2;
-    stick.SetLocalScale(scale);
-    eng::Vec3 position = stick.LocalPosition();
-    position.x = (RightLength - LeftLength) / 2;
-    stick.SetLocalPosition(position);
-}
-
-void PlayerController::AddStick(float Length) {
-    RightLength += Length;
-    LeftLength += Length;
-    CalculateStick();
-}
-
-void PlayerController::SetStickLength(float Amount) {
-    RightLength = LeftLength = Amount;
-    CalculateStick();
-    if (MaterialAnim* glow = StickAnim) glow->Glow();
-    if (UpgradePS) UpgradePS->Play();
-}
-
-// ---- rails ------------------------------------------------------------------
 
 void PlayerController::OnCollisionEnter(const eng::Collision& collision) {
     if (collision.collider && collision.collider->CompareTag("Saw")) {
@@ -378,116 +347,123 @@ void PlayerController::OnCollisionStay(const eng::Collision& collision) {
 }
 
 void PlayerController::GatherRails(const eng::Collision& collision) {
-    if (IsOnGround) return;
-    for (const eng::ContactPoint& contact : collision.contacts) {
-        const eng::Collider* rail =
-            contact.otherCollider ? contact.otherCollider : collision.collider;
-        if (!rail) continue;
-        // The body brushing the edge of the ground it just left is no rail.
-        if ((1 << rail->gameObject().layer) & GroundLayer) continue;
-        const std::string& name = rail->gameObject().name;
-        // One record per rail and step: the first point reported for it.
-        for (const RailContact& known : FrameRailCollisions) {
-            if (known.Name == name) return;
-        }
-        FrameRailCollisions.emplace_back(contact.point, rail->transform().Forward(), name);
+    if (isOnGround_) return;
+    for (int i = rails_.Gather(collision, GroundLayer); i > 0; --i) {
         Haptics::VibrateThrottled(20, 1);
     }
 }
 
-void PlayerController::EvaluateRails(float stepLength) {
-    // Half a step of slack so that summed step lengths still meet the count.
-    const float slack = stepLength * 0.5f;
-    const size_t count = FrameRailCollisions.size();
-    const float x = transform().Position().x;
-    const char* rule = nullptr;
-    const char* state = "air";
+// ---- starting, stopping, moving -----------------------------------------------
 
-    if (count == 1) {
-        state = "one_rail";
-        OneRailTimer += stepLength;
-        if (OneRailTimer >= kOneRailSteps * stepLength - slack) {
-            rule = "one_rail";
-            eng::Log::Info("One rail drop");
-            DropStick(true);
-        }
-        MinLimit = -kInfinity;
-        MaxLimit = kInfinity;
-        const eng::Vec3 axis = FrameRailCollisions.front().normal;
-        const auto lengthSq = [](const eng::Vec3& v) { return glm::dot(v, v); };
-        if (lengthSq(axis - eng::kVec3Forward) < 1e-10f ||
-            lengthSq(axis + eng::kVec3Forward) < 1e-10f) {
-            ForwardDirection = eng::kVec3Forward;
-        } else {
-            ForwardDirection = glm::normalize(glm::cross(-axis, eng::kVec3Right));
-        }
-    } else if (count >= 2) {
-        const RailContact* right = nullptr;
-        const RailContact* left = nullptr;
-        float rightOffset = 0;
-        float leftOffset = 0;
-        for (const RailContact& contact : FrameRailCollisions) {
-            const float offset = contact.point.x - x;
-            if (offset >= 0) {
-                if (!right || offset < rightOffset) {
-                    right = &contact;
-                    rightOffset = offset;
-                }
-            } else if (!left || -offset < leftOffset) {
-                left = &contact;
-                leftOffset = -offset;
-            }
-        }
-        if (right && left) {
-            state = "balanced";
-            Play(RailRiding_SF);
-            UnBalancedTimer = 0;
-            OneRailTimer = 0;
-            // The contact was reported where the runner stood before this
-            // step's move; only the part of the way to the rail across the
-            // running direction may steer, or the lag turns into a sideways
-            // drift off the rails.
-            eng::Vec3 towardLeft = left->point - transform().Position();
-            towardLeft -= ForwardDirection * glm::dot(towardLeft, ForwardDirection);
-            const eng::Vec3 along = glm::cross(left->normal, glm::normalize(towardLeft));
-            if (glm::dot(along, along) > 1e-12f) ForwardDirection = glm::normalize(along);
-            SpeedMultiplier = kBalancedSpeed;
-            MinLimit = left->point.x + kRailInset;
-            MaxLimit = right->point.x - kRailInset;
-        } else {
-            state = "unbalanced";
-            UnBalancedTimer += stepLength;
-            if (UnBalancedTimer >= kUnbalancedSteps * stepLength - slack) {
-                rule = "unbalanced";
-                ForwardDirection = transform().Forward();
-                eng::Log::Info("unbalanced drop");
-                DropStick(true);
-                MinLimit = -SideLimit;
-                MaxLimit = SideLimit;
-            }
-        }
-    }
-    if (count < 2) {
-        Stop(RailRiding_SF);
-        if (SpeedMultiplier > 1) SpeedMultiplier = kOneRailSpeed;
-        UnBalancedTimer = 0;
-        MinLimit = -kInfinity;
-        MaxLimit = kInfinity;
-    }
-
-    eng::Trace& trace = engine().GetTrace();
-    if (trace.Enabled()) {
-        nlohmann::json names = nlohmann::json::array();
-        for (const RailContact& contact : FrameRailCollisions) names.push_back(contact.Name);
-        trace.Emit("rails", "count", count, "names", std::move(names), "state", state, "speed",
-                   SpeedMultiplier, "x", transform().Position().x, "y", transform().Position().y,
-                   "min", MinLimit, "max", MaxLimit);
-        if (rule) trace.Emit("drop", "rule", rule);
-    }
-    FrameRailCollisions.clear();
+void PlayerController::StartMoving() {
+    speedMultiplier_ = 1;
+    if (anim_) anim_->SetFloat(kIdleSpeed, 1);
+    phase_ = Phase::Running;
+    engine().GetTrace().Emit("runner_start");
+    NoteState();
 }
 
-// ---- saws -------------------------------------------------------------------
+void PlayerController::Teleport(const eng::Vec3& Pos) {
+    const eng::Vec3 position = transform().Position();
+    transform().SetPosition({Pos.x, position.y, Pos.z});
+    steering_.HeadFor(Pos.x);
+}
+
+void PlayerController::Die(std::string_view cause) {
+    if (!InPlay()) return;
+    if (PlayerStick) LetGo(true);
+    phase_ = Phase::Dead;
+    speedMultiplier_ = 0;
+    if (anim_) anim_->SetEnabled(false);
+    if (Ragdoll) Ragdoll->ActiveRagDoll(true);
+    if (SpeedPs) SpeedPs->Stop();
+    engine().GetTrace().Emit("death", "cause", cause, "y", transform().Position().y);
+    NoteState();
+    if (CameraController* cam = CameraController::Instance) cam->Disconnect();
+    if (UIManager* ui = UIManager::Instance) ui->ShowDeathPanel();
+    if (GameManager* game = GameManager::Instance) game->SendAnalyticData(ProgressionStatus::Fail);
+}
+
+void PlayerController::ResetLimits() {
+    steering_.Bound(-SideLimit, SideLimit);
+}
+
+void PlayerController::LockOnPath(std::vector<eng::Vec3> PathNodes) {
+    if (PathNodes.empty()) return;
+    if (following_) StopCoroutine(following_);
+    if (rb_) rb_->isKinematic = true;
+    pathLocked_ = true;
+    steering_.Release();
+    path_.Begin(std::move(PathNodes), transform());
+    engine().GetTrace().Emit("path_lock", "nodes", path_.PointCount());
+    NoteState();
+    following_ = StartCoroutine(FollowPath());
+    // A path with nothing left to follow ends the routine at once.
+    if (!engine().Tasks().IsRunning(following_)) following_ = {};
+}
+
+eng::Routine PlayerController::FollowPath() {
+    const eng::WaitForFixedUpdate nextStep{};
+    while (path_.Step(transform(), ForwardSpd * PathLock::kSpeedFactor * speedMultiplier_,
+                      eng::Time::FixedDeltaTime())) {
+        co_await nextStep;
+    }
+    pathLocked_ = false;
+    if (rb_) rb_->isKinematic = false;
+    steering_.HeadFor(transform().Position().x);
+    transform().SetRotation(eng::Quat(1, 0, 0, 0));
+    engine().GetTrace().Emit("path_unlock", "x", transform().Position().x, "z",
+                             transform().Position().z);
+    following_ = {};
+    NoteState();
+}
+
+// ---- the stick ----------------------------------------------------------------
+
+void PlayerController::DropStick(bool UpdateCam) {
+    if (!InPlay() || !PlayerStick) return;
+    LetGo(UpdateCam);
+    NoteState();
+}
+
+void PlayerController::LetGo(bool UpdateCam) {
+    eng::GameObject& stick = *PlayerStick;
+    if (StickAnim) {
+        StickAnim->gameObject().SetActive(false);
+        StickAnim->transform().SetParent(nullptr, true);
+    }
+    if (anim_) anim_->SetBool(kIsFalling, true);
+    stick.transform().SetParent(nullptr, true);
+    forwardDirection_ = transform().Forward();
+    eng::Rigidbody* body = stick.GetComponent<eng::Rigidbody>();
+    if (!body) body = stick.AddComponent<eng::Rigidbody>();
+    body->isKinematic = false;
+    body->constraints = eng::RigidbodyConstraints::None;
+    body->AddForce(eng::kVec3Forward * kDropPush, eng::ForceMode::VelocityChange);
+    if (auto* capsule = stick.GetComponent<eng::CapsuleCollider>()) {
+        capsule->height *= kDroppedCapsule;
+    }
+    if (UpdateCam) NotifyStickChange(0);
+    PlayerStick = nullptr;
+    onRails_ = false;
+    engine().GetTrace().Emit("stick_drop");
+}
+
+void PlayerController::CalculateStick() {
+    if (PlayerStick) sides_.ShowOn(PlayerStick->transform());
+}
+
+void PlayerController::AddStick(float Length) {
+    sides_.Grow(Length);
+    CalculateStick();
+}
+
+void PlayerController::SetStickLength(float Amount) {
+    sides_.SetBoth(Amount);
+    CalculateStick();
+    if (MaterialAnim* glow = StickAnim) glow->Glow();
+    if (UpgradePS) UpgradePS->Play();
+}
 
 void PlayerController::SawCollisionBegin(const eng::Collision& collision) {
     if (collision.contacts.empty() || !collision.collider) return;
@@ -499,58 +475,36 @@ void PlayerController::SawCollisionBegin(const eng::Collision& collision) {
         return;
     }
     eng::GameObject& saw = collision.collider->gameObject();
-    if (RainbowMode) {
+    if (rainbow_.On()) {
         if (Saw* component = saw.GetComponentInParent<Saw>()) component->DestroySaw();
         return;
     }
-    FrameSawCollision.emplace_back(saw.transform().Position(), Saw::CutLengthOf(saw));
+    sides_.SawTouched(SawContact(saw.transform().Position(), Saw::CutLengthOf(saw)));
 }
 
-void PlayerController::ResolveSaws() {
-    if (FrameSawCollision.empty()) return;
-    const float x = transform().Position().x;
-    const SawContact* right = nullptr;
-    const SawContact* left = nullptr;
-    float rightOffset = 0;
-    float leftOffset = 0;
-    for (const SawContact& contact : FrameSawCollision) {
-        const float offset = contact.HitPosition.x - x;
-        if (offset > 0) {
-            if (!right || offset < rightOffset) {
-                right = &contact;
-                rightOffset = offset;
-            }
-        } else if (!left || offset > leftOffset) {
-            left = &contact;
-            leftOffset = offset;
-        }
-    }
-    if (right) HitSaw(right->HitPosition, right->SawLength);
-    if (left) HitSaw(left->HitPosition, left->SawLength);
-    FrameSawCollision.clear();
+void PlayerController::CutWithSaws() {
+    if (!sides_.HasSaws()) return;
+    SawContact cutting[2];
+    const int n = sides_.TakeSaws(transform().Position().x, cutting);
+    for (int i = 0; i < n; ++i) HitSaw(cutting[i]);
 }
 
-void PlayerController::HitSaw(const eng::Vec3& SawPosition, float SawLength) {
+void PlayerController::HitSaw(const SawContact& saw) {
     if (!PlayerStick) return;
-    if (CurrentIE) {
-        StopCoroutine(CurrentIE);
-        CurrentIE = {};
+    if (recentring_) {
+        StopCoroutine(recentring_);
+        recentring_ = {};
     }
     const eng::Vec3 position = transform().Position();
     // Where the runner was one physics step earlier, when the saw met the stick.
-    const eng::Vec3 base =
-        position - ForwardDirection * (ForwardSpd * SpeedMultiplier * eng::Time::FixedDeltaTime());
+    const eng::Vec3 base = position - forwardDirection_ * (ForwardSpd * speedMultiplier_ *
+                                                           eng::Time::FixedDeltaTime());
     const float y = PlayerStick->transform().Position().y;
-    const float offset = SawPosition.x - position.x;
+    const float offset = saw.HitPosition.x - position.x;
     const bool rightSide = offset > 0;
-    float& sideLength = rightSide ? RightLength : LeftLength;
-    // A blade reaching over the runner's centre takes that whole side, never
-    // more; a blade beyond the end has nothing to take.
-    const float remaining =
-        std::clamp(std::abs(offset) - SawLength / 2, 0.0f, std::max(sideLength, 0.0f));
-    const float cut = sideLength - remaining;
+    const float cut = sides_.Cut(rightSide, std::abs(offset), saw.SawLength);
     if (cut <= 0) return;
-    sideLength = remaining;
+    const float remaining = rightSide ? sides_.Right() : sides_.Left();
     const eng::Vec3 side = rightSide ? eng::kVec3Right : -eng::kVec3Right;
     const eng::Vec3 pieceCentre = eng::Vec3(base.x, y, base.z) + side * (cut / 2 + remaining);
     Haptics::Vibrate(100);
@@ -558,7 +512,7 @@ void PlayerController::HitSaw(const eng::Vec3& SawPosition, float SawLength) {
     CalculateStick();
     Play(StickSaw_SF);
     engine().GetTrace().Emit("cut", "side", rightSide ? "right" : "left", "cut", cut, "right",
-                             RightLength, "left", LeftLength, "length", StickLength());
+                             sides_.Right(), "left", sides_.Left(), "length", StickLength());
     if (!OnStickChange.empty()) NotifyStickChange(StickLength());
     CancelInvoke("FixPos");
     Invoke("FixPos", StickFixDelay);
@@ -576,41 +530,40 @@ void PlayerController::FixPos() {
         engine().GetTrace().Emit("recentre_blocked");
         return;
     }
-    if (CurrentIE) StopCoroutine(CurrentIE);
-    CurrentIE = StartCoroutine(Recentre());
+    if (recentring_) StopCoroutine(recentring_);
+    recentring_ = StartCoroutine(Recentre());
     // A duration shorter than the frame ends the routine at once.
-    if (!engine().Tasks().IsRunning(CurrentIE)) CurrentIE = {};
+    if (!engine().Tasks().IsRunning(recentring_)) recentring_ = {};
 }
 
 eng::Routine PlayerController::Recentre() {
     if (!PlayerStick) {
-        CurrentIE = {};
+        recentring_ = {};
         co_return;
     }
-    engine().GetTrace().Emit("recentre", "right", RightLength, "left", LeftLength);
+    engine().GetTrace().Emit("recentre", "right", sides_.Right(), "left", sides_.Left());
     float time = 0;
-    const float delta = (LeftLength + RightLength) / 2 - RightLength;
+    const float delta = (sides_.Left() + sides_.Right()) / 2 - sides_.Right();
     while (time < StickFixDuration) {
         // The steps add up to exactly the duration, so the sides end equal.
         const float step = std::min(eng::Time::DeltaTime(), StickFixDuration - time);
         time += step;
-        RightLength += delta * step / StickFixDuration;
-        LeftLength -= delta * step / StickFixDuration;
+        sides_.Shift(delta * step / StickFixDuration);
         CalculateStick();
-        co_await FrameEnd;
+        co_await frameEnd_;
     }
-    CurrentIE = {};
+    recentring_ = {};
 }
 
 void PlayerController::MakeSplinter(const eng::Vec3& Pos) {
-    if (!CanMakeSplinter) return;
-    CanMakeSplinter = false;
+    if (!canMakeSplinter_) return;
+    canMakeSplinter_ = false;
     SpawnPiece(Pos, kSplinterLength, true);
     Invoke("EnableSplinter", kSplinterCooldown);
 }
 
 void PlayerController::EnableSplinter() {
-    CanMakeSplinter = true;
+    canMakeSplinter_ = true;
 }
 
 void PlayerController::SpawnPiece(const eng::Vec3& pos, float length, bool splinter) {
@@ -651,7 +604,7 @@ void PlayerController::TakePickup(eng::Collider& pickupCollider) {
     if (adopted) {
         if (Stick* flying = pickup.GetComponent<Stick>()) flying->StopFlight();
         pickup.transform().SetParent(&transform(), true);
-        pickup.transform().SetLocalPosition(StickStartPos);
+        pickup.transform().SetLocalPosition(stickStartPos_);
         pickup.layer = 0;
         // A trigger would fall through the rails; held, the bar is solid.
         pickupCollider.isTrigger = false;
@@ -662,12 +615,11 @@ void PlayerController::TakePickup(eng::Collider& pickupCollider) {
             glow->transform().SetLocalScale(eng::kVec3One);
             glow->gameObject().SetActive(true);
         }
-        RightLength = LeftLength = half;
+        sides_.SetBoth(half);
     } else {
         pickup.SetActive(false);
         if (MaterialAnim* glow = StickAnim) glow->Glow();
-        RightLength += half;
-        LeftLength += half;
+        sides_.Grow(half);
         CalculateStick();
     }
     Play(StickCollect_SF);
@@ -701,7 +653,7 @@ void PlayerController::HitSawVolume(eng::Collider& saw) {
     if (!eng::Physics::Raycast(origin, eng::kVec3Forward, hit, 1, BlockLayer)) return;
     const eng::Vec3 off = hit.normal + eng::kVec3Forward;
     if (glm::dot(off, off) >= 1e-10f) return;  // met at an angle: harmless
-    if (RainbowMode) {
+    if (rainbow_.On()) {
         if (Saw* component = saw.gameObject().GetComponentInParent<Saw>()) component->DestroySaw();
         return;
     }
@@ -720,14 +672,14 @@ void PlayerController::TakeGem(eng::Collider& gem) {
 }
 
 void PlayerController::AddLava(int amount) {
-    CurrentLavaAmount += amount;
-    if (CurrentLavaAmount == 0) Stop(Lava_SF);
-    if (CurrentLavaAmount == 1) Play(Lava_SF);
+    lavaVolumes_ += amount;
+    if (lavaVolumes_ == 0) Stop(Lava_SF);
+    if (lavaVolumes_ == 1) Play(Lava_SF);
 }
 
 void PlayerController::DropSide() {
-    if (!CanCutSides || IsDead) return;
-    CanCutSides = false;
+    if (!canCutSides_ || !InPlay()) return;
+    canCutSides_ = false;
     Invoke("EnableSideDrop", DropRate);
     const float half = PlayerStick ? PlayerStick->transform().LocalScale().y : 0;
     if (half < LavaDropAmount / 2) {
@@ -737,10 +689,10 @@ void PlayerController::DropSide() {
         Die("lava");
         return;
     }
-    if (CanPlayLava) {
+    if (canPlayLava_) {
         Play(Lava_SF);
         Haptics::VibrateThrottled(20, 1);
-        CanPlayLava = false;
+        canPlayLava_ = false;
         float clipLength = 0;
         if (Lava_SF) {
             if (auto clip = Lava_SF->Clip()) clipLength = clip->length;
@@ -748,8 +700,7 @@ void PlayerController::DropSide() {
         Invoke("EnableLava", clipLength);
     }
     const float melt = LavaDropAmount / 2;
-    RightLength -= melt;
-    LeftLength -= melt;
+    sides_.Melt(melt);
     CalculateStick();
     const eng::Vec3 centre = PlayerStick->transform().Position();
     const float reach = melt / 2 + StickLength() / 2;
@@ -760,32 +711,35 @@ void PlayerController::DropSide() {
 }
 
 void PlayerController::EnableSideDrop() {
-    CanCutSides = true;
+    canCutSides_ = true;
 }
 
 void PlayerController::EnableLava() {
-    CanPlayLava = true;
+    canPlayLava_ = true;
+}
+
+// ---- looks --------------------------------------------------------------------
+
+RainbowLook::Parts PlayerController::RainbowParts() const {
+    RainbowLook::Parts parts;
+    parts.stickMesh = StickMesh;
+    parts.normal = std::static_pointer_cast<eng::Material>(NormalMat.GetAsset());
+    parts.rainbow = std::static_pointer_cast<eng::Material>(RainbowMat.GetAsset());
+    parts.trail = RainbowTrail;
+    return parts;
 }
 
 void PlayerController::GoRainbowMode() {
-    RainbowLook::GoRainbowMode(*this);
+    Invoke(RainbowLook::kEndCall, RainbowLook::kDuration);
+    rainbow_.TurnOn(RainbowParts(), engine().GetTrace());
 }
 
 void PlayerController::GoNormalMode() {
-    RainbowLook::GoNormalMode(*this);
-}
-
-void PlayerController::LockOnPath(std::vector<eng::Vec3> PathNodes) {
-    PathLock::LockOnPath(*this, std::move(PathNodes));
+    rainbow_.TurnOff(RainbowParts(), engine().GetTrace());
 }
 
 void PlayerController::SetCharacter(std::string_view CharacterMesh) {
-    if (PlayerMesh) CharacterLook::Apply(*PlayerMesh, CharacterMesh, PlayerMats);
-}
-
-void PlayerController::ResetLimits() {
-    MinLimit = -SideLimit;
-    MaxLimit = SideLimit;
+    if (PlayerMesh) character_.Apply(*PlayerMesh, CharacterMesh, PlayerMats);
 }
 
 void PlayerController::NotifyStickChange(float length) {

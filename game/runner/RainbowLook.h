@@ -1,26 +1,48 @@
 #pragma once
-// Rainbow mode's look and timer, on the runner's fields: the stick drawn with
-// RainbowMat and its texture scrolling one height per second, the rainbow
-// trail, and the camera's rainbow framing. Each activation schedules its own
-// "GoNormalMode" 10 s later and none is cancelled, so a second activation
-// neither extends the mode nor moves its end; it only restarts the scroll.
-//
-//   void PlayerController::GoRainbowMode() { RainbowLook::GoRainbowMode(*this); }
-//   void PlayerController::GoNormalMode()  { RainbowLook::GoNormalMode(*this); }
-//   per frame, step 7:  if (RainbowMode) RainbowLook::Scroll(*this, eng::Time::DeltaTime());
+// Rainbow mode's look: the stick drawn with the rainbow material and its
+// texture scrolling one height per second, the rainbow trail, and the
+// camera's rainbow framing; and whether the mode is on. The runner schedules
+// the end: each activation calls "GoNormalMode" 10 s later and none is
+// cancelled, so a second activation neither extends the mode nor moves its
+// end; it only restarts the scroll.
+
+#include <memory>
+
+#include "engine/core/Math.h"
+
+namespace eng {
+class Material;
+class MeshRenderer;
+class TrailRenderer;
+class Trace;
+}  // namespace eng
 
 namespace longbar {
-
-class PlayerController;
 
 class RainbowLook {
   public:
     static constexpr float kDuration = 10;
     static constexpr const char* kEndCall = "GoNormalMode";
 
-    static void GoRainbowMode(PlayerController& runner);
-    static void GoNormalMode(PlayerController& runner);
-    static void Scroll(PlayerController& runner, float frameTime);
+    // What the look dresses; any of it may be missing.
+    struct Parts {
+        eng::MeshRenderer* stickMesh = nullptr;
+        std::shared_ptr<eng::Material> normal;
+        std::shared_ptr<eng::Material> rainbow;
+        eng::TrailRenderer* trail = nullptr;
+    };
+
+    void TurnOn(const Parts& parts, eng::Trace& trace);
+    void TurnOff(const Parts& parts, eng::Trace& trace);
+    // Per frame while on. The offset grows without bound; the rainbow
+    // texture tiles vertically.
+    void Scroll(float frameTime, eng::Material* rainbow);
+
+    bool On() const { return on_; }
+
+  private:
+    bool on_ = false;
+    eng::Vec2 offset_{0, 0};
 };
 
 }  // namespace longbar

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/Time.h"
+#include "engine/core/Engine.h"
 #include "game/ui/Setting.h"
 #include "platform/Platform.h"
 #include "platform/Vibrator.h"
@@ -10,27 +10,29 @@
 namespace longbar {
 
 namespace {
-bool gThrottled = false;
-double gLastThrottled = 0;
+
+// When the engine's last throttled pulse went out.
+struct HapticsThrottle final : eng::Extension {
+    bool pulsed = false;
+    double lastPulse = 0;
+};
+
 }  // namespace
 
 void Haptics::Vibrate(int milliseconds) {
-    if (!Setting::IsVibrating) return;
+    if (!Setting::IsVibrating()) return;
     Platform::GetVibrator().Vibrate(milliseconds);
 }
 
 void Haptics::VibrateThrottled(int milliseconds, int amplitude) {
-    if (!Setting::IsVibrating) return;
-    const double now = eng::Time::Now();
-    // A clock that went back (a new engine) also releases the throttle.
-    if (gThrottled && now >= gLastThrottled && now - gLastThrottled < kThrottleSeconds) return;
-    gThrottled = true;
-    gLastThrottled = now;
+    if (!Setting::IsVibrating()) return;
+    eng::Engine& engine = eng::Engine::Current();
+    HapticsThrottle& throttle = engine.Ext<HapticsThrottle>();
+    const double now = engine.Clock().time;
+    if (throttle.pulsed && now - throttle.lastPulse < kThrottleSeconds) return;
+    throttle.pulsed = true;
+    throttle.lastPulse = now;
     Platform::GetVibrator().Vibrate(milliseconds, std::max(1, amplitude));
-}
-
-void Haptics::ResetThrottle() {
-    gThrottled = false;
 }
 
 }  // namespace longbar

@@ -2,7 +2,8 @@
 // The game's two haptic pulses, both silenced by the vibration setting:
 // a plain pulse at the default strength, and a throttled one with an
 // amplitude that is dropped within 0.1 s of the previous throttled pulse, so
-// a burst of contacts in consecutive physics steps buzzes once.
+// a burst of contacts in consecutive physics steps buzzes once. The throttle
+// is kept per engine, on its clock.
 
 namespace longbar {
 
@@ -11,9 +12,8 @@ class Haptics {
     static constexpr double kThrottleSeconds = 0.1;
 
     static void Vibrate(int milliseconds);
+    // Needs a current engine, whose clock it reads.
     static void VibrateThrottled(int milliseconds, int amplitude);
-    // Forget the last throttled pulse (a fresh engine in tests).
-    static void ResetThrottle();
 };
 
 }  // namespace longbar

@@ -2,9 +2,8 @@
 // The settings panel. For now only the vibration switch that every haptic
 // pulse obeys; the panel itself (gear, icons, toggle) joins it later.
 
-#include <string_view>
-
 #include "engine/core/Behaviour.h"
+#include "game/flow/PrefKeys.h"
 
 namespace longbar {
 
@@ -12,9 +11,11 @@ class Setting : public eng::Behaviour {
     LB_COMPONENT(Setting)
 
   public:
-    static constexpr std::string_view VibrationKey = "Vibrate";
-    // Outlives every scene; on until a Setting reads the saved switch.
-    static inline bool IsVibrating = true;
+    static constexpr BoolKey VibrationKey = prefkeys::kVibrate;
+    // The switch every pulse obeys: on until a Setting reads the saved one,
+    // and kept across scenes. Each engine has its own; with none, it is on.
+    static bool IsVibrating();
+    static void SetVibrating(bool on);
 
     void Awake() override;
 

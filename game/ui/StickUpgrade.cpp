@@ -1,13 +1,11 @@
 #include "game/ui/StickUpgrade.h"
 
-#include <string>
-
-#include "engine/prefs/Prefs.h"
+#include "game/flow/SavedState.h"
 
 namespace longbar {
 
 float StickUpgrade::GetStickSize() {
-    return static_cast<float>(eng::Prefs::GetInt(std::string(CurrentUpgradeKey), 0)) * 0.1f + 1.0f;
+    return static_cast<float>(SavedState::Get(CurrentUpgradeKey)) * 0.1f + 1.0f;
 }
 
 }  // namespace longbar

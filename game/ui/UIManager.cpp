@@ -1,7 +1,7 @@
 #include "game/ui/UIManager.h"
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <string>
 
@@ -9,10 +9,10 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/SavedState.h"
 #include "game/runner/PlayerController.h"
 
 namespace longbar {
@@ -49,7 +49,7 @@ void UIManager::Visit(eng::FieldVisitor& v) {
 
 void UIManager::Awake() {
     Instance = this;
-    GemCount = eng::Prefs::GetInt(std::string(GEMKEY), 0);
+    GemCount = SavedState::Get(GEMKEY);
     Show(GemCount_txt, std::to_string(GemCount));
     // Several gems fly at once; the list is reused, never rebuilt.
     flights_.reserve(16);
@@ -134,7 +134,7 @@ void UIManager::SetLevelProgressBar(float t) {
 }
 
 void UIManager::SaveStuff() {
-    eng::Prefs::SetInt(std::string(GEMKEY), GemCount);
+    SavedState::Set(GEMKEY, GemCount);
 }
 
 void UIManager::ShowDeathPanel() {

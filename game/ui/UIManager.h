@@ -13,6 +13,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Text.h"
+#include "game/flow/PrefKeys.h"
 
 namespace longbar {
 
@@ -20,7 +21,7 @@ class UIManager : public eng::Behaviour {
     LB_COMPONENT(UIManager)
 
   public:
-    static constexpr std::string_view GEMKEY = "GemAmount";
+    static constexpr IntKey GEMKEY = prefkeys::kGemAmount;
 
     static inline eng::Ref<UIManager> Instance;
 

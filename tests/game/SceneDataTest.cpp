@@ -23,6 +23,7 @@
 #include "platform/Platform.h"
 #include "platform/ScriptedProgressionAnalytics.h"
 #include "services/audio/ServicesAudioTypes.h"
+#include "tests/support/TestEngine.h"
 
 namespace longbar {
 namespace {
@@ -45,8 +46,8 @@ eng::TypeRegistry& Registry() {
 // Every scene of the shipped list loads, and each level scene holds what the
 // level loop needs: a named level number, the HUD keeper, a runner with a
 // stick and a finish ahead of it, and a tap area wired to the start.
-TEST(SceneDataTest, ShippedScenesLoadAndHoldTheLevelLoop) {
-    eng::Engine engine(eng::EngineConfig{.seed = 1, .logToStderr = false});
+TEST(SceneData, ShippedScenesLoadAndHoldTheLevelLoop) {
+    eng::Engine engine(eng::test::QuietConfig(1));
     RegisterGameSounds(engine);
     eng::SceneContext::Of(engine).SetRegistry(Registry());
     eng::PrefsStore prefs;
@@ -76,8 +77,8 @@ TEST(SceneDataTest, ShippedScenesLoadAndHoldTheLevelLoop) {
 // The first playable slice end to end on the shipped data: boot, start tap,
 // running off the first level's edge, the death panel, advancing, and the
 // level the next launch starts from.
-TEST(SceneDataTest, FirstLevelIsLostByFallingAndTheAdvanceIsSaved) {
-    eng::Engine engine(eng::EngineConfig{.seed = 1, .logToStderr = false});
+TEST(SceneData, FirstLevelIsLostByFallingAndTheAdvanceIsSaved) {
+    eng::Engine engine(eng::test::QuietConfig(1));
     RegisterGameSounds(engine);
     eng::SceneContext::Of(engine).SetRegistry(Registry());
     engine.GetTrace().Capture(true);
@@ -100,11 +101,12 @@ TEST(SceneDataTest, FirstLevelIsLostByFallingAndTheAdvanceIsSaved) {
         std::string error;
         ASSERT_TRUE(input.Click("Canvas/StartMenu/TouchArea", error)) << error;
         frames(1);
-        ASSERT_FALSE(PlayerController::Instance->isDead());
+        ASSERT_EQ(PlayerController::Instance->State(), RunnerState::Running);
         for (int i = 0; i < 900 && !PlayerController::Instance->isDead(); ++i) frames(1);
         ASSERT_TRUE(PlayerController::Instance->isDead());
-        EXPECT_LT(PlayerController::Instance->transform().Position().y,
-                  PlayerController::Instance->GlobalDeadZoneHeight);
+        const auto deaths = engine.GetTrace().Events("death");
+        ASSERT_EQ(deaths.size(), 1u);
+        EXPECT_EQ(deaths[0]["cause"], "fall") << "below the net";
         EXPECT_TRUE(engine.Find("Canvas/DeathPanel"));
         ASSERT_TRUE(input.Click("Canvas/DeathPanel/NextBtn", error)) << error;
         frames(2);

@@ -3,9 +3,6 @@
 // simulator does, and keeps the trace: the harness of the tests that check a
 // whole run by what it shows.
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +14,7 @@
 #include "engine/core/Trace.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/ScriptedInputSource.h"
+#include "tests/support/TempFolder.h"
 
 namespace longbar::test {
 
@@ -46,15 +44,12 @@ struct RunTrace {
 };
 
 // Boots `scene` (a path; the scene list's boot scene when empty) with the
-// input script at `script` on a fresh data folder and plays `seconds` of
-// 1/60 s frames. Failures to load are test failures.
+// input script at `script` on a fresh data folder (kept when the test fails)
+// and plays `seconds` of 1/60 s frames. Failures to load are test failures.
 inline RunTrace PlayScripted(const std::string& scene, const std::string& script, double seconds) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("longbar-run-" + std::to_string(::getpid()) + "-" +
-                      std::filesystem::path(script).stem().string());
-    std::filesystem::remove_all(dir);
+    const eng::test::TempFolder folder;
     GameHostOptions options;
-    options.dataDir = dir;
+    options.dataDir = folder / "data";
     options.logToStderr = false;
     RunTrace run;
     {
@@ -70,7 +65,6 @@ inline RunTrace PlayScripted(const std::string& scene, const std::string& script
         run.inputFailures = source.Failures();
         host.Engine().GetTrace().SetSink(nullptr);
     }
-    std::filesystem::remove_all(dir);
     return run;
 }
 

@@ -20,6 +20,7 @@
 #include "game/ui/UIManager.h"
 #include "platform/Platform.h"
 #include "platform/ScriptedProgressionAnalytics.h"
+#include "tests/support/TestEngine.h"
 
 namespace longbar {
 
@@ -32,21 +33,21 @@ namespace {
 using Event = ScriptedProgressionAnalytics::Event;
 constexpr double kFrame = 1.0 / 60.0;
 
-class LevelSequenceTest : public ::testing::Test {
-  protected:
-    LevelSequenceTest() {
-        eng::RegisterPhysicsTypes(registry_);
-        eng::RegisterRenderTypes(registry_);
-        RegisterGameTypes(registry_);
-        eng::SceneContext::Of(engine_).SetRegistry(registry_);
-        eng::Prefs::Bind(&prefs_);
-        Platform::SetProgressionAnalytics(&analytics_);
-        engine_.GetTrace().Capture(true);
+// The sequence's fixture scenes on a memory store, with scripted analytics.
+struct LevelSequence {
+    LevelSequence() {
+        eng::RegisterPhysicsTypes(registry);
+        eng::RegisterRenderTypes(registry);
+        RegisterGameTypes(registry);
+        eng::SceneContext::Of(engine).SetRegistry(registry);
+        eng::Prefs::Bind(&prefs);
+        Platform::SetProgressionAnalytics(&analytics);
+        engine.GetTrace().Capture(true);
         const auto list =
-            scenes_.LoadSceneList(LB_SOURCE_DIR "/tests/fixtures/game/sequence/list.json");
+            scenes.LoadSceneList(LB_SOURCE_DIR "/tests/fixtures/game/sequence/list.json");
         EXPECT_TRUE(list.Ok()) << list.error;
     }
-    ~LevelSequenceTest() override {
+    ~LevelSequence() {
         Platform::SetProgressionAnalytics(nullptr);
         eng::Prefs::Bind(nullptr);
     }
@@ -54,17 +55,17 @@ class LevelSequenceTest : public ::testing::Test {
     // Plays the level at `index` as if it had been saved there.
     void Play(int index) {
         eng::Prefs::SetInt("CurrentLevel", index);
-        const auto result = scenes_.LoadSceneNow(index);
+        const auto result = scenes.LoadSceneNow(index);
         ASSERT_TRUE(result.Ok()) << result.error;
         Frame();
     }
-    void Frame() { engine_.Frame(kFrame); }
+    void Frame() { engine.Frame(kFrame); }
     int Key(const char* key, int absent) { return eng::Prefs::GetInt(key, absent); }
     // The kinds and keys of the trace's preference writes, progression events
     // and scene loads, in order.
     std::vector<std::string> Story() {
         std::vector<std::string> out;
-        for (const auto& e : engine_.GetTrace().Captured()) {
+        for (const auto& e : engine.GetTrace().Captured()) {
             if (e["ev"] == "pref_set") out.push_back("set " + e["key"].get<std::string>());
             if (e["ev"] == "progression") {
                 out.push_back(e["status"].get<std::string>() + " " + e["name"].get<std::string>());
@@ -75,68 +76,73 @@ class LevelSequenceTest : public ::testing::Test {
         return out;
     }
 
-    eng::Engine engine_{eng::EngineConfig{.seed = 1, .logToStderr = false}};
-    eng::TypeRegistry registry_;
-    eng::PrefsStore prefs_;
-    eng::SceneManager scenes_{engine_};
-    ScriptedProgressionAnalytics analytics_;
+    eng::Engine engine{eng::test::QuietConfig(1)};
+    eng::TypeRegistry registry;
+    eng::PrefsStore prefs;
+    eng::SceneManager scenes{engine};
+    ScriptedProgressionAnalytics analytics;
 };
 
-TEST_F(LevelSequenceTest, AFreshInstallBootsTheStartLevelAfterTwoSeconds) {
-    ASSERT_TRUE(scenes_.LoadSceneNow(0).Ok());
-    engine_.GetTrace().ClearCaptured();
-    for (int i = 0; i < 119; ++i) Frame();  // just short of 2 s
+TEST(Loading, AFreshInstallBootsTheStartLevelAfterTwoSeconds) {
+    LevelSequence s;
+    ASSERT_TRUE(s.scenes.LoadSceneNow(0).Ok());
+    s.engine.GetTrace().ClearCaptured();
+    for (int i = 0; i < 119; ++i) s.Frame();  // just short of 2 s
     EXPECT_EQ(eng::SceneManager::ActiveSceneIndex(), 0);
-    for (int i = 0; i < 3; ++i) Frame();
+    for (int i = 0; i < 3; ++i) s.Frame();
     EXPECT_EQ(eng::SceneManager::ActiveSceneName(), "Level_2_Seq");
-    EXPECT_EQ(Key("CurrentLevel", -9), 2);
-    EXPECT_EQ(Key("PreLevel", -9), 2);
-    EXPECT_EQ(Story(), (std::vector<std::string>{"set CurrentLevel", "load 2", "Start Lvl_2",
-                                                 "set PreLevel"}));
+    EXPECT_EQ(s.Key("CurrentLevel", -9), 2);
+    EXPECT_EQ(s.Key("PreLevel", -9), 2);
+    EXPECT_EQ(s.Story(), (std::vector<std::string>{"set CurrentLevel", "load 2", "Start Lvl_2",
+                                                   "set PreLevel"}));
     EXPECT_EQ(GameManager::Instance->CurrentSceneIndex, 2);
     EXPECT_EQ(UIManager::Instance->DisplayedLevel, 2);
 }
 
-TEST_F(LevelSequenceTest, ClearCacheMakesTheNextBootAFreshInstall) {
+TEST(Loading, ClearCacheMakesTheNextBootAFreshInstall) {
+    LevelSequence s;
     eng::Prefs::SetInt("CurrentLevel", 7);
     eng::Prefs::SetInt("PreLevel", 7);
-    ASSERT_TRUE(scenes_.LoadSceneNow(0).Ok());
-    Frame();
-    engine_.Find("Loading")->GetComponent<Loading>()->ClearCache();
+    ASSERT_TRUE(s.scenes.LoadSceneNow(0).Ok());
+    s.Frame();
+    s.engine.Find("Loading")->GetComponent<Loading>()->ClearCache();
     EXPECT_FALSE(eng::Prefs::HasKey("CurrentLevel"));
-    ASSERT_TRUE(scenes_.LoadSceneNow(0).Ok());
-    for (int i = 0; i < 125; ++i) Frame();
+    ASSERT_TRUE(s.scenes.LoadSceneNow(0).Ok());
+    for (int i = 0; i < 125; ++i) s.Frame();
     EXPECT_EQ(eng::SceneManager::ActiveSceneIndex(), 2);
-    EXPECT_EQ(analytics_.Events(), (std::vector<Event>{{ProgressionStatus::Start, "Lvl_2"}}));
+    EXPECT_EQ(s.analytics.Events(), (std::vector<Event>{{ProgressionStatus::Start, "Lvl_2"}}));
 }
 
-TEST_F(LevelSequenceTest, ASavedIndexOffTheListBootsTheStartLevelInstead) {
+TEST(Loading, ASavedIndexOffTheListBootsTheStartLevelInstead) {
+    LevelSequence s;
     for (int saved : {0, 11, -3}) {
         SCOPED_TRACE(saved);
         eng::Prefs::SetInt("CurrentLevel", saved);
-        ASSERT_TRUE(scenes_.LoadSceneNow(0).Ok());
-        for (int i = 0; i < 125; ++i) Frame();
+        ASSERT_TRUE(s.scenes.LoadSceneNow(0).Ok());
+        for (int i = 0; i < 125; ++i) s.Frame();
         EXPECT_EQ(eng::SceneManager::ActiveSceneIndex(), 2);
-        EXPECT_EQ(Key("CurrentLevel", -9), 2);
+        EXPECT_EQ(s.Key("CurrentLevel", -9), 2);
     }
 }
 
-TEST_F(LevelSequenceTest, RetryReloadsTheSameSceneKeepsTheKeysAndSendsNoSecondStart) {
-    Play(4);
+TEST(GameManager, RetryReloadsTheSameSceneKeepsTheKeysAndSendsNoSecondStart) {
+    LevelSequence s;
+    s.Play(4);
     UIManager::Instance->GemCount = 12;
-    engine_.GetTrace().ClearCaptured();
+    s.engine.GetTrace().ClearCaptured();
     GameManager::Instance->ReloadScene();
-    Frame();
-    Frame();
+    s.Frame();
+    s.Frame();
     EXPECT_EQ(eng::SceneManager::ActiveSceneIndex(), 4);
-    EXPECT_EQ(Story(), (std::vector<std::string>{"set GemAmount", "load 4", "set PreLevel"}));
-    EXPECT_EQ(analytics_.Events(), (std::vector<Event>{{ProgressionStatus::Start, "Lvl_4"}}));
-    EXPECT_EQ(Key("CurrentLevel", -9), 4);
+    EXPECT_EQ(s.Story(), (std::vector<std::string>{"set GemAmount", "load 4", "set PreLevel"}));
+    EXPECT_EQ(s.analytics.Events(), (std::vector<Event>{{ProgressionStatus::Start, "Lvl_4"}}));
+    EXPECT_EQ(s.Key("CurrentLevel", -9), 4);
     EXPECT_FALSE(eng::Prefs::HasKey("LvlOffset"));
-    EXPECT_EQ(Key("GemAmount", 0), 12);
+    EXPECT_EQ(s.Key("GemAmount", 0), 12);
 }
 
-TEST_F(LevelSequenceTest, AdvanceFollowsTheDifficultyPairsAndWrapsAtTheSceneCount) {
+TEST(GameManager, AdvanceFollowsTheDifficultyPairsAndWrapsAtTheSceneCount) {
+    LevelSequence s;
     struct Case {
         const char* name;
         int from;
@@ -161,81 +167,87 @@ TEST_F(LevelSequenceTest, AdvanceFollowsTheDifficultyPairsAndWrapsAtTheSceneCoun
         SCOPED_TRACE(c.name);
         eng::Prefs::DeleteAll();
         eng::Prefs::SetInt("LvlOffset", c.savedOffset);
-        Play(c.from);
+        s.Play(c.from);
         GameManager::Instance->DifficultyData = c.list;
-        engine_.GetTrace().ClearCaptured();
-        analytics_.Clear();
+        s.engine.GetTrace().ClearCaptured();
+        s.analytics.Clear();
         GameManager::Instance->LoadNextLevel();
-        EXPECT_EQ(Key("CurrentLevel", -9), c.to);
-        EXPECT_EQ(Key("LvlOffset", -9), c.offset);
-        EXPECT_EQ(Key("LoopNum", 0), c.loops);
+        EXPECT_EQ(s.Key("CurrentLevel", -9), c.to);
+        EXPECT_EQ(s.Key("LvlOffset", -9), c.offset);
+        EXPECT_EQ(s.Key("LoopNum", 0), c.loops);
         // The complete event names the finished level; the load comes after it.
         const std::string finished = "Lvl_" + std::to_string(c.from);
         std::vector<std::string> expected = {"set LvlOffset"};
         if (c.loops) expected.push_back("set LoopNum");
         expected.insert(expected.end(),
                         {"set CurrentLevel", "set GemAmount", "Complete " + finished});
-        EXPECT_EQ(Story(), expected);
-        Frame();
+        EXPECT_EQ(s.Story(), expected);
+        s.Frame();
         EXPECT_EQ(eng::SceneManager::ActiveSceneIndex(), c.to);
-        EXPECT_EQ(analytics_.Events().front(), (Event{ProgressionStatus::Complete, finished}));
+        EXPECT_EQ(s.analytics.Events().front(), (Event{ProgressionStatus::Complete, finished}));
     }
 }
 
-TEST_F(LevelSequenceTest, AfterAWrapTheDisplayedNumberGrowsAndTheStartEventWaitsForANewNumber) {
-    Play(10);
+TEST(GameManager, AfterAWrapTheDisplayedNumberGrowsAndTheStartEventWaitsForANewNumber) {
+    LevelSequence s;
+    s.Play(10);
     GameManager::Instance->LoadNextLevel();
-    Frame();
-    Frame();
+    s.Frame();
+    s.Frame();
     ASSERT_EQ(eng::SceneManager::ActiveSceneName(), "Level_3_Seq");
     EXPECT_EQ(UIManager::Instance->DisplayedLevel, 3 + 8 * 1);
-    EXPECT_EQ(Key("PreLevel", -9), 3);
-    analytics_.Clear();
+    EXPECT_EQ(s.Key("PreLevel", -9), 3);
+    s.analytics.Clear();
     GameManager::Instance->LoadNextLevel();
-    Frame();
-    Frame();
+    s.Frame();
+    s.Frame();
     EXPECT_EQ(UIManager::Instance->DisplayedLevel, 4 + 8);
-    EXPECT_EQ(analytics_.Events(), (std::vector<Event>{{ProgressionStatus::Complete, "Lvl_3"},
-                                                       {ProgressionStatus::Start, "Lvl_4"}}));
+    EXPECT_EQ(s.analytics.Events(), (std::vector<Event>{{ProgressionStatus::Complete, "Lvl_3"},
+                                                        {ProgressionStatus::Start, "Lvl_4"}}));
     // Level 3 after level 10 sent nothing: 3 is not above the last start.
     int starts = 0;
-    for (const auto& e : engine_.GetTrace().Events("progression")) {
+    for (const auto& e : s.engine.GetTrace().Events("progression")) {
         starts += e["status"] == "Start" && e["name"] == "Lvl_3" ? 1 : 0;
     }
     EXPECT_EQ(starts, 0);
 }
 
-TEST_F(LevelSequenceTest, ProgressIsUnclampedAndFreezesWhenTheRunnerIsOut) {
-    Play(2);
+TEST(GameManager, ProgressIsUnclampedAndFreezesWhenTheRunnerIsOut) {
+    LevelSequence s;
+    s.Play(2);
     PlayerController& runner = *PlayerController::Instance;
     UIManager& ui = *UIManager::Instance;
     EXPECT_FLOAT_EQ(GameManager::Instance->LevelLength, 50);
+    // Not while it waits for the start.
+    runner.transform().SetPosition({0, 0, 25});
+    s.engine.Frame(0.001);
+    EXPECT_NEAR(ui.LevelProgress, 0, 1e-4);
     runner.StartMoving();
     const std::vector<std::pair<float, float>> cases = {
         {0, 0}, {25, 0.5f}, {50, 1}, {70, 1}, {-10, -0.2f}};
     for (const auto& [z, fraction] : cases) {
         runner.transform().SetPosition({0, 0, z});
-        runner.DesiredX = 0;
-        engine_.Frame(0.001);  // no physics step moves the runner in between
+        s.engine.Frame(0.001);  // no physics step moves the runner in between
         EXPECT_NEAR(ui.LevelProgress, fraction, 1e-4) << z;
     }
     runner.transform().SetPosition({0, 0, 10});
-    engine_.Frame(0.001);
+    s.engine.Frame(0.001);
     runner.Die();
     runner.transform().SetPosition({0, 0, 40});
-    Frame();
+    s.Frame();
     EXPECT_NEAR(ui.LevelProgress, 0.2f, 1e-4);
 }
 
-TEST_F(LevelSequenceTest, ScenerySwitcherGetsTheChoiceForTheLevelNumber) {
-    ASSERT_TRUE(scenes_.LoadSceneNow(0).Ok());  // the switcher survives into the levels
-    Play(5);
+TEST(GameManager, ScenerySwitcherGetsTheChoiceForTheLevelNumber) {
+    LevelSequence s;
+    ASSERT_TRUE(s.scenes.LoadSceneNow(0).Ok());  // the switcher survives into the levels
+    s.Play(5);
     EXPECT_EQ(Enviroment::Instance->CurrentType, EnviromentType::Cloudy);
-    Play(7);
+    s.Play(7);
     EXPECT_EQ(Enviroment::Instance->CurrentType, EnviromentType::City_1);
 }
 
-TEST(LevelRulesTest, EnvironmentChoiceByLevelNumber) {
+TEST(GameManager, EnvironmentChoiceByLevelNumber) {
     const std::vector<std::pair<int, EnviromentType>> cases = {
         {0, EnviromentType::Cloudy},  {5, EnviromentType::Cloudy},  {10, EnviromentType::Cloudy},
         {19, EnviromentType::City_1}, {20, EnviromentType::Cloudy}, {21, EnviromentType::City_2},
@@ -246,7 +258,7 @@ TEST(LevelRulesTest, EnvironmentChoiceByLevelNumber) {
     }
 }
 
-TEST(LevelRulesTest, LevelNumberIsTheSecondPartOfTheSceneName) {
+TEST(GameManager, LevelNumberIsTheSecondPartOfTheSceneName) {
     const std::vector<std::pair<std::string, int>> good = {
         {"Level_12_City", 12}, {"Level_3", 3}, {"L_0_x_y", 0}};
     for (const auto& [name, number] : good) {
@@ -260,7 +272,7 @@ TEST(LevelRulesTest, LevelNumberIsTheSecondPartOfTheSceneName) {
     }
 }
 
-TEST(LevelRulesTest, InterstitialsFromLevelTwoOn) {
+TEST(GameManager, InterstitialsFromLevelTwoOn) {
     GameManager game;
     for (const auto& [level, allowed] :
          std::vector<std::pair<int, bool>>{{0, false}, {1, false}, {2, true}, {9, true}}) {

@@ -106,7 +106,7 @@ TEST(GameLook, TheRunnerFigureDressesEveryModelAlike) {
     std::vector<eng::Vec4> dressed;
     for (const char* model : {"girl", "boy", "motorcyclist"}) {
         SCOPED_TRACE(model);
-        CharacterLook::Apply(*body, model, materials);
+        CharacterLook().Apply(*body, model, materials);
         const eng::gl::Figure* figure = eng::gl::PoseRegistry::Of(engine).FindOrDefault(model);
         ASSERT_TRUE(figure);
         std::vector<eng::gl::Instance> boxes;

@@ -20,7 +20,7 @@ test::RunTrace Play(const char* script, double seconds) {
                               root + "/tests/fixtures/game/stick/" + script, seconds);
 }
 
-TEST(CourseRunTest, RidesBalancedLosesASideReCentresCollectsAndMelts) {
+TEST(PlayerController, RidesBalancedLosesASideReCentresCollectsAndMelts) {
     const test::RunTrace run = Play("course.input.json", 12);
 
     std::vector<int> counts;
@@ -62,7 +62,7 @@ TEST(CourseRunTest, RidesBalancedLosesASideReCentresCollectsAndMelts) {
     EXPECT_GT(deaths[0]["t"].get<double>(), run.FirstTime("dead_end"));
 }
 
-TEST(CourseRunTest, OnOneRailTheStickDropsAndTheRunnerDies) {
+TEST(PlayerController, OnOneRailTheStickDropsAndTheRunnerDies) {
     const test::RunTrace run = Play("one_rail.input.json", 6);
     const auto drops = run.Of("drop");
     ASSERT_EQ(drops.size(), 1u);

@@ -1,9 +1,12 @@
+// What the runner meets on the course: pickups, saws head-on, dead zones,
+// lava and gems.
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "engine/physics/Collision.h"
+#include "services/audio/HyperAudioEvent.h"
 #include "tests/game/runner/StickFixture.h"
 
 namespace longbar {
@@ -13,7 +16,7 @@ using testing::StickFixture;
 
 constexpr float kStickY = 1.2333f;  // a held stick's height over ground at 0
 
-TEST(PickupHazardTest, PickupSizesCountOneTwoOrFiveAndGrowBothSidesByTheScale) {
+TEST(PlayerController, PickupSizesCountOneTwoOrFiveAndGrowBothSidesByTheScale) {
     struct Case {
         float half;
         int count;
@@ -35,11 +38,11 @@ TEST(PickupHazardTest, PickupSizesCountOneTwoOrFiveAndGrowBothSidesByTheScale) {
     }
 }
 
-TEST(PickupHazardTest, AStickFreeRunnerTakesThePickupAsItsStick) {
+TEST(PlayerController, AStickFreeRunnerTakesThePickupAsItsStick) {
     StickFixture f;
     f.h.Ground(-5, 50);
     PlayerController& runner = f.Started({0, 0, 0}, 5);
-    const eng::Vec3 holdAt = runner.StickStartPos;
+    const eng::Vec3 holdAt = runner.PlayerStick->transform().LocalPosition();
     runner.DropStick(true);
     ASSERT_FALSE(runner.PlayerStick);
     Stick* pickup = f.AddPickup(1.5f, {0, kStickY, 2});
@@ -50,14 +53,14 @@ TEST(PickupHazardTest, AStickFreeRunnerTakesThePickupAsItsStick) {
     EXPECT_EQ(stick.layer, 0);
     EXPECT_TRUE(stick.ActiveSelf());
     EXPECT_FALSE(stick.GetComponent<eng::Collider>()->isTrigger);
-    EXPECT_FLOAT_EQ(runner.RightLength, 1.5f);
-    EXPECT_FLOAT_EQ(runner.LeftLength, 1.5f);
+    EXPECT_FLOAT_EQ(runner.RightLength(), 1.5f);
+    EXPECT_FLOAT_EQ(runner.LeftLength(), 1.5f);
     EXPECT_FLOAT_EQ(runner.StickLength(), 3.0f);
-    EXPECT_NEAR(stick.transform().LocalPosition().y, holdAt.y, 1e-5);
+    EXPECT_NEAR(glm::distance(stick.transform().LocalPosition(), holdAt), 0, 1e-5);
     EXPECT_EQ(f.ui->StickCount, 1);
 }
 
-TEST(PickupHazardTest, ASawMetHeadOnKillsUnlessInRainbowModeAndAnAngledOneOnlyBuzzes) {
+TEST(PlayerController, ASawMetHeadOnKillsUnlessInRainbowModeAndAnAngledOneOnlyBuzzes) {
     struct Case {
         bool rainbow;
         float yaw;
@@ -67,11 +70,12 @@ TEST(PickupHazardTest, ASawMetHeadOnKillsUnlessInRainbowModeAndAnAngledOneOnlyBu
         StickFixture f;
         f.h.Ground(-5, 50);
         PlayerController& runner = f.Started({0, 0, 0}, 5);
-        runner.RightLength = runner.LeftLength = 0.3f;  // clear of the blade's cutting edge
-        runner.RainbowMode = c.rainbow;
+        runner.SetStickLength(0.3f);  // clear of the blade's cutting edge
+        if (c.rainbow) runner.GoRainbowMode();
         Saw* saw = f.AddSaw({0, 0, 3}, 1, c.yaw);
         f.Step(50);
-        EXPECT_EQ(runner.IsDead, c.dies) << c.rainbow << " " << c.yaw;
+        EXPECT_EQ(runner.State(), c.dies ? RunnerState::Dead : RunnerState::Running)
+            << c.rainbow << " " << c.yaw;
         const auto deaths = f.Events("death");
         EXPECT_EQ(deaths.size(), c.dies ? 1u : 0u);
         if (c.dies) {
@@ -84,7 +88,7 @@ TEST(PickupHazardTest, ASawMetHeadOnKillsUnlessInRainbowModeAndAnAngledOneOnlyBu
     }
 }
 
-TEST(PickupHazardTest, ADeadZoneVolumeKillsOnce) {
+TEST(PlayerController, ADeadZoneVolumeKillsOnce) {
     StickFixture f;
     f.h.Ground(-5, 50);
     PlayerController& runner = f.Started({0, 0, 0}, 5);
@@ -106,9 +110,8 @@ struct InLava : StickFixture {
     }
 };
 
-TEST(PickupHazardTest, OverlappingLavaTicksOncePerDropRateAndKillsWhenTooShort) {
+TEST(PlayerController, OverlappingLavaTicksOncePerDropRateAndKillsWhenTooShort) {
     InLava f;
-    EXPECT_EQ(f.runner.CurrentLavaAmount, 2);
     f.Step(60);
     const auto ticks = f.Events("lava_tick");
     // 2 -> 1.5 -> 1 -> 0.5 -> 0, then too short.
@@ -128,20 +131,47 @@ TEST(PickupHazardTest, OverlappingLavaTicksOncePerDropRateAndKillsWhenTooShort) 
     EXPECT_EQ(f.Events("death")[0]["cause"], "lava");
 }
 
-TEST(PickupHazardTest, WithoutAStickTheFirstLavaTickKillsAndLeavingBothVolumesEndsTheCount) {
+TEST(PlayerController, WithoutAStickTheFirstLavaTickKills) {
     InLava f;
     f.runner.DropStick(true);
     f.Step(5);
     ASSERT_EQ(f.Events("lava_tick").size(), 1u);
     EXPECT_EQ(f.Events("death").size(), 1u);
-
-    InLava g;
-    g.runner.ForwardSpd = 5;
-    g.Step(60);  // walks out of both
-    EXPECT_EQ(g.runner.CurrentLavaAmount, 0);
+    EXPECT_EQ(f.runner.State(), RunnerState::Dead);
 }
 
-TEST(PickupHazardTest, AGemCountsOnceAndOnlyWhenItsIconArrives) {
+// The lava sound plays from the first volume entered until the last one is
+// left: with a second, overlapping volume reaching further, it stops later.
+TEST(PlayerController, TheLavaSoundLastsUntilTheLastOverlappingVolumeIsLeft) {
+    double stoppedAt[2] = {0, 0};
+    for (int volumes : {1, 2}) {
+        StickFixture f;
+        f.h.SoundManager();
+        f.h.Ground(-5, 50);
+        PlayerController& runner = f.Runner({0, 0, 0}, 0);
+        runner.Lava_SF.SetAsset(f.h.Asset<HyperAudioEvent>("audio/lava.json"));
+        runner.DropRate = 100;  // one melt, so the stick outlasts the walk
+        f.Step();
+        runner.StartMoving();
+        f.Step();
+        f.AddVolume("Lava", {0, 0.5f, 0}, {3, 1, 3});
+        if (volumes == 2) f.AddVolume("Lava", {0, 0.5f, 0.5f}, {3, 1, 3});
+        f.Step(10);
+        runner.ForwardSpd = 5;
+        ASSERT_TRUE(f.h.RunUntil([&] { return !f.Events("audio_stop").empty(); }, 60)) << volumes;
+        f.Step(30);
+        ASSERT_GT(runner.transform().Position().z, 3);
+        EXPECT_EQ(f.Events("audio_play").size(), 1u) << volumes << " volumes";
+        const auto stops = f.Events("audio_stop");
+        ASSERT_EQ(stops.size(), 1u) << volumes << " volumes";
+        EXPECT_EQ(stops[0]["clip"], "lava");
+        stoppedAt[volumes - 1] = stops[0]["t"].get<double>();
+    }
+    // The second volume reaches 0.5 further: 0.1 s at this speed.
+    EXPECT_NEAR(stoppedAt[1] - stoppedAt[0], 0.1, 0.021);
+}
+
+TEST(PlayerController, AGemCountsOnceAndOnlyWhenItsIconArrives) {
     StickFixture f;
     f.h.Ground(-5, 50);
     f.Started({0, 0, 0}, 5);
@@ -156,72 +186,6 @@ TEST(PickupHazardTest, AGemCountsOnceAndOnlyWhenItsIconArrives) {
     EXPECT_EQ(f.ui->GemsInFlight(), 0);
     EXPECT_EQ(f.Events("gem").size(), 1u);
     EXPECT_EQ(f.Events("gem_arrive").size(), 1u);
-}
-
-// A magnet as the prefab builds it: its own kinematic body, a small trigger
-// for the runner and a large one for the pickups.
-Magnet* AddMagnet(StickFixture& f, const eng::Vec3& position, float duration) {
-    eng::GameObject* m = f.h.engine.CreateGameObject("Magnet");
-    m->layer = testing::kPickupLayer;
-    m->transform().SetPosition(position);
-    auto* body = m->AddComponent<eng::Rigidbody>();
-    body->isKinematic = true;
-    body->useGravity = false;
-    eng::GameObject* near = f.h.engine.CreateGameObject("PlayerTrigger", &m->transform());
-    auto* playerCol = near->AddComponent<eng::SphereCollider>();
-    playerCol->isTrigger = true;
-    playerCol->center = {0, 1, 0};
-    playerCol->radius = 0.8f;
-    eng::GameObject* far = f.h.engine.CreateGameObject("StickTrigger", &m->transform());
-    auto* stickCol = far->AddComponent<eng::SphereCollider>();
-    stickCol->isTrigger = true;
-    stickCol->radius = 6;
-    eng::GameObject* model = f.h.engine.CreateGameObject("Model", &m->transform());
-    auto* magnet = m->AddComponent<Magnet>();
-    magnet->Duration = duration;
-    magnet->PlayerCol = playerCol;
-    magnet->StickCol = stickCol;
-    magnet->MagnetModel = model;
-    return magnet;
-}
-
-TEST(PickupHazardTest, TheMagnetActivatesOnceAndPulledPickupsArriveWithinASecond) {
-    StickFixture f;
-    f.h.Ground(-5, 50);
-    PlayerController& runner = f.Started({0, 0, 0}, 0);
-    Magnet* magnet = AddMagnet(f, {0, 0, 0.2f}, 3);
-    f.Step(2);
-    ASSERT_TRUE(magnet->IsActivated);
-    EXPECT_EQ(magnet->transform().Parent(), &runner.transform());
-    EXPECT_FALSE(magnet->MagnetModel->ActiveSelf());
-    f.AddPickup(1, {3.5f, kStickY, 2}, "Near");
-    f.AddPickup(2.5f, {-4, kStickY, -2}, "Far");
-    f.Step(2);
-    EXPECT_EQ(f.Events("pickup_fly").size(), 2u);
-    EXPECT_EQ(f.ui->StickCount, 0) << "counted on arrival, not when pulled";
-    f.Step(int(1.0f / testing::kStep) + 2);
-    EXPECT_EQ(f.ui->StickCount, 7);
-    EXPECT_EQ(f.Events("magnet").size(), 1u);
-    f.Step(int(3.0f / testing::kStep));
-    EXPECT_FALSE(magnet->gameObject().ActiveSelf());
-    EXPECT_EQ(f.Events("magnet").size(), 1u);
-}
-
-TEST(PickupHazardTest, APickupStreakPraisesOnTheNinthWithinASecondOfEachOther) {
-    struct Case {
-        int pickups;
-        int pauseAfter;  // a 1.2 s pause after this pickup; 0: none
-        size_t toasts;
-    };
-    for (const Case c : {Case{9, 0, 1}, Case{8, 0, 0}, Case{9, 4, 0}, Case{18, 0, 2}}) {
-        StickFixture f;
-        f.ui->ToastLine = {"Great!"};
-        for (int i = 1; i <= c.pickups; ++i) {
-            f.ui->ManageToast();
-            f.Step(i == c.pauseAfter ? 60 : 45);  // 1.2 s or 0.9 s
-        }
-        EXPECT_EQ(f.Events("toast").size(), c.toasts) << c.pickups << " " << c.pauseAfter;
-    }
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
+// The runner on the ground: waiting and starting, the drag, the wall check,
+// take-off and landing, the fall below the net, and the state it reports.
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/core/Trace.h"
 #include "engine/render/ParticleSystem.h"
@@ -8,35 +13,38 @@
 #include "game/runner/RagdollManager.h"
 #include "game/ui/UIManager.h"
 #include "services/pool/ParticlePool.h"
-#include "tests/game/runner/RunnerHarness.h"
+#include "tests/support/RunnerHarness.h"
 
 namespace longbar {
 namespace {
 
 using testing::RunnerHarness;
 
-class PlayerControllerTest : public ::testing::Test {
-  protected:
-    RunnerHarness h_;
-};
-
-TEST_F(PlayerControllerTest, WaitingRunnerSlidesToTheCentreAndIgnoresDrags) {
-    h_.Ground(-5, 50);
-    h_.Finish(50);
-    PlayerController& runner = h_.Runner({2, 0, 0});
-    h_.Frame();
-    EXPECT_TRUE(runner.isDead());
-    h_.Frame([](eng::InputSystem& in) { in.FeedPointerDown({100, 500}); });
+TEST(PlayerController, WaitingRunnerSlidesToTheCentreAndIgnoresDrags) {
+    RunnerHarness h;
+    h.Ground(-5, 50);
+    h.Finish(50);
+    PlayerController& runner = h.Runner({2, 0, 0});
+    h.Frame();
+    EXPECT_EQ(runner.State(), RunnerState::Waiting);
+    EXPECT_FALSE(runner.InPlay());
+    h.Frame([](eng::InputSystem& in) { in.FeedPointerDown({100, 500}); });
     for (int i = 0; i < 60; ++i) {
-        h_.Frame([i](eng::InputSystem& in) { in.FeedPointerMove({100.0f + 10 * i, 500}); });
+        h.Frame([i](eng::InputSystem& in) { in.FeedPointerMove({100.0f + 10 * i, 500}); });
     }
-    EXPECT_EQ(runner.DesiredX, 0);
+    EXPECT_EQ(runner.DesiredX(), 0);
     EXPECT_NEAR(runner.transform().Position().x, 0, 1e-3);
     EXPECT_NEAR(runner.transform().Position().z, 0, 1e-5);
-    EXPECT_EQ(h_.Count("runner_start"), 0u);
+    EXPECT_EQ(h.Count("runner_start"), 0u);
+    // Nothing hurts a runner that has not started.
+    runner.Die("saw");
+    runner.DropStick(true);
+    EXPECT_EQ(h.Count("death"), 0u);
+    EXPECT_TRUE(runner.PlayerStick);
+    EXPECT_EQ(h.States(), std::vector<std::string>{"Waiting"});
 }
 
-TEST_F(PlayerControllerTest, AFullScreenWidthDragMovesDesiredXBySensivityOnAnyScreen) {
+TEST(PlayerController, AFullScreenWidthDragMovesDesiredXBySensivityOnAnyScreen) {
     struct ScreenCase {
         int width, height;
     };
@@ -53,171 +61,186 @@ TEST_F(PlayerControllerTest, AFullScreenWidthDragMovesDesiredXBySensivityOnAnySc
         // Diagonal on purpose: the vertical part must not count.
         h.Frame([&](eng::InputSystem& in) { in.FeedPointerMove({w / 2, 700}); });
         h.Frame([&](eng::InputSystem& in) { in.FeedPointerMove({w, 900}); });
-        EXPECT_NEAR(runner.DesiredX, runner.Sensivity, 1e-4)
+        EXPECT_NEAR(runner.DesiredX(), runner.Sensivity, 1e-4)
             << screen.width << "x" << screen.height;
     }
 }
 
-TEST_F(PlayerControllerTest, TheReleaseFrameKeepsDesiredXButRecordsTheDelta) {
-    h_.Ground(-5, 200);
-    h_.Finish(200);
-    PlayerController& runner = h_.Runner();
-    h_.Frame();
-    runner.StartMoving();
-    h_.Frame([](eng::InputSystem& in) { in.FeedPointerDown({540, 100}); });
-    h_.Frame([](eng::InputSystem& in) { in.FeedPointerMove({270, 100}); });
-    const float afterDrag = runner.DesiredX;
-    EXPECT_NEAR(afterDrag, -0.5f, 1e-4);  // a quarter width left, Sensivity 2
-    h_.Frame([](eng::InputSystem& in) {
-        in.FeedPointerMove({810, 100});
-        in.FeedPointerUp({810, 100});
-    });
-    EXPECT_EQ(runner.DesiredX, afterDrag);
-    EXPECT_NEAR(runner.CurrentDelta.x, 1.0f, 1e-4);
-    EXPECT_FALSE(runner.IsDraging);
-    // Steering is clamped to the band while on the ground.
-    h_.Frame([](eng::InputSystem& in) { in.FeedPointerDown({0, 100}); });
-    h_.Frame([](eng::InputSystem& in) { in.FeedPointerMove({1080 * 4, 100}); });
-    EXPECT_EQ(runner.DesiredX, runner.MaxLimit);
-}
-
-TEST_F(PlayerControllerTest, BlockCheckLooksRightOnAZeroDeltaAndStopsTheStickAtTheWall) {
-    h_.Ground(-5, 200);
-    h_.Finish(200);
-    PlayerController& runner = h_.Runner();
-    h_.Frame();
-    // The ray runs at stick height from the runner's X; a wall 0.8 to the right.
-    const float rayY = 1.0f / 3.0f + 0.5f;
-    h_.Block({1.3f, rayY, 0.06f});  // its left face at X = 0.8
-    h_.Frames(2);
-    ASSERT_EQ(runner.CurrentDelta.x, 0);
-    EXPECT_NEAR(runner.DesiredX, 0.8f - runner.StickLength() / 2, 1e-3);
-
-    // With a leftward last drag the same wall is not seen.
+TEST(PlayerController, TheReleaseFrameKeepsDesiredXAndTheNextTouchStartsAfresh) {
     RunnerHarness h;
     h.Ground(-5, 200);
     h.Finish(200);
-    PlayerController& other = h.Runner();
+    PlayerController& runner = h.Runner();
     h.Frame();
-    h.Block({1.3f, rayY, 0.06f});
-    other.CurrentDelta = {-0.1f, 0, 0};
-    h.Frames(2);
-    EXPECT_EQ(other.DesiredX, 0);
+    runner.StartMoving();
+    h.Frame([](eng::InputSystem& in) { in.FeedPointerDown({540, 100}); });
+    h.Frame([](eng::InputSystem& in) { in.FeedPointerMove({270, 100}); });
+    const float afterDrag = runner.DesiredX();
+    EXPECT_NEAR(afterDrag, -0.5f, 1e-4);  // a quarter width left, Sensivity 2
+    h.Frame([](eng::InputSystem& in) {
+        in.FeedPointerMove({810, 100});
+        in.FeedPointerUp({810, 100});
+    });
+    EXPECT_EQ(runner.DesiredX(), afterDrag);
+    // A new touch far from where the last one ended does not jump.
+    h.Frame([](eng::InputSystem& in) { in.FeedPointerDown({0, 100}); });
+    EXPECT_EQ(runner.DesiredX(), afterDrag);
+    // Steering is clamped to the band while on the ground.
+    h.Frame([](eng::InputSystem& in) { in.FeedPointerMove({1080 * 4, 100}); });
+    EXPECT_EQ(runner.DesiredX(), runner.SideLimit);
+    h.Frame([](eng::InputSystem& in) { in.FeedPointerMove({-1080 * 4, 100}); });
+    EXPECT_EQ(runner.DesiredX(), -runner.SideLimit);
 }
 
-TEST_F(PlayerControllerTest, TakeOffUnboundsSteeringAndLandingSnapsAndResetsTheBand) {
-    h_.Ground(-5, 10);
-    h_.Ground(10, 200, -2);
-    h_.Finish(200);
-    PlayerController& runner = h_.Runner();
+// The wall check runs at stick height from the runner's X, towards the side
+// of the last drag movement (the release frame's included), and to the right
+// before any drag; a wall it sees stops the stick's end at the wall.
+TEST(PlayerController, TheWallCheckLooksTheWayOfTheLastDragMovement) {
+    struct Case {
+        // "": none; "left": a small drag left, released moving left;
+        // "left,right": the same drag released moving right.
+        const char* drag;
+        bool seesTheWall;
+    };
+    for (const Case c : {Case{"", true}, Case{"left", false}, Case{"left,right", true}}) {
+        SCOPED_TRACE(c.drag);
+        RunnerHarness h;
+        h.Ground(-5, 200);
+        h.Finish(200);
+        PlayerController& runner = h.Runner();
+        runner.ForwardSpd = 0;
+        h.Frame();
+        runner.StartMoving();
+        const std::string drag = c.drag;
+        if (!drag.empty()) {
+            h.Frame([](eng::InputSystem& in) { in.FeedPointerDown({540, 100}); });
+            h.Frame([](eng::InputSystem& in) { in.FeedPointerMove({513, 100}); });  // -0.05
+            h.Frame([&](eng::InputSystem& in) {
+                const float x = drag == "left" ? 486 : 540;
+                in.FeedPointerMove({x, 100});
+                in.FeedPointerUp({x, 100});
+            });
+        }
+        const float before = runner.DesiredX();
+        const float rayY = 1.0f / 3.0f + 0.5f;
+        eng::GameObject* wall = h.Block({1.3f, rayY, 0});  // its left face at X = 0.8
+        wall->transform().SetLocalScale({1, 1, 4});
+        h.Frames(3);
+        if (c.seesTheWall) {
+            EXPECT_NEAR(runner.DesiredX(), 0.8f - runner.StickLength() / 2, 1e-3);
+        } else {
+            EXPECT_EQ(runner.DesiredX(), before);
+        }
+    }
+}
+
+TEST(PlayerController, TakeOffUnboundsSteeringAndLandingSnapsAndResetsTheBand) {
+    RunnerHarness h;
+    h.Ground(-5, 10);
+    // Wide enough for a runner steered well beyond the band.
+    h.Ground(10, 200, -2)->transform().SetLocalScale({30, 1, 190});
+    h.Finish(200);
+    PlayerController& runner = h.Runner();
     runner.PlatformBasePoint = 1;
-    eng::GameObject* dust = h_.engine.CreateDetached("LandPs");
+    eng::GameObject* dust = h.engine.CreateDetached("LandPs");
     auto* landParticle = dust->AddComponent<ParticlePool>();
     landParticle->Particle = dust->AddComponent<eng::ParticleSystem>();
     landParticle->Particle->playOnAwake = false;
-    h_.engine.MarkTemplate(*dust);
+    h.engine.MarkTemplate(*dust);
     runner.LandParticle = landParticle;
-    h_.Frame();
+    h.Frame();
     runner.StartMoving();
-    ASSERT_TRUE(h_.RunUntil([&] { return !runner.IsOnGround; }, 120));
-    EXPECT_TRUE(std::isinf(runner.MinLimit) && runner.MinLimit < 0);
-    EXPECT_TRUE(std::isinf(runner.MaxLimit) && runner.MaxLimit > 0);
-    EXPECT_EQ(h_.Count("takeoff"), 1u);
-    // In the air a drag is not bounded by the ground band.
-    h_.Frame([](eng::InputSystem& in) { in.FeedPointerDown({1080 * 3, 100}); });
-    h_.Frame([](eng::InputSystem& in) { in.FeedPointerMove({1080, 100}); });
-    EXPECT_NEAR(runner.DesiredX, -4, 1e-3);
+    ASSERT_TRUE(h.RunUntil([&] { return !runner.IsOnGround(); }, 120));
+    EXPECT_EQ(runner.State(), RunnerState::Airborne);
+    EXPECT_EQ(h.Count("takeoff"), 1u);
+    // In the air a drag is bound by no band: three units beyond the ground's.
+    h.Frame([](eng::InputSystem& in) { in.FeedPointerDown({1080 * 4, 100}); });
+    h.Frame([](eng::InputSystem& in) { in.FeedPointerMove({0, 100}); });
+    EXPECT_NEAR(runner.DesiredX(), -8, 1e-3);
     // Released: a held pointer would clamp again on every frame.
-    h_.Frame([](eng::InputSystem& in) { in.FeedPointerUp({1080, 100}); });
+    h.Frame([](eng::InputSystem& in) { in.FeedPointerUp({0, 100}); });
 
-    h_.vibrator.Clear();
-    ASSERT_TRUE(h_.RunUntil([&] { return runner.IsOnGround; }, 120));
+    h.vibrator.Clear();
+    ASSERT_TRUE(h.RunUntil([&] { return runner.IsOnGround(); }, 120));
+    EXPECT_EQ(runner.State(), RunnerState::Running);
     EXPECT_NEAR(runner.transform().Position().y, -2.1f, 1e-3);
-    EXPECT_EQ(runner.MinLimit, -3);
-    EXPECT_EQ(runner.MaxLimit, 5);
-    EXPECT_NEAR(runner.DesiredX, -4, 1e-3);  // clamped only by the next drag movement
-    EXPECT_EQ(runner.SpeedMultiplier, 1);
-    EXPECT_EQ(h_.vibrator.Pulses(), (std::vector<ScriptedVibrator::Pulse>{{80, 0}}));
-    EXPECT_EQ(h_.Count("land"), 1u);
+    EXPECT_NEAR(runner.DesiredX(), -8, 1e-3);  // clamped only by the next held pointer
+    EXPECT_EQ(runner.SpeedMultiplier(), 1);
+    EXPECT_EQ(h.vibrator.Pulses(), (std::vector<ScriptedVibrator::Pulse>{{80, 0}}));
+    EXPECT_EQ(h.Count("land"), 1u);
     // The landing effect came out of its pool at the runner's feet.
     ASSERT_TRUE(landParticle->pool);
-    eng::GameObject* effect = h_.engine.Find("LandPs 0");
+    eng::GameObject* effect = h.engine.Find("LandPs 0");
     ASSERT_NE(effect, nullptr);
     EXPECT_EQ(effect->transform().Position(), runner.transform().Position());
     EXPECT_EQ(effect->transform().LocalScale(), eng::Vec3(4, 4, 4));
     EXPECT_TRUE(effect->GetComponent<eng::ParticleSystem>()->IsEmitting());
+    // The band is SideLimit either side of the platform's centre line.
+    h.Frame([](eng::InputSystem& in) { in.FeedPointerDown({540, 100}); });
+    EXPECT_EQ(runner.DesiredX(), -3);
+    h.Frame([](eng::InputSystem& in) { in.FeedPointerMove({1080 * 9, 100}); });
+    EXPECT_EQ(runner.DesiredX(), 5);
+    EXPECT_EQ(h.States(), (std::vector<std::string>{"Waiting", "Running", "Airborne", "Running"}));
 }
 
-TEST_F(PlayerControllerTest, FallingBelowTheNetKillsOnceAndReportsOneFail) {
-    h_.Ground(-5, 10);
-    h_.Finish(60, 0);
-    eng::GameObject* canvas = h_.engine.CreateGameObject("Canvas");
+TEST(PlayerController, FallingBelowTheNetKillsOnceAndReportsOneFail) {
+    RunnerHarness h;
+    h.Ground(-5, 10);
+    h.Finish(60, 0);
+    eng::GameObject* canvas = h.engine.CreateGameObject("Canvas");
     auto* ui = canvas->AddComponent<UIManager>();
-    eng::GameObject* panel = h_.engine.CreateGameObject("DeathPanel", &canvas->transform());
+    eng::GameObject* panel = h.engine.CreateGameObject("DeathPanel", &canvas->transform());
     panel->SetActive(false);
     ui->DeathPanel = panel;
-    h_.engine.CreateGameObject("GameManager")->AddComponent<GameManager>();
-    PlayerController& runner = h_.Runner();
-    eng::GameObject* body = h_.engine.CreateGameObject("Body", &runner.transform());
+    h.engine.CreateGameObject("GameManager")->AddComponent<GameManager>();
+    PlayerController& runner = h.Runner();
+    eng::GameObject* body = h.engine.CreateGameObject("Body", &runner.transform());
     runner.Ragdoll = body->AddComponent<RagdollManager>();
-    h_.Frame();
-    h_.analytics.Clear();
+    h.Frame();
+    h.analytics.Clear();
     runner.StartMoving();
 
-    ASSERT_TRUE(h_.RunUntil([&] { return runner.isDead(); }, 600));
+    ASSERT_TRUE(h.RunUntil([&] { return runner.isDead(); }, 600));
+    EXPECT_EQ(runner.State(), RunnerState::Dead);
     EXPECT_LT(runner.transform().Position().y, -40);
     EXPECT_GT(runner.transform().Position().y, -42);
     EXPECT_FALSE(runner.PlayerStick);  // dropped before dying
-    EXPECT_EQ(runner.SpeedMultiplier, 0);
+    EXPECT_EQ(runner.SpeedMultiplier(), 0);
     EXPECT_TRUE(runner.Ragdoll->IsActive());
     EXPECT_TRUE(panel->ActiveSelf());
     runner.Die();
     runner.Die("saw");
-    h_.Frames(30);
-    EXPECT_EQ(h_.Count("death"), 1u);
-    EXPECT_EQ(h_.engine.GetTrace().Events("death")[0]["cause"], "fall");
+    h.Frames(30);
+    EXPECT_EQ(h.Count("death"), 1u);
+    EXPECT_EQ(h.engine.GetTrace().Events("death")[0]["cause"], "fall");
     EXPECT_EQ(
-        h_.analytics.Events(),
+        h.analytics.Events(),
         (std::vector<ScriptedProgressionAnalytics::Event>{{ProgressionStatus::Fail, "Lvl_3"}}));
 }
 
-TEST_F(PlayerControllerTest, DyingWithTheStickTellsListenersZeroOnce) {
-    h_.Ground(-5, 50);
-    h_.Finish(50);
-    PlayerController& runner = h_.Runner();
+TEST(PlayerController, DyingWithTheStickTellsListenersZeroOnce) {
+    RunnerHarness h;
+    h.Ground(-5, 50);
+    h.Finish(50);
+    PlayerController& runner = h.Runner();
     std::vector<float> told;
     runner.OnStickChange.push_back([&](float length) { told.push_back(length); });
-    h_.Frame();
+    h.Frame();
     runner.StartMoving();
     runner.Die();
     runner.DropStick(true);
     EXPECT_EQ(told, std::vector<float>{0});
 }
 
-TEST_F(PlayerControllerTest, TeleportKeepsHeightAndSteersToTheNewX) {
-    h_.Ground(-5, 50);
-    h_.Finish(50);
-    PlayerController& runner = h_.Runner({0, 0, 0});
-    h_.Frame();
+TEST(PlayerController, TeleportKeepsHeightAndSteersToTheNewX) {
+    RunnerHarness h;
+    h.Ground(-5, 50);
+    h.Finish(50);
+    PlayerController& runner = h.Runner({0, 0, 0});
+    h.Frame();
     runner.Teleport({3, 9, 20});
     EXPECT_EQ(runner.transform().Position(), eng::Vec3(3, 0, 20));
-    EXPECT_EQ(runner.DesiredX, 3);
-}
-
-TEST_F(PlayerControllerTest, HapticPulsesObeyTheSwitchAndTheThrottle) {
-    Haptics::VibrateThrottled(20, 0);
-    Haptics::VibrateThrottled(20, 1);  // same instant: dropped
-    h_.Frames(3);                      // 0.05 s later: still dropped
-    Haptics::VibrateThrottled(20, 1);
-    h_.Frames(4);  // 0.117 s after the first
-    Haptics::VibrateThrottled(20, 5);
-    Haptics::Vibrate(80);
-    Setting::IsVibrating = false;
-    Haptics::Vibrate(80);
-    h_.Frames(10);
-    Haptics::VibrateThrottled(20, 1);
-    EXPECT_EQ(h_.vibrator.Pulses(),
-              (std::vector<ScriptedVibrator::Pulse>{{20, 1}, {20, 5}, {80, 0}}));
+    EXPECT_EQ(runner.DesiredX(), 3);
 }
 
 }  // namespace

@@ -1,164 +1,281 @@
+// The rails under the stick: the rules of RailRide step by step, and the
+// runner riding, dropping and letting go over real rails.
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "engine/physics/Collision.h"
+#include "game/runner/RailRide.h"
 #include "tests/game/runner/StickFixture.h"
 
 namespace longbar {
 namespace {
 
 using testing::StickFixture;
+using Drop = RailRide::Drop;
 
-// An airborne runner with the stick, over nothing: the rule tests hand it
-// one step's rail records as the contact callbacks would.
-struct Hanging : StickFixture {
-    PlayerController& runner = Started({0, 5, 0}, 0);
-    void Records(std::initializer_list<float> xs) {
-        int i = 0;
-        for (float x : xs) {
-            runner.FrameRailCollisions.emplace_back(eng::Vec3(x, 6, 0), eng::kVec3Up,
-                                                    "Rail" + std::to_string(i++));
-        }
-    }
-};
+constexpr float kStep = testing::kStep;
 
-TEST(RailBalanceTest, OneRailDropsOnTheThirdSingleContactStepUnlessABalancedStepComesFirst) {
+// A runner at the origin, moving along +Z at speed 1, with rail records at
+// these X positions for the step (one record per rail).
+RailRide::Verdict WeighStep(RailRide& ride, std::initializer_list<float> railXs, float speed = 1) {
+    int i = 0;
+    for (float x : railXs) ride.Record({x, 6, 0}, eng::kVec3Up, "Rail" + std::to_string(i++));
+    RailRide::Situation now;
+    now.step = kStep;
+    now.speed = speed;
+    now.sideLimit = 4;
+    now.bodyForward = {0, 0, 1};
+    const RailRide::Verdict verdict = ride.Weigh(now);
+    ride.EndStep();
+    return verdict;
+}
+
+TEST(RailRide, OneRailDropsOnTheThirdSingleContactStepUnlessABalancedStepComesFirst) {
     struct Case {
-        const char* steps;  // R: one record, -: none, B: balanced pair
+        const char* steps;  // R: one rail, -: none, B: one rail either side
         int dropStep;       // 1-based; 0: no drop
     };
     for (const Case c : {Case{"RRR", 3}, Case{"R-R--R", 6}, Case{"RRBRR", 0}, Case{"RRBRRR", 6}}) {
-        Hanging f;
-        ASSERT_FALSE(f.runner.IsOnGround);
+        RailRide ride;
         int dropped = 0;
-        for (int i = 0; c.steps[i]; ++i) {
-            if (c.steps[i] == 'R') f.Records({1.5f});
-            if (c.steps[i] == 'B') f.Records({1.5f, -1.5f});
-            f.Step();
-            if (!f.runner.PlayerStick && !dropped) dropped = i + 1;
+        for (int i = 0; c.steps[i] && !dropped; ++i) {
+            const RailRide::Verdict v = c.steps[i] == 'R'   ? WeighStep(ride, {1.5f})
+                                        : c.steps[i] == 'B' ? WeighStep(ride, {1.5f, -1.5f})
+                                                            : WeighStep(ride, {});
+            if (v.drop != Drop::None) {
+                EXPECT_EQ(v.drop, Drop::OneRail) << c.steps;
+                dropped = i + 1;
+            }
         }
         EXPECT_EQ(dropped, c.dropStep) << c.steps;
-        EXPECT_EQ(f.Logged("One rail drop"), c.dropStep ? 1u : 0u) << c.steps;
     }
 }
 
-TEST(RailBalanceTest, OneSidedPairsDropOnTheSecondStepInARowAndTheRunnersXCountsRight) {
+TEST(RailRide, OneSidedPairsDropOnTheSecondStepInARowAndTheRunnersXCountsRight) {
     struct Case {
         std::vector<float> xs;
         bool balanced;
+        float left, right;  // the nearest rail on each side when balanced
     };
-    for (const Case& c : {Case{{-1, -2}, false}, Case{{0, 1}, false}, Case{{0, -1}, true},
-                          Case{{2, 0.5f, -3}, true}}) {
-        Hanging f;
-        for (int i = 0; i < 2; ++i) {
-            f.runner.FrameRailCollisions.clear();
-            for (float x : c.xs) {
-                f.runner.FrameRailCollisions.emplace_back(eng::Vec3(x, 6, 0), eng::kVec3Up,
-                                                          "Rail" + std::to_string(x));
+    for (const Case& c : {Case{{-1, -2}, false, 0, 0}, Case{{0, 1}, false, 0, 0},
+                          Case{{0, -1}, true, -1, 0}, Case{{2, 0.5f, -3}, true, -3, 0.5f}}) {
+        SCOPED_TRACE(::testing::PrintToString(c.xs));
+        RailRide ride;
+        RailRide::Verdict first, second;
+        for (RailRide::Verdict* v : {&first, &second}) {
+            for (size_t i = 0; i < c.xs.size(); ++i) {
+                ride.Record({c.xs[i], 6, 0}, eng::kVec3Up, "Rail" + std::to_string(i));
             }
-            f.Step();
-            // One unbalanced step alone never drops.
-            if (i == 0) {
-                EXPECT_TRUE(f.runner.PlayerStick) << c.xs[0];
-            }
+            RailRide::Situation now;
+            now.step = kStep;
+            now.speed = 1;
+            now.sideLimit = 4;
+            now.bodyForward = {0, 0, 1};
+            *v = ride.Weigh(now);
+            ride.EndStep();
         }
-        EXPECT_EQ(static_cast<bool>(f.runner.PlayerStick), c.balanced) << c.xs[0] << "," << c.xs[1];
-        EXPECT_EQ(f.Logged("unbalanced drop"), c.balanced ? 0u : 1u);
+        // One unbalanced step alone never drops.
+        EXPECT_EQ(first.drop, Drop::None);
+        EXPECT_EQ(second.drop, c.balanced ? Drop::None : Drop::Unbalanced);
+        EXPECT_EQ(second.balanced, c.balanced);
+        ASSERT_TRUE(second.limits.has_value() || !c.balanced);
         if (c.balanced) {
+            EXPECT_EQ(second.speed, RailRide::kBalancedSpeed);
             // The nearest contact on each side bounds the steering.
-            EXPECT_FLOAT_EQ(f.runner.SpeedMultiplier, PlayerController::kBalancedSpeed);
-            const float right = c.xs.size() == 3 ? 0.5f : c.xs[0];
-            const float left = c.xs.size() == 3 ? -3.0f : c.xs[1];
-            EXPECT_FLOAT_EQ(f.runner.MaxLimit, right - 0.5f);
-            EXPECT_FLOAT_EQ(f.runner.MinLimit, left + 0.5f);
+            EXPECT_FLOAT_EQ(second.limits->min, c.left + RailRide::kRailInset);
+            EXPECT_FLOAT_EQ(second.limits->max, c.right - RailRide::kRailInset);
         } else {
-            EXPECT_EQ(f.runner.MinLimit, -f.runner.SideLimit);
-            EXPECT_EQ(f.runner.MaxLimit, f.runner.SideLimit);
+            // Letting go puts back the ground band and the body's heading.
+            ASSERT_TRUE(second.limits.has_value());
+            EXPECT_EQ(second.limits->min, -4);
+            EXPECT_EQ(second.limits->max, 4);
+            EXPECT_EQ(second.heading, eng::Vec3(0, 0, 1));
+            EXPECT_FALSE(first.limits.has_value()) << "one unbalanced step keeps the limits";
         }
     }
 }
 
-// Contact points as the physics reports them, fed to the runner's callback.
-eng::Collision Touch(eng::Collider& thisCollider, eng::Collider& other,
-                     std::initializer_list<eng::Vec3> points) {
-    eng::Collision c;
-    c.gameObject = &other.gameObject();
-    c.collider = &other;
-    for (const eng::Vec3& p : points)
-        c.contacts.push_back({p, eng::kVec3Up, &thisCollider, &other, 0});
-    return c;
+TEST(RailRide, WithFewerThanTwoRailsSteeringIsFreeAndARideSpeedEasesTo1Point8) {
+    struct Case {
+        std::initializer_list<float> rails;
+        float speed;
+        std::optional<float> eased;
+    };
+    for (const Case& c :
+         {Case{{}, 2.2f, 1.8f}, Case{{1.5f}, 2.2f, 1.8f}, Case{{}, 1, {}}, Case{{1.5f}, 0, {}}}) {
+        RailRide ride;
+        const RailRide::Verdict v = WeighStep(ride, c.rails, c.speed);
+        EXPECT_EQ(v.speed, c.eased) << c.rails.size() << " rails at speed " << c.speed;
+        ASSERT_TRUE(v.limits.has_value());
+        EXPECT_TRUE(std::isinf(v.limits->min) && v.limits->min < 0);
+        EXPECT_TRUE(std::isinf(v.limits->max) && v.limits->max > 0);
+    }
 }
 
-TEST(RailBalanceTest, GatheringKeepsTheFirstPointPerRailSkipsSawsAndWaitsForTheAir) {
+// On one rail the runner heads along it: across the rail's axis and across X,
+// so a sloping rail takes the runner down its slope.
+TEST(RailRide, OneRailHeadsAlongTheRail) {
+    for (const eng::Vec3 axis :
+         {eng::kVec3Up, glm::normalize(eng::Vec3(0, 1, 0.3f)), eng::kVec3Forward}) {
+        RailRide ride;
+        ride.Record({1.5f, 1, 0}, axis, "Rail");
+        RailRide::Situation now;
+        now.step = kStep;
+        const RailRide::Verdict v = ride.Weigh(now);
+        ASSERT_TRUE(v.heading.has_value());
+        const eng::Vec3 heading = *v.heading;
+        EXPECT_NEAR(glm::length(heading), 1, 1e-5f);
+        EXPECT_NEAR(heading.x, 0, 1e-6f);
+        EXPECT_GT(heading.z, 0);
+        if (axis != eng::kVec3Forward) {
+            EXPECT_NEAR(glm::dot(heading, axis), 0, 1e-5f);
+        }
+    }
+}
+
+TEST(RailRide, GatheringKeepsTheFirstPointPerRailAndSkipsTheGround) {
+    StickFixture f;
+    PlayerController& runner = f.Runner({0, 0, 0}, 0);
+    eng::Collider& rail = StickFixture::ColliderOf(*f.AddRail("RailA", 1, -5, 5));
+    eng::Collider& ground = StickFixture::ColliderOf(*f.h.Ground(-5, 5));
+    RailRide ride;
+    EXPECT_EQ(ride.Gather(StickFixture::Touch(runner, rail, {{1, 1, 0.1f}, {1, 1, -0.1f}}),
+                          1 << testing::kGroundLayer),
+              1);
+    EXPECT_EQ(ride.Gather(StickFixture::Touch(runner, rail, {{1, 1, 0.3f}}), 0), 0);
+    EXPECT_EQ(
+        ride.Gather(StickFixture::Touch(runner, ground, {{0, 0, 0}}), 1 << testing::kGroundLayer),
+        0);
+    ASSERT_EQ(ride.Contacts().size(), 1u);
+    EXPECT_EQ(ride.Contacts()[0].Name, "RailA");
+    EXPECT_EQ(ride.Contacts()[0].point, eng::Vec3(1, 1, 0.1f));
+    // The rail's own forward axis, not the contact normal.
+    EXPECT_NEAR(ride.Contacts()[0].normal.y, 1, 1e-5);
+    ride.Reset();
+    EXPECT_TRUE(ride.Contacts().empty());
+}
+
+// The runner hears of rails only in the air, and a saw touching the stick is
+// no rail: the step after the callbacks weighs one rail, and the contact
+// buzzes once.
+TEST(PlayerController, GathersRailsOnlyInTheAirAndNotFromSaws) {
     StickFixture f;
     f.h.Ground(-5, 5);
-    PlayerController& runner = f.Started({0, 0, 0}, 0);
-    eng::Collider& stick = *runner.PlayerStick->GetComponent<eng::Collider>();
-    eng::Collider& rail = *f.AddRail("RailA", 1, -5, 5)->GetComponent<eng::Collider>();
-    eng::Collider& saw = *f.AddSaw({-1, 0, 0}, 1)->gameObject().GetComponent<eng::Collider>();
+    PlayerController& grounded = f.Started({0, 0, 0}, 0);
+    eng::Collider& rail = StickFixture::ColliderOf(*f.AddRail("RailA", 1, 40, 45));
+    f.h.vibrator.Clear();
+    grounded.OnCollisionEnter(StickFixture::Touch(grounded, rail, {{1, 1, 0}}));
+    EXPECT_TRUE(f.h.vibrator.Pulses().empty()) << "on the ground";
 
-    runner.OnCollisionEnter(Touch(stick, rail, {{1, 1, 0}}));
-    EXPECT_TRUE(runner.FrameRailCollisions.empty()) << "on the ground";
-
-    runner.IsOnGround = false;
-    runner.OnCollisionEnter(Touch(stick, rail, {{1, 1, 0.1f}, {1, 1, -0.1f}}));
-    runner.OnCollisionStay(Touch(stick, rail, {{1, 1, 0.3f}}));
-    runner.OnCollisionStay(Touch(stick, saw, {{-1, 1, 0}}));
-    ASSERT_EQ(runner.FrameRailCollisions.size(), 1u);
-    EXPECT_EQ(runner.FrameRailCollisions[0].Name, "RailA");
-    EXPECT_EQ(runner.FrameRailCollisions[0].point, eng::Vec3(1, 1, 0.1f));
-    // The rail's own forward axis, not the contact normal.
-    EXPECT_NEAR(runner.FrameRailCollisions[0].normal.y, 1, 1e-5);
+    StickFixture g;
+    PlayerController& runner = g.Hanging();
+    eng::Collider& railA = StickFixture::ColliderOf(*g.AddRail("RailA", 1, 40, 45));
+    eng::Collider& saw = StickFixture::ColliderOf(g.AddSaw({-1, 0, 50}, 1)->gameObject());
+    ASSERT_EQ(runner.State(), RunnerState::Airborne);
+    g.h.vibrator.Clear();
+    runner.OnCollisionEnter(StickFixture::Touch(runner, railA, {{1, 6, 0.1f}, {1, 6, -0.1f}}));
+    runner.OnCollisionStay(StickFixture::Touch(runner, railA, {{1, 6, 0.3f}}));
+    runner.OnCollisionStay(StickFixture::Touch(runner, saw, {{-1, 6, 0}}, eng::kVec3Forward));
+    g.Step();
+    const auto rails = g.Events("rails");
+    ASSERT_FALSE(rails.empty());
+    EXPECT_EQ(rails.back()["names"], nlohmann::json({"RailA"}));
+    EXPECT_EQ(rails.back()["state"], "one_rail");
+    EXPECT_EQ(g.h.vibrator.Pulses(), (std::vector<ScriptedVibrator::Pulse>{{20, 1}}));
+    EXPECT_EQ(runner.State(), RunnerState::OnRails);
 }
 
-TEST(RailBalanceTest, BalancedRideIsFastAndBoundedAndLosingTheRailsSlowsItUntilLanding) {
+// The runner acts on the verdicts: it lets go, logs the rule and traces it.
+TEST(PlayerController, LetsGoOnOneRailOrAOneSidedPairAndSaysWhy) {
+    struct Case {
+        std::vector<float> xs;  // the same rails every step
+        int dropStep;
+        const char* rule;
+        const char* log;
+    };
+    for (const Case& c : {Case{{1.5f}, 3, "one_rail", "One rail drop"},
+                          Case{{1.5f, 2.5f}, 2, "unbalanced", "unbalanced drop"}}) {
+        StickFixture f;
+        PlayerController& runner = f.Hanging();
+        std::vector<eng::Collider*> rails;
+        for (float x : c.xs) {
+            eng::GameObject* rail = f.AddRail("Rail" + std::to_string(x), x, 40, 45);
+            rails.push_back(&StickFixture::ColliderOf(*rail));
+        }
+        int dropped = 0;
+        for (int i = 1; i <= 4 && !dropped; ++i) {
+            for (size_t k = 0; k < rails.size(); ++k) {
+                runner.OnCollisionStay(StickFixture::Touch(runner, *rails[k], {{c.xs[k], 6, 0}}));
+            }
+            f.Step();
+            if (!runner.PlayerStick) dropped = i;
+        }
+        EXPECT_EQ(dropped, c.dropStep) << c.rule;
+        EXPECT_EQ(f.Logged(c.log), 1u) << c.rule;
+        const auto drops = f.Events("drop");
+        ASSERT_EQ(drops.size(), 1u);
+        EXPECT_EQ(drops[0]["rule"], c.rule);
+        EXPECT_EQ(f.Events("stick_drop").size(), 1u);
+        EXPECT_EQ(runner.State(), RunnerState::Airborne);
+    }
+}
+
+TEST(PlayerController, BalancedRideIsFastAndBoundedAndLosingTheRailsSlowsItUntilLanding) {
     StickFixture f;
     f.h.Ground(-5, 0);
     f.h.Ground(8, 30, -2);
     f.AddRail("Left", -0.8f, -1, 6);
     f.AddRail("Right", 0.8f, -1, 6);
     PlayerController& runner = f.Started({0, 0, -0.5f}, 5);
-    ASSERT_TRUE(f.h.RunUntil([&] { return !runner.IsOnGround; }, 60));
+    ASSERT_TRUE(f.h.RunUntil([&] { return !runner.IsOnGround(); }, 60));
     // The stick, lifted with the body at take-off, settles on the rails
     // within a few steps.
     int steps = 0;
-    while (runner.SpeedMultiplier != 2.2f && steps < 30) {
+    while (runner.SpeedMultiplier() != RailRide::kBalancedSpeed && steps < 30) {
         f.Step();
         ++steps;
     }
     ASSERT_TRUE(runner.PlayerStick);
-    ASSERT_FLOAT_EQ(runner.SpeedMultiplier, 2.2f);
+    ASSERT_EQ(runner.State(), RunnerState::OnRails);
     const float z = runner.transform().Position().z;
     f.Step();
     // The rails hold it level; the support nudges the direction a little.
     EXPECT_NEAR(runner.transform().Position().z - z, 2.2f * 5 * testing::kStep, 0.015f);
     // Contacts lie on the rails' inner edges (x = +-0.7).
-    EXPECT_NEAR(runner.MinLimit, -0.7f + 0.5f, 0.05f);
-    EXPECT_NEAR(runner.MaxLimit, 0.7f - 0.5f, 0.05f);
-    f.h.Frame([](eng::InputSystem& in) { in.FeedPointerDown({0, 100}); });
-    f.h.Frame([](eng::InputSystem& in) { in.FeedPointerMove({2000, 100}); });
-    EXPECT_FLOAT_EQ(runner.DesiredX, runner.MaxLimit);
-    const auto rails = f.Events("rails");
-    ASSERT_FALSE(rails.empty());
-    EXPECT_EQ(rails.back()["names"], nlohmann::json({"Left", "Right"}));
+    const nlohmann::json ride = f.Events("rails").back();
+    EXPECT_EQ(ride["names"], nlohmann::json({"Left", "Right"}));
+    EXPECT_NEAR(ride["min"].get<float>(), -0.7f + 0.5f, 0.05f);
+    EXPECT_NEAR(ride["max"].get<float>(), 0.7f - 0.5f, 0.05f);
+    // Steering stops at those bounds, either way.
+    f.h.Frame([](eng::InputSystem& in) { in.FeedPointerDown({1000, 100}); });
+    f.h.Frame([](eng::InputSystem& in) { in.FeedPointerMove({3000, 100}); });
+    EXPECT_FLOAT_EQ(runner.DesiredX(), f.Events("rails").back()["max"].get<float>());
+    f.h.Frame([](eng::InputSystem& in) { in.FeedPointerMove({0, 100}); });
+    EXPECT_FLOAT_EQ(runner.DesiredX(), f.Events("rails").back()["min"].get<float>());
+    f.h.Frame([](eng::InputSystem& in) { in.FeedPointerUp({0, 100}); });
 
     ASSERT_TRUE(f.h.RunUntil([&] { return runner.transform().Position().z > 6.5f; }, 120));
     // Whether it still holds the stick or let go on the last rail, it keeps
     // 1.8 until the landing.
-    EXPECT_FLOAT_EQ(runner.SpeedMultiplier, 1.8f);
+    EXPECT_FLOAT_EQ(runner.SpeedMultiplier(), RailRide::kOneRailSpeed);
     ASSERT_TRUE(f.h.RunUntil(
         [&] {
-            EXPECT_TRUE(runner.IsOnGround || runner.SpeedMultiplier == 1.8f);
-            return runner.IsOnGround;
+            EXPECT_TRUE(runner.IsOnGround() || runner.SpeedMultiplier() == RailRide::kOneRailSpeed);
+            return runner.IsOnGround();
         },
         240));
-    EXPECT_FLOAT_EQ(runner.SpeedMultiplier, 1);
+    EXPECT_FLOAT_EQ(runner.SpeedMultiplier(), 1);
+    const std::vector<std::string> states = f.h.States();
+    ASSERT_GE(states.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(states.begin(), states.begin() + 4),
+              (std::vector<std::string>{"Waiting", "Running", "Airborne", "OnRails"}));
+    EXPECT_EQ(states.back(), "Running");
 }
 
-TEST(RailBalanceTest, LeavingADeadEndRailDropsTheStick) {
+TEST(PlayerController, LeavingADeadEndRailDropsTheStick) {
     StickFixture f;
     f.h.Ground(-5, 0);
     f.AddRail("Left", -0.8f, -1, 12);
@@ -169,21 +286,31 @@ TEST(RailBalanceTest, LeavingADeadEndRailDropsTheStick) {
     EXPECT_LT(runner.transform().Position().z, 4.0f);
     EXPECT_EQ(f.Events("dead_end").size(), 1u);
     EXPECT_EQ(f.Logged("One rail drop"), 0u);
-    EXPECT_FALSE(runner.IsDead) << "it falls; the dead zone below decides";
+    // It falls; the dead zone below decides.
+    EXPECT_EQ(runner.State(), RunnerState::Airborne);
 }
 
-TEST(RailBalanceTest, AfterTheDropEveryStickStepIsANoOp) {
-    Hanging f;
-    eng::GameObject* stick = f.runner.PlayerStick;
-    f.runner.DropStick(true);
+TEST(PlayerController, AfterTheDropEveryStickStepIsANoOp) {
+    StickFixture f;
+    PlayerController& runner = f.Hanging();
+    eng::GameObject* stick = runner.PlayerStick;
+    eng::Collider& saw = StickFixture::ColliderOf(f.AddSaw({1, 0, 50}, 0.5f)->gameObject());
+    eng::Collider& left = StickFixture::ColliderOf(*f.AddRail("Left", -1, 40, 45));
+    eng::Collider& right = StickFixture::ColliderOf(*f.AddRail("Right", 1, 40, 45));
+    runner.DropStick(true);
     const eng::Vec3 scale = stick->transform().LocalScale();
-    f.runner.AddStick(1);
-    f.runner.HitSaw({1, 0, 0}, 0.5f);
-    f.Records({1, -1});
-    f.Step(3);
+    runner.AddStick(1);
+    runner.SetStickLength(3);
+    for (int i = 0; i < 3; ++i) {
+        runner.OnCollisionEnter(StickFixture::Touch(runner, saw, {{1, 6, 0}}, -eng::kVec3Forward));
+        runner.OnCollisionStay(StickFixture::Touch(runner, left, {{-1, 6, 0}}));
+        runner.OnCollisionStay(StickFixture::Touch(runner, right, {{1, 6, 0}}));
+        f.Step();
+    }
     EXPECT_EQ(stick->transform().LocalScale(), scale);
     EXPECT_TRUE(f.Events("cut").empty());
     EXPECT_TRUE(f.Events("rails").empty() || f.Events("rails").back()["count"] == 0);
+    EXPECT_FLOAT_EQ(runner.StickLength(), 0);
 }
 
 }  // namespace

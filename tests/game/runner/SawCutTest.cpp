@@ -1,9 +1,12 @@
+// Saws and the stick: the cut rule of StickSides, and the runner cutting,
+// dropping pieces, throwing splinters and re-centring.
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "engine/physics/Collision.h"
+#include "game/runner/StickSides.h"
 #include "tests/game/runner/StickFixture.h"
 
 namespace longbar {
@@ -11,24 +14,63 @@ namespace {
 
 using testing::StickFixture;
 
-// A runner on the ground with a stick of 2 to each side.
+// A blade at `reach` from the centre takes what lies beyond its near edge.
+TEST(StickSides, ACutTakesWhatLiesBeyondTheBladeAndNeverMoreThanTheSide) {
+    struct Case {
+        float reach, sawLength;
+        float cut;
+    };
+    for (const Case c : {Case{1.5f, 1, 1}, Case{0.2f, 1, 2}, Case{0, 0.5f, 2}, Case{3, 1, 0},
+                         Case{2.25f, 0.5f, 0}}) {
+        for (bool right : {true, false}) {
+            StickSides sides;
+            sides.SetBoth(2);
+            EXPECT_FLOAT_EQ(sides.Cut(right, c.reach, c.sawLength), c.cut)
+                << "reach " << c.reach << " saw " << c.sawLength;
+            EXPECT_FLOAT_EQ(right ? sides.Right() : sides.Left(), 2 - c.cut);
+            EXPECT_FLOAT_EQ(right ? sides.Left() : sides.Right(), 2) << "the other side";
+        }
+    }
+    // A side already gone has nothing more to give.
+    StickSides sides;
+    sides.SetBoth(2);
+    sides.Cut(true, 0, 1);
+    EXPECT_FLOAT_EQ(sides.Cut(true, 0, 1), 0);
+}
+
+TEST(StickSides, TheTransformShowsHalfTheLengthAndHalfTheDifference) {
+    eng::Engine engine{eng::test::QuietConfig()};
+    eng::GameObject* stick = engine.CreateGameObject("Stick");
+    stick->transform().SetLocalPosition({0, 1.3f, 0.2f});
+    stick->transform().SetLocalScale({0.12f, 1, 0.12f});
+    StickSides sides;
+    sides.SetBoth(2);
+    sides.Cut(true, 1.5f, 1);  // right 1, left 2
+    sides.ShowOn(stick->transform());
+    EXPECT_EQ(stick->transform().LocalScale(), eng::Vec3(0.12f, 1.5f, 0.12f));
+    EXPECT_EQ(stick->transform().LocalPosition(), eng::Vec3(-0.5f, 1.3f, 0.2f));
+    sides.Shift(0.5f);
+    sides.ShowOn(stick->transform());
+    EXPECT_EQ(stick->transform().LocalPosition(), eng::Vec3(0, 1.3f, 0.2f));
+    EXPECT_EQ(stick->transform().LocalScale().y, 1.5f);
+}
+
+// A runner on the ground with a stick of 2 to each side; saws far down the
+// course stand where a cut should come from.
 struct OnGround : StickFixture {
     PlayerController& runner;
     explicit OnGround(float speed = 0) : runner((h.Ground(-5, 100), Started({0, 0, 0}, speed))) {
-        runner.RightLength = runner.LeftLength = 2;
-        runner.CalculateStick();
+        runner.SetStickLength(2);
     }
-    eng::Collision SawTouch(Saw& saw, const eng::Vec3& normal, const eng::Vec3& point) {
-        eng::Collision c;
-        c.gameObject = &saw.gameObject();
-        c.collider = saw.gameObject().GetComponent<eng::Collider>();
-        c.contacts.push_back(
-            {point, normal, runner.PlayerStick->GetComponent<eng::Collider>(), c.collider, 0});
-        return c;
+    // A saw `length` long at `x` starts touching the stick face-on.
+    void SawMeets(float x, float length) {
+        Saw* saw = AddSaw({x, 0, 80}, length);
+        runner.OnCollisionEnter(
+            Touch(runner, ColliderOf(saw->gameObject()), {{x, 1.23f, 0}}, -eng::kVec3Forward));
     }
 };
 
-TEST(SawCutTest, TheNearestSawOnEachSideCutsRightFirstAndASawAtTheRunnersXCutsLeft) {
+TEST(PlayerController, TheNearestSawOnEachSideCutsRightFirstAndASawAtTheRunnersXCutsLeft) {
     struct Case {
         std::vector<float> sawXs;
         std::vector<std::string> sides;
@@ -39,25 +81,26 @@ TEST(SawCutTest, TheNearestSawOnEachSideCutsRightFirstAndASawAtTheRunnersXCutsLe
                           Case{{-1.0f, 1.5f}, {"right", "left"}, 1.25f, 0.75f},
                           Case{{0.0f}, {"left"}, 2, 0}, Case{{-1.5f, -1.0f}, {"left"}, 2, 0.75f}}) {
         OnGround f;
-        for (float x : c.sawXs) f.runner.FrameSawCollision.emplace_back(eng::Vec3(x, 1, 0), 0.5f);
+        for (float x : c.sawXs) f.SawMeets(x, 0.5f);
         f.Step();
         const auto cuts = f.Events("cut");
         ASSERT_EQ(cuts.size(), c.sides.size()) << c.sawXs[0];
         for (size_t i = 0; i < cuts.size(); ++i) EXPECT_EQ(cuts[i]["side"], c.sides[i]);
-        EXPECT_FLOAT_EQ(f.runner.RightLength, c.right) << c.sawXs[0];
-        EXPECT_FLOAT_EQ(f.runner.LeftLength, c.left) << c.sawXs[0];
-        EXPECT_TRUE(f.runner.FrameSawCollision.empty());
+        EXPECT_FLOAT_EQ(f.runner.RightLength(), c.right) << c.sawXs[0];
+        EXPECT_FLOAT_EQ(f.runner.LeftLength(), c.left) << c.sawXs[0];
+        f.Step();
+        EXPECT_EQ(f.Events("cut").size(), c.sides.size()) << "a step's saws cut once";
     }
 }
 
-TEST(SawCutTest, ASawBesideThePathCutsTheSideItRunsInto) {
+TEST(PlayerController, ASawBesideThePathCutsTheSideItRunsInto) {
     OnGround f(5);
     f.AddSaw({1.5f, 0, 3}, 1);
     std::vector<float> told;
     f.runner.OnStickChange.push_back([&](float length) { told.push_back(length); });
     ASSERT_TRUE(f.h.RunUntil([&] { return !f.Events("cut").empty(); }, 120));
-    EXPECT_FLOAT_EQ(f.runner.RightLength, 1.0f);
-    EXPECT_FLOAT_EQ(f.runner.LeftLength, 2.0f);
+    EXPECT_FLOAT_EQ(f.runner.RightLength(), 1.0f);
+    EXPECT_FLOAT_EQ(f.runner.LeftLength(), 2.0f);
     EXPECT_EQ(told, std::vector<float>{3.0f});
     // Off-centre by half the cut until the re-centring.
     EXPECT_FLOAT_EQ(f.runner.PlayerStick->transform().LocalPosition().x, -0.5f);
@@ -66,12 +109,12 @@ TEST(SawCutTest, ASawBesideThePathCutsTheSideItRunsInto) {
     EXPECT_TRUE(cutPulse);
 }
 
-TEST(SawCutTest, ThePieceFallsFromTheStickOneStepBehindBetweenTheOldAndNewEnds) {
+TEST(PlayerController, ThePieceFallsFromTheStickOneStepBehindBetweenTheOldAndNewEnds) {
     OnGround f(5);
     ASSERT_TRUE(f.part);
     const eng::Vec3 before = f.runner.transform().Position();
     const float stickY = f.runner.PlayerStick->transform().Position().y;
-    f.runner.FrameSawCollision.emplace_back(eng::Vec3(1.5f, 1, before.z), 1.0f);
+    f.SawMeets(1.5f, 1.0f);
     f.Step();
     const auto pieces = f.Events("piece");
     ASSERT_EQ(pieces.size(), 1u);
@@ -89,13 +132,14 @@ TEST(SawCutTest, ThePieceFallsFromTheStickOneStepBehindBetweenTheOldAndNewEnds) 
     EXPECT_TRUE(live.empty()) << "pieces go back to their pool after 2 s";
 }
 
-TEST(SawCutTest, EndOnContactThrowsSplintersAtMostEveryFortyMillisecondsAndNeverCuts) {
+TEST(PlayerController, EndOnContactThrowsSplintersAtMostEveryFortyMillisecondsAndNeverCuts) {
     OnGround f;
-    Saw* saw = f.AddSaw({3, 0, 0}, 1);
-    f.runner.OnCollisionEnter(f.SawTouch(*saw, -eng::kVec3Right, {2, 1.23f, 0}));
-    EXPECT_TRUE(f.runner.FrameSawCollision.empty());
+    eng::Collider& saw = StickFixture::ColliderOf(f.AddSaw({3, 0, 0}, 1)->gameObject());
+    f.runner.OnCollisionEnter(
+        StickFixture::Touch(f.runner, saw, {{2, 1.23f, 0}}, -eng::kVec3Right));
     for (int i = 0; i < 20; ++i) {
-        f.runner.OnCollisionStay(f.SawTouch(*saw, eng::kVec3Forward, {2, 1.23f, 0}));
+        f.runner.OnCollisionStay(
+            StickFixture::Touch(f.runner, saw, {{2, 1.23f, 0}}, eng::kVec3Forward));
         f.Step();
     }
     const auto pieces = f.Events("piece");
@@ -108,27 +152,29 @@ TEST(SawCutTest, EndOnContactThrowsSplintersAtMostEveryFortyMillisecondsAndNever
         EXPECT_FLOAT_EQ(pieces[i]["length"].get<float>(), 0.04f);
     }
     EXPECT_TRUE(f.Events("cut").empty());
-    EXPECT_FLOAT_EQ(f.runner.RightLength, 2);
+    EXPECT_FLOAT_EQ(f.runner.RightLength(), 2);
 }
 
-TEST(SawCutTest, RainbowModeDestroysASawInsteadOfCutting) {
+TEST(PlayerController, RainbowModeDestroysASawInsteadOfCutting) {
     OnGround f;
     Saw* saw = f.AddSaw({1.5f, 0, 0}, 1);
-    f.runner.RainbowMode = true;
-    f.runner.OnCollisionEnter(f.SawTouch(*saw, -eng::kVec3Forward, {1.5f, 1.23f, 0}));
+    f.runner.GoRainbowMode();
+    f.runner.OnCollisionEnter(StickFixture::Touch(f.runner,
+                                                  StickFixture::ColliderOf(saw->gameObject()),
+                                                  {{1.5f, 1.23f, 0}}, -eng::kVec3Forward));
     f.Step();
     EXPECT_FALSE(saw->gameObject().ActiveSelf());
     EXPECT_TRUE(f.Events("cut").empty());
-    EXPECT_FLOAT_EQ(f.runner.RightLength, 2);
+    EXPECT_FLOAT_EQ(f.runner.RightLength(), 2);
 }
 
-TEST(SawCutTest, ASecondCutRestartsTheRecentringDelayAndTheEndIsCentredWithTheLengthKept) {
+TEST(PlayerController, ASecondCutRestartsTheRecentringDelayAndTheEndIsCentredWithTheLengthKept) {
     OnGround f;
-    f.runner.FrameSawCollision.emplace_back(eng::Vec3(1.5f, 1, 0), 1.0f);  // right -> 1
+    f.SawMeets(1.5f, 1.0f);  // right -> 1
     f.Step();
     const double firstCut = f.Events("cut").back()["t"];
-    f.Step(5);  // 0.1 s, before the 0.2 s delay runs out
-    f.runner.FrameSawCollision.emplace_back(eng::Vec3(-1.75f, 1, 0), 0.5f);  // left -> 1.5
+    f.Step(5);                 // 0.1 s, before the 0.2 s delay runs out
+    f.SawMeets(-1.75f, 0.5f);  // left -> 1.5
     f.Step();
     const double secondCut = f.Events("cut").back()["t"];
     ASSERT_GT(secondCut, firstCut);
@@ -136,29 +182,33 @@ TEST(SawCutTest, ASecondCutRestartsTheRecentringDelayAndTheEndIsCentredWithTheLe
     EXPECT_NEAR(f.Events("recentre")[0]["t"].get<double>(), secondCut + 0.2, 0.021);
     // A cut in the middle of the re-centring stops it; the next starts later.
     f.Step(5);
-    EXPECT_TRUE(f.runner.CurrentIE);
-    f.runner.FrameSawCollision.emplace_back(eng::Vec3(3.0f, 1, 0),
-                                            0.2f);  // nothing to cut beyond the end
-    f.runner.FrameSawCollision.emplace_back(eng::Vec3(0.9f, 1, 0), 0.2f);
+    const eng::Transform& stick = f.runner.PlayerStick->transform();
+    const float moving = stick.LocalPosition().x;
     f.Step();
-    EXPECT_FALSE(f.runner.CurrentIE);
-    const float total = f.runner.RightLength + f.runner.LeftLength;
+    ASSERT_NE(stick.LocalPosition().x, moving) << "re-centring under way";
+    f.SawMeets(3.0f, 0.2f);  // nothing to cut beyond the end
+    f.SawMeets(0.9f, 0.2f);
+    f.Step();
+    const float stopped = stick.LocalPosition().x;
+    f.Step(5);  // within the new delay
+    EXPECT_EQ(stick.LocalPosition().x, stopped);
+    EXPECT_EQ(f.Events("recentre").size(), 1u);
+    const float total = f.runner.RightLength() + f.runner.LeftLength();
     f.Step(40);
     EXPECT_EQ(f.Events("recentre").size(), 2u);
-    EXPECT_FALSE(f.runner.CurrentIE);
-    EXPECT_NEAR(f.runner.RightLength, f.runner.LeftLength, 1e-5);
-    EXPECT_NEAR(f.runner.RightLength + f.runner.LeftLength, total, 1e-5);
-    EXPECT_NEAR(f.runner.PlayerStick->transform().LocalPosition().x, 0, 1e-5);
+    EXPECT_NEAR(f.runner.RightLength(), f.runner.LeftLength(), 1e-5);
+    EXPECT_NEAR(f.runner.RightLength() + f.runner.LeftLength(), total, 1e-5);
+    EXPECT_NEAR(stick.LocalPosition().x, 0, 1e-5);
 }
 
-TEST(SawCutTest, ALowObstacleOnTheGrowingSideKeepsTheStickOffCentreUntilPassed) {
+TEST(PlayerController, ALowObstacleOnTheGrowingSideKeepsTheStickOffCentreUntilPassed) {
     OnGround f(5);
     // Below the block check's ray, within reach of the re-centring's.
     eng::GameObject* wall = f.h.Block({1.0f, 0.3f, 1.5f});
-    wall->transform().SetLocalScale({0.4f, 0.6f, 3.0f});                    // z 0..3
-    f.runner.FrameSawCollision.emplace_back(eng::Vec3(0.75f, 1, 0), 0.5f);  // right -> 0.5
+    wall->transform().SetLocalScale({0.4f, 0.6f, 3.0f});  // z 0..3
+    f.SawMeets(0.75f, 0.5f);                              // right -> 0.5
     f.Step();
-    ASSERT_FLOAT_EQ(f.runner.RightLength, 0.5f);
+    ASSERT_FLOAT_EQ(f.runner.RightLength(), 0.5f);
     ASSERT_TRUE(f.h.RunUntil([&] { return !f.Events("recentre").empty(); }, 120));
     EXPECT_GE(f.Events("recentre_blocked").size(), 2u);
     EXPECT_GT(f.runner.transform().Position().z, 3.0f);

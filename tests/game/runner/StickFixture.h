@@ -1,12 +1,16 @@
 #pragma once
-// Course pieces for the stick's tests, built in code around RunnerHarness:
-// rails, saws, pickups and hazard volumes, a HUD keeper, the piece template
-// from its prefab, and exact physics steps (one frame of 0.02 s each).
+// Course pieces for the stick's tests, built in code around the finish
+// harness (the runner plus sounds): rails, saws, pickups and hazard volumes, a
+// HUD keeper, the piece template from its prefab, exact physics steps (one
+// frame of 0.02 s each), and contacts handed to the runner's callbacks as the
+// physics reports them.
 
+#include <initializer_list>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
+#include "engine/physics/Collision.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/SceneLoader.h"
 #include "game/runner/Magnet.h"
@@ -15,7 +19,7 @@
 #include "game/runner/Stick.h"
 #include "game/runner/StickPart.h"
 #include "game/ui/UIManager.h"
-#include "tests/game/runner/RunnerHarness.h"
+#include "tests/support/FinishHarness.h"
 
 namespace longbar::testing {
 
@@ -53,6 +57,25 @@ class StickFixture {
         runner.StartMoving();
         Step();
         return runner;
+    }
+    // A started runner in the air over nothing, holding its stick: the next
+    // steps weigh whatever rails its callbacks are handed.
+    PlayerController& Hanging() { return Started({0, 5, 0}, 0); }
+
+    // One callback's contacts between the runner's stick and `other`.
+    static eng::Collision Touch(PlayerController& runner, eng::Collider& other,
+                                std::initializer_list<eng::Vec3> points,
+                                const eng::Vec3& normal = eng::kVec3Up) {
+        eng::Collision c;
+        c.gameObject = &other.gameObject();
+        c.collider = &other;
+        eng::Collider* mine =
+            runner.PlayerStick ? runner.PlayerStick->GetComponent<eng::Collider>() : nullptr;
+        for (const eng::Vec3& p : points) c.contacts.push_back({p, normal, mine, &other, 0});
+        return c;
+    }
+    static eng::Collider& ColliderOf(eng::GameObject& object) {
+        return *object.GetComponent<eng::Collider>();
     }
 
     // A rail along Z whose forward axis points up, as the balanced direction expects.
@@ -124,7 +147,7 @@ class StickFixture {
         return n;
     }
 
-    RunnerHarness h;
+    FinishHarness h;
     UIManager* ui = nullptr;
     StickPart* part = nullptr;
 };

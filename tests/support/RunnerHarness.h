@@ -1,9 +1,13 @@
 #pragma once
 // A small level built in code around the real frame loop: physics, scripted
-// pointer input, a memory preference store, a flat ground and a finish.
+// pointer input, a memory preference store, a flat ground and a finish, and
+// the runner with its stick. The game's tests of the runner, the course and
+// the HUD build on it.
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Trace.h"
@@ -21,12 +25,11 @@
 #include "game/GameTypes.h"
 #include "game/course/FinishStep.h"
 #include "game/runner/PlayerController.h"
-#include "game/ui/Haptics.h"
-#include "game/ui/Setting.h"
 #include "platform/Platform.h"
 #include "platform/ScriptedProgressionAnalytics.h"
 #include "platform/ScriptedVibrator.h"
 #include "services/pool/Pool.h"
+#include "tests/support/TestEngine.h"
 
 namespace longbar::testing {
 
@@ -57,8 +60,6 @@ class RunnerHarness {
         eng::Prefs::Bind(&prefs);
         Platform::SetVibrator(&vibrator);
         Platform::SetProgressionAnalytics(&analytics);
-        Setting::IsVibrating = true;
-        Haptics::ResetThrottle();
         Pool::InitPool();
         engine.GetTrace().Capture(true);
         scene = engine.CreateScene("Level_3_Test", 1);
@@ -92,7 +93,9 @@ class RunnerHarness {
         f->transform().SetPosition({0, y, z});
         f->AddComponent<FinishStep>();
     }
-    PlayerController& Runner(const eng::Vec3& position = {0, 0, 0}) {
+    // The runner's body and stick, without the controller: components the
+    // controller finds at creation (an animator) go on it first.
+    eng::GameObject& Body(const eng::Vec3& position = {0, 0, 0}) {
         eng::GameObject* p = engine.CreateGameObject("Player");
         p->tag = "Player";
         p->layer = 11;
@@ -108,8 +111,11 @@ class RunnerHarness {
         stick->transform().SetLocalEulerAngles({0, 0, 90});
         stick->transform().SetLocalScale({0.12f, 1, 0.12f});
         stick->AddComponent<eng::CapsuleCollider>();
-        auto* runner = p->AddComponent<PlayerController>();
-        runner->PlayerStick = stick;
+        return *p;
+    }
+    PlayerController& Runner(eng::GameObject& body) {
+        auto* runner = body.AddComponent<PlayerController>();
+        runner->PlayerStick = &body.transform().Find("Stick")->gameObject();
         runner->ForwardSpd = 8;
         runner->SideMovementSpd = 10;
         runner->Sensivity = 2;
@@ -117,6 +123,9 @@ class RunnerHarness {
         runner->GroundLayer = 1 << kGroundLayer;
         runner->BlockLayer = 1 << kBlockLayer;
         return *runner;
+    }
+    PlayerController& Runner(const eng::Vec3& position = {0, 0, 0}) {
+        return Runner(Body(position));
     }
 
     void Frame(std::function<void(eng::InputSystem&)> feed = nullptr) {
@@ -135,8 +144,17 @@ class RunnerHarness {
         return done();
     }
     size_t Count(std::string_view kind) { return engine.GetTrace().Events(kind).size(); }
+    std::vector<nlohmann::json> Events(std::string_view kind) {
+        return engine.GetTrace().Events(kind);
+    }
+    // The runner's traced states, in order.
+    std::vector<std::string> States() {
+        std::vector<std::string> out;
+        for (const auto& e : Events("runner_state")) out.push_back(e["state"]);
+        return out;
+    }
 
-    eng::Engine engine{eng::EngineConfig{.seed = 1, .logToStderr = false}};
+    eng::Engine engine{eng::test::QuietConfig(1)};
     eng::TypeRegistry registry;
     eng::PrefsStore prefs;
     eng::PhysicsWorld physics{engine};

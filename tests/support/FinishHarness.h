@@ -1,6 +1,7 @@
 #pragma once
 // The runner harness plus animation, silent audio with the sound manager,
-// and the finish stair prefab.
+// and the finish stair prefab: for the runner's looks and landing and for the
+// finish course.
 
 #include <memory>
 #include <string>
@@ -19,7 +20,7 @@
 #include "game/look/GameSounds.h"
 #include "services/audio/HyperAudioManager.h"
 #include "services/audio/ServicesAudioTypes.h"
-#include "tests/game/runner/RunnerHarness.h"
+#include "tests/support/RunnerHarness.h"
 
 namespace longbar::testing {
 
@@ -54,11 +55,13 @@ class FinishHarness : public RunnerHarness {
 
     // The runner with its shipped animator controller.
     PlayerController& AnimatedRunner(const eng::Vec3& position = {0, 0, 0}) {
-        PlayerController& runner = Runner(position);
-        auto* animator = runner.gameObject().AddComponent<eng::Animator>();
+        eng::GameObject& body = Body(position);
+        auto* animator = body.AddComponent<eng::Animator>();
         animator->SetController(Asset<eng::AnimatorController>("anim/Runner.controller.json"));
-        runner.Anim = animator;
-        return runner;
+        return Runner(body);
+    }
+    static eng::Animator& AnimatorOf(PlayerController& runner) {
+        return *runner.gameObject().GetComponent<eng::Animator>();
     }
 
     std::string lastError;

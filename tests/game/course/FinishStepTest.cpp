@@ -1,3 +1,6 @@
+// The finish stair: the shipped prefab, the rail pairs' zigzag and the
+// scenery variant.
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,17 +11,12 @@
 #include "game/course/FinishPart.h"
 #include "game/course/FinishStep.h"
 #include "game/flow/Enviroment.h"
-#include "tests/game/finish/FinishFixture.h"
+#include "tests/support/FinishHarness.h"
 
 namespace longbar {
 namespace {
 
 using testing::FinishHarness;
-
-class FinishZoneTest : public ::testing::Test {
-  protected:
-    FinishHarness h_;
-};
 
 std::vector<FinishPart*> Tiles(eng::GameObject& stair) {
     std::vector<FinishPart*> tiles;
@@ -26,9 +24,10 @@ std::vector<FinishPart*> Tiles(eng::GameObject& stair) {
     return tiles;
 }
 
-TEST_F(FinishZoneTest, ShippedStairHasTenLabelledFinishTilesAndPairedRails) {
-    eng::GameObject* stair = h_.Stair();
-    ASSERT_NE(stair, nullptr) << h_.lastError;
+TEST(FinishStep, ShippedStairHasTenLabelledFinishTilesAndPairedRails) {
+    FinishHarness h;
+    eng::GameObject* stair = h.Stair();
+    ASSERT_NE(stair, nullptr) << h.lastError;
     EXPECT_EQ(FinishStep::Instance.Get(), stair->GetComponent<FinishStep>());
     std::vector<FinishPart*> tiles = Tiles(*stair);
     ASSERT_EQ(tiles.size(), 10u);
@@ -55,7 +54,7 @@ TEST_F(FinishZoneTest, ShippedStairHasTenLabelledFinishTilesAndPairedRails) {
 
 // Pairs shift within [-MaxDelta, -1] when even and [1, MaxDelta] when odd;
 // both rails of a pair move together.
-TEST_F(FinishZoneTest, RailPairsZigzagWithinTheirBands) {
+TEST(FinishStep, RailPairsZigzagWithinTheirBands) {
     struct Case {
         int pairs;
         float maxDelta;
@@ -92,7 +91,7 @@ TEST_F(FinishZoneTest, RailPairsZigzagWithinTheirBands) {
     }
 }
 
-TEST_F(FinishZoneTest, VariantFollowsTheEnvironmentAtCreation) {
+TEST(FinishStep, VariantFollowsTheEnvironmentAtCreation) {
     struct Case {
         EnviromentType type;
         const char* shown;
@@ -117,89 +116,13 @@ TEST_F(FinishZoneTest, VariantFollowsTheEnvironmentAtCreation) {
     }
 }
 
-TEST_F(FinishZoneTest, WithoutASwitcherVariantsKeepTheirAuthoredState) {
-    eng::GameObject* stair = h_.Stair();
-    ASSERT_NE(stair, nullptr) << h_.lastError;
+TEST(FinishStep, WithoutASwitcherVariantsKeepTheirAuthoredState) {
+    FinishHarness h;
+    eng::GameObject* stair = h.Stair();
+    ASSERT_NE(stair, nullptr) << h.lastError;
     EXPECT_TRUE(stair->transform().Find("City_1")->gameObject().ActiveSelf());
     EXPECT_FALSE(stair->transform().Find("City_2")->gameObject().ActiveSelf());
     EXPECT_FALSE(stair->transform().Find("Cloud")->gameObject().ActiveSelf());
-}
-
-class BlinkTileTest : public ::testing::Test {
-  protected:
-    // A tile whose authored material is shared with a neighbour.
-    FinishPart& Tile(float duration, eng::AnimationCurve curve) {
-        shared_ = std::make_shared<eng::Material>();
-        shared_->SetColor("_Color", kBase);
-        FinishPart* made = nullptr;
-        for (int i = 0; i < 2; ++i) {
-            eng::GameObject* tile = h_.engine.CreateGameObject("Tile");
-            tile->AddComponent<eng::MeshRenderer>()->SetSharedMaterial(shared_);
-            auto* part = tile->AddComponent<FinishPart>();
-            part->Index = 5 + i;
-            part->Duration = duration;
-            part->Curve = curve;
-            if (!made) made = part;
-        }
-        return *made;
-    }
-    static constexpr eng::Color kBase{0.2f, 0.4f, 0.6f, 1};
-    FinishHarness h_;
-    std::shared_ptr<eng::Material> shared_;
-};
-
-TEST_F(BlinkTileTest, FlashesItsOwnMaterialAndRestoresTheBaseColour) {
-    FinishPart& tile = Tile(0.25f, eng::AnimationCurve::Linear(0, 1, 0.25f, 0));
-    h_.Frame();
-    tile.Glow();
-    h_.Frame();
-    const eng::Color lit = tile.Mat->GetColor("_Color");
-    EXPECT_GT(lit.r, kBase.r);
-    EXPECT_LE(lit.r, 1.0f);
-    EXPECT_EQ(shared_->GetColor("_Color"), kBase) << "the flash leaked into the shared material";
-    h_.Frames(30);
-    EXPECT_EQ(tile.Mat->GetColor("_Color"), kBase);
-    EXPECT_EQ(h_.Count("tile_blink_end"), 1u);
-}
-
-TEST_F(BlinkTileTest, SecondGlowDuringAFlashStillEndsOnTheBaseColour) {
-    FinishPart& tile = Tile(0.5f, eng::AnimationCurve::Constant(0, 1, 0.7f));
-    h_.Frame();
-    tile.Glow();
-    h_.Frames(5);
-    tile.Glow();
-    h_.Frames(60);
-    EXPECT_EQ(tile.Mat->GetColor("_Color"), kBase);
-}
-
-TEST_F(BlinkTileTest, ZeroDurationRestoresAtOnceAndShowsNothing) {
-    FinishPart& tile = Tile(0, eng::AnimationCurve::Constant(0, 1, 1));
-    h_.Frame();
-    tile.Glow();
-    EXPECT_EQ(tile.Mat->GetColor("_Color"), kBase);
-    EXPECT_EQ(h_.Count("tile_blink_end"), 1u);
-}
-
-// A curve above 1 gives pure white, below 0 the base colour, never beyond.
-TEST_F(BlinkTileTest, CurveIsClampedToWhiteAndBase) {
-    struct Case {
-        float value;
-        eng::Color expected;
-    };
-    for (const Case c : {Case{2.5f, {1, 1, 1, 1}}, Case{-3, kBase}, Case{1, {1, 1, 1, 1}}}) {
-        FinishHarness h;
-        auto material = std::make_shared<eng::Material>();
-        material->SetColor("_Color", kBase);
-        eng::GameObject* object = h.engine.CreateGameObject("Tile");
-        object->AddComponent<eng::MeshRenderer>()->SetSharedMaterial(material);
-        auto* tile = object->AddComponent<FinishPart>();
-        tile->Duration = 1;
-        tile->Curve = eng::AnimationCurve::Constant(0, 1, c.value);
-        h.Frame();
-        tile->Glow();
-        h.Frame();
-        EXPECT_EQ(tile->Mat->GetColor("_Color"), c.expected) << "curve value " << c.value;
-    }
 }
 
 }  // namespace

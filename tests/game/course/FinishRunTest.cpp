@@ -18,7 +18,7 @@ std::string Fixture(const char* name) {
     return std::string(LB_SOURCE_DIR) + "/tests/fixtures/game/finish/" + name;
 }
 
-TEST(FinishRunTest, RidesTheRailsAndLandsOnATileOfTheStair) {
+TEST(FinishStep, RidesTheRailsAndLandsOnATileOfTheStair) {
     const test::RunTrace run =
         test::PlayScripted(Fixture("Level_3_Finish.json"), Fixture("finish_ride.input.json"), 12);
     EXPECT_EQ(run.inputFailures, 0);
