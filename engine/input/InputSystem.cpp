@@ -9,8 +9,7 @@ struct InputSlot final : Extension {
 };
 }  // namespace
 
-InputSystem::InputSystem(Engine& engine, InputSource* source)
-    : engine_(engine), source_(source) {
+InputSystem::InputSystem(Engine& engine, InputSource* source) : engine_(engine), source_(source) {
     engine_.AddSystem(this);
     InputSlot& slot = engine_.Ext<InputSlot>();
     previous_ = slot.system;
