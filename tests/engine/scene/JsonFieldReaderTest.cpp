@@ -137,16 +137,18 @@ TEST(JsonFieldReader, DescribeQuotesAnyValueShort) {
     for (int i = 0; i < 100000; ++i) wide.push_back(i);
     std::string accents = "a";
     for (int i = 0; i < 100; ++i) accents += "\u00e9";
-    const std::pair<json, std::string> cases[] = {
-        {json{1, 2.5, "x"}, R"([1,2.5,"x"])"},
-        {json{{"b", 1}, {"a", json::array()}}, R"({"a":[],"b":1})"},
-        {deep, std::string(45, '[') + "..."},
-        {wide, "[0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,..."},
-        {std::string(1 << 20, 'x'), "\"" + std::string(44, 'x') + "..."},
-        {accents, "\"a" + accents.substr(1, 42) + "..."},  // 21 of them, not 21 and a half
-        {json{{std::string(1000, 'k'), 1}}, "{\"" + std::string(43, 'k') + "..."},
+    // Described in place: copying the deep value would itself recurse.
+    auto describe = [](const json& value) { return JsonFieldReader::Describe(value); };
+    const std::pair<std::string, std::string> cases[] = {
+        {describe(json{1, 2.5, "x"}), R"([1,2.5,"x"])"},
+        {describe(json{{"b", 1}, {"a", json::array()}}), R"({"a":[],"b":1})"},
+        {describe(deep), std::string(45, '[') + "..."},
+        {describe(wide), "[0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,..."},
+        {describe(std::string(1 << 20, 'x')), "\"" + std::string(44, 'x') + "..."},
+        {describe(accents), "\"a" + accents.substr(1, 42) + "..."},  // 21 of them, not 21.5
+        {describe(json{{std::string(1000, 'k'), 1}}), "{\"" + std::string(43, 'k') + "..."},
     };
-    for (const auto& [value, text] : cases) EXPECT_EQ(JsonFieldReader::Describe(value), text);
+    for (const auto& [described, text] : cases) EXPECT_EQ(described, text);
 }
 
 }  // namespace
