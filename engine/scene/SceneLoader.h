@@ -67,8 +67,8 @@
 //   - prefab and asset files open one inside another at most kMaxOpenFiles
 //     deep;
 //   - numbers are what their fields can hold: a number past a double is bad
-//     JSON, and a float field (alone or in a vector or colour) refuses
-//     anything beyond float range.
+//     JSON, a float field (alone or in a vector or colour) refuses anything
+//     beyond float range, and a double field anything not finite.
 
 #include <memory>
 #include <string>
