@@ -31,20 +31,30 @@ namespace {
 using longbar::sim::SimOptions;
 
 extern "C" void OnCrash(int signal) {
-    const char* name = signal == SIGSEGV   ? "SIGSEGV"
-                       : signal == SIGABRT ? "SIGABRT"
-                       : signal == SIGFPE  ? "SIGFPE"
-                                           : "SIGBUS";
-    char line[96];
-    const int n = std::snprintf(line, sizeof line, "longbar-sim: crashed (%s)\n", name);
-    if (n > 0) [[maybe_unused]]
-        auto w = write(STDERR_FILENO, line, static_cast<size_t>(n));
+    // Only async-signal-safe calls here: the process is in an unknown state.
+    const char* line = signal == SIGSEGV   ? "longbar-sim: crashed (SIGSEGV)\n"
+                       : signal == SIGABRT ? "longbar-sim: crashed (SIGABRT)\n"
+                       : signal == SIGFPE  ? "longbar-sim: crashed (SIGFPE)\n"
+                                           : "longbar-sim: crashed (SIGBUS)\n";
+    [[maybe_unused]] auto w = write(STDERR_FILENO, line, std::strlen(line));
     _exit(70);
 }
 
 void InstallCrashHandlers() {
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-    for (int s : {SIGSEGV, SIGABRT, SIGFPE, SIGBUS}) std::signal(s, OnCrash);
+    // The handler runs on a stack of its own: after a stack overflow the
+    // thread's own stack has no room left for it, and the run would end with
+    // no line at all. The simulator runs the game on its main thread only.
+    static char handlerStack[64 * 1024];
+    stack_t alternate{};
+    alternate.ss_sp = handlerStack;
+    alternate.ss_size = sizeof handlerStack;
+    sigaltstack(&alternate, nullptr);
+    struct sigaction action {};
+    action.sa_handler = OnCrash;
+    action.sa_flags = SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    for (int s : {SIGSEGV, SIGABRT, SIGFPE, SIGBUS}) sigaction(s, &action, nullptr);
 #endif
 }
 

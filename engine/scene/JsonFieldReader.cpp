@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 namespace eng {
@@ -17,14 +18,46 @@ JsonFieldReader::JsonFieldReader(const json& fields, RefSink& sink,
     frames_.push_back(std::move(top));
 }
 
-std::string JsonFieldReader::Describe(const json& value) {
-    std::string text = value.dump();
-    constexpr size_t kMax = 48;
-    if (text.size() > kMax) text = text.substr(0, kMax - 3) + "...";
-    return text;
+namespace {
+
+// A string as dump() writes it, cut to `limit` bytes first when longer (a
+// cut may split a UTF-8 sequence, which is then written as a replacement).
+void AppendString(const std::string& text, std::string& out, size_t limit) {
+    if (text.size() <= limit) {
+        out += json(text).dump();
+    } else {
+        out += json(text.substr(0, limit)).dump(-1, ' ', false, json::error_handler_t::replace);
+    }
 }
 
-namespace {
+// Appends `value` as dump() writes it, stopping soon after `out` passes
+// `limit`. Every level of nesting writes a bracket, so the recursion goes no
+// deeper than the limit however deep the value is, and a huge value costs
+// no more than a small one.
+void AppendCut(const json& value, std::string& out, size_t limit) {
+    if (out.size() > limit) return;
+    if (value.is_array() || value.is_object()) {
+        const bool isArray = value.is_array();
+        out += isArray ? '[' : '{';
+        bool first = true;
+        for (auto it = value.begin(); it != value.end() && out.size() <= limit; ++it) {
+            if (!first) out += ',';
+            first = false;
+            if (!isArray) {
+                AppendString(it.key(), out, limit);
+                out += ':';
+            }
+            AppendCut(it.value(), out, limit);
+        }
+        out += isArray ? ']' : '}';
+        return;
+    }
+    if (value.is_string()) {
+        AppendString(value.get_ref<const std::string&>(), out, limit);
+    } else {
+        out += value.dump();
+    }
+}
 
 // The whole number an authored value stands for. A whole float within 32 bits
 // counts too: editors write whole numbers as 3.0.
@@ -42,7 +75,29 @@ std::optional<int64_t> AsInteger(const json& j) {
     return std::nullopt;
 }
 
+// Whether a number fits a float: past the largest float it would turn into
+// an infinity, and positions and speeds into NaN later. JSON read from a file
+// holds no infinity or NaN (a number past a double is bad JSON), but JSON
+// handed in by code may.
+bool FitsFloat(const json& j) {
+    return std::abs(j.get<double>()) <= std::numeric_limits<float>::max();
+}
+
 }  // namespace
+
+std::string JsonFieldReader::Describe(const json& value) {
+    constexpr size_t kMax = 48;
+    std::string text;
+    AppendCut(value, text, kMax);
+    if (text.size() > kMax) {
+        // Never inside a UTF-8 sequence: messages end up in JSON traces,
+        // which refuse broken text.
+        size_t cut = kMax - 3;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+        text = text.substr(0, cut) + "...";
+    }
+    return text;
+}
 
 void JsonFieldReader::Fail(const std::string& path, const std::string& expected,
                            const json& got) const {
@@ -111,7 +166,8 @@ void JsonFieldReader::Field(std::string_view name, float& value) {
     const json* j = Take(name, path);
     if (!j) return;
     if (!j->is_number()) Fail(path, "a number", *j);
-    value = j->get<float>();
+    if (!FitsFloat(*j)) Fail(path, "a number within float range", *j);
+    value = static_cast<float>(j->get<double>());
 }
 
 void JsonFieldReader::Field(std::string_view name, double& value) {
@@ -119,6 +175,7 @@ void JsonFieldReader::Field(std::string_view name, double& value) {
     const json* j = Take(name, path);
     if (!j) return;
     if (!j->is_number()) Fail(path, "a number", *j);
+    if (!std::isfinite(j->get<double>())) Fail(path, "a finite number", *j);
     value = j->get<double>();
 }
 
@@ -139,7 +196,10 @@ void JsonFieldReader::ReadVector(std::string_view name, V& value, const char* ex
     for (int i = 0; i < N; ++i) {
         if (!(*j)[i].is_number()) Fail(path, expected, *j);
     }
-    for (int i = 0; i < N; ++i) value[i] = (*j)[i].get<float>();
+    for (int i = 0; i < N; ++i) {
+        if (!FitsFloat((*j)[i])) Fail(path, "numbers within float range", *j);
+    }
+    for (int i = 0; i < N; ++i) value[i] = static_cast<float>((*j)[i].get<double>());
 }
 
 void JsonFieldReader::Field(std::string_view name, Vec2& value) {
@@ -157,13 +217,17 @@ void JsonFieldReader::Field(std::string_view name, Color& value) {
     const json* j = Take(name, path);
     if (!j) return;
     constexpr const char* kExpected = "a colour ([r, g, b], [r, g, b, a] or {\"r\": …})";
+    constexpr const char* kInRange = "a colour of numbers within float range";
     Color c;
     if (j->is_array()) {
         if (j->size() != 3 && j->size() != 4) Fail(path, kExpected, *j);
         float* parts[] = {&c.r, &c.g, &c.b, &c.a};
         for (size_t i = 0; i < j->size(); ++i) {
             if (!(*j)[i].is_number()) Fail(path, kExpected, *j);
-            *parts[i] = (*j)[i].get<float>();
+        }
+        for (size_t i = 0; i < j->size(); ++i) {
+            if (!FitsFloat((*j)[i])) Fail(path, kInRange, *j);
+            *parts[i] = static_cast<float>((*j)[i].get<double>());
         }
     } else if (j->is_object()) {
         const std::pair<const char*, float*> parts[] = {
@@ -173,10 +237,15 @@ void JsonFieldReader::Field(std::string_view name, Color& value) {
             auto it = j->find(key);
             if (it == j->end()) continue;
             if (!it->is_number()) Fail(path, kExpected, *j);
-            *target = it->get<float>();
             ++known;
         }
         if (known != j->size()) Fail(path, kExpected, *j);
+        for (const auto& [key, target] : parts) {
+            auto it = j->find(key);
+            if (it == j->end()) continue;
+            if (!FitsFloat(*it)) Fail(path, kInRange, *j);
+            *target = static_cast<float>(it->get<double>());
+        }
     } else {
         Fail(path, kExpected, *j);
     }

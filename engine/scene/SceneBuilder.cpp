@@ -51,6 +51,33 @@ bool IsOneOf(const std::string& key, const char* const (&list)[N]) {
                         [&](const char* k) { return key == k; }) != std::end(list);
 }
 
+// The objects of a built tree and the levels it spans (1 for a lone object).
+// Only templates are measured, and those were held to the depth limit when
+// built, so the recursion stays shallow.
+struct TreeSize {
+    size_t objects = 0;
+    int depth = 0;
+};
+
+TreeSize SizeOf(const Transform& t) {
+    TreeSize size{1, 1};
+    for (const Transform* child : t.Children()) {
+        const TreeSize below = SizeOf(*child);
+        size.objects += below.objects;
+        size.depth = std::max(size.depth, below.depth + 1);
+    }
+    return size;
+}
+
+std::string TooDeep() {
+    return "objects nest more than " + std::to_string(SceneLoader::kMaxObjectDepth) + " deep";
+}
+
+std::string TooMany() {
+    return "the file would build more than " + std::to_string(SceneLoader::kMaxObjects) +
+           " objects, prefab copies included";
+}
+
 std::string Via(const Location& from) {
     return from.file.empty() ? std::string() : " (from " + from.Text() + ")";
 }
@@ -138,6 +165,7 @@ class SceneBuilder::Scope {
     const std::string file;
     std::vector<GameObject*> tops;
     std::vector<PendingRef> refs;
+    size_t objects = 0;  // built so far, prefab copies included
 
   private:
     Engine& engine_;
@@ -154,6 +182,10 @@ class SceneBuilder::OpenFile {
             std::string chain;
             for (const std::string& p : open_) chain += builder.loader_.Label(p) + " -> ";
             from.Fail("prefab cycle: " + chain + label);
+        }
+        if (open_.size() >= SceneLoader::kMaxOpenFiles) {
+            from.Fail("prefab and asset files open one inside another more than " +
+                      std::to_string(SceneLoader::kMaxOpenFiles) + " deep, at " + label);
         }
         open_.push_back(path);
     }
@@ -197,7 +229,7 @@ std::vector<GameObject*> SceneBuilder::BuildScene(const std::string& path,
 
 std::vector<GameObject*> SceneBuilder::BuildFile(const json& file, const std::string& label) {
     Scope scope(engine_, label);
-    for (const json& top : CheckFile(file, label)) BuildObject(top, nullptr, "", scope);
+    for (const json& top : CheckFile(file, label)) BuildObject(top, nullptr, "", 1, scope);
     ResolveRefs(scope);
     return scope.Release();
 }
@@ -216,11 +248,13 @@ GameObject& SceneBuilder::LoadTemplate(const std::string& authoredPath, const Lo
             Location{label}.Fail("a prefab has exactly one top-level object, this one has " +
                                  std::to_string(objects.size()));
         }
-        BuildObject(objects[0], nullptr, "", scope);
+        BuildObject(objects[0], nullptr, "", 1, scope);
         ResolveRefs(scope);
     } catch (LoadFailure& failure) {
         failure.message += Via(from);
         throw;
+    } catch (const json::exception& e) {
+        throw LoadFailure{label + ": " + e.what() + Via(from)};
     }
     GameObject& root = *scope.Release().front();
     engine_.MarkTemplate(root);
@@ -258,6 +292,8 @@ std::shared_ptr<DataAsset> SceneBuilder::LoadAsset(const std::string& authoredPa
     } catch (LoadFailure& failure) {
         failure.message += Via(from);
         throw;
+    } catch (const json::exception& e) {
+        throw LoadFailure{label + ": " + e.what() + Via(from)};
     }
     context_.Assets().Add(path, asset);
     return asset;
@@ -307,13 +343,8 @@ void SceneBuilder::ReadAsset(const std::string& field, const json& value, AssetR
 
 json SceneBuilder::ReadFile(const std::string& path, const std::string& label) const {
     SceneLoader::JsonFile read = loader_.ReadJson(path);
-    switch (read.problem) {
-        case SceneLoader::JsonFile::Problem::Unreadable:
-            throw LoadFailure{label + ": cannot read the file"};
-        case SceneLoader::JsonFile::Problem::BadJson:
-            throw LoadFailure{label + ": bad JSON: " + read.parserSays};
-        case SceneLoader::JsonFile::Problem::None:
-            break;
+    if (read.problem != SceneLoader::JsonFile::Problem::None) {
+        throw LoadFailure{label + ": " + read.Refusal()};
     }
     return std::move(read.value);
 }
@@ -321,10 +352,10 @@ json SceneBuilder::ReadFile(const std::string& path, const std::string& label) c
 // ---- objects ---------------------------------------------------------------------------
 
 GameObject* SceneBuilder::BuildObject(const json& j, GameObject* parent,
-                                      const std::string& parentPath, Scope& scope) {
+                                      const std::string& parentPath, int depth, Scope& scope) {
     Location where{scope.file, parentPath.empty() ? "" : parentPath + "/?"};
     if (!j.is_object()) where.Fail("expected an object, got " + JsonFieldReader::Describe(j));
-    if (j.contains("prefab")) return BuildInstance(j, parent, parentPath, scope);
+    if (j.contains("prefab")) return BuildInstance(j, parent, parentPath, depth, scope);
 
     // The name comes first: every later message names the object by it.
     std::string name = "GameObject";
@@ -336,6 +367,9 @@ GameObject* SceneBuilder::BuildObject(const json& j, GameObject* parent,
     for (auto it = j.begin(); it != j.end(); ++it) {
         if (!IsOneOf(it.key(), kObjectKeys)) where.Fail("unknown key \"" + it.key() + "\"");
     }
+    // Before anything is made, so that a refused file costs no more than the limits.
+    if (depth > SceneLoader::kMaxObjectDepth) where.Fail(TooDeep());
+    if (++scope.objects > SceneLoader::kMaxObjects) where.Fail(TooMany());
     GameObject* o = engine_.CreateDetached(name);
     Adopt(*o, parent, scope);
     ReadProperties(*o, j, where);
@@ -343,7 +377,7 @@ GameObject* SceneBuilder::BuildObject(const json& j, GameObject* parent,
         if (!it->is_array()) where.Fail("expected \"components\" to be an array");
         for (const json& c : *it) BuildComponent(*o, c, where, scope);
     }
-    BuildChildren(j, *o, where, scope);
+    BuildChildren(j, *o, where, depth, scope);
     return o;
 }
 
@@ -355,12 +389,12 @@ void SceneBuilder::Adopt(GameObject& o, GameObject* parent, Scope& scope) {
     }
 }
 
-void SceneBuilder::BuildChildren(const json& j, GameObject& o, const Location& where,
+void SceneBuilder::BuildChildren(const json& j, GameObject& o, const Location& where, int depth,
                                  Scope& scope) {
     auto it = j.find("children");
     if (it == j.end()) return;
     if (!it->is_array()) where.Fail("expected \"children\" to be an array");
-    for (const json& child : *it) BuildObject(child, &o, where.object, scope);
+    for (const json& child : *it) BuildObject(child, &o, where.object, depth + 1, scope);
 }
 
 void SceneBuilder::ReadProperties(GameObject& o, const json& j, const Location& where) {
@@ -430,7 +464,7 @@ void SceneBuilder::ReadWith(const json& j, std::vector<std::string> ignored, Loc
 // ---- prefab instances ------------------------------------------------------------------
 
 GameObject* SceneBuilder::BuildInstance(const json& j, GameObject* parent,
-                                        const std::string& parentPath, Scope& scope) {
+                                        const std::string& parentPath, int depth, Scope& scope) {
     Location where{scope.file, parentPath};
     if (!j["prefab"].is_string()) {
         where.field = "prefab";
@@ -445,7 +479,17 @@ GameObject* SceneBuilder::BuildInstance(const json& j, GameObject* parent,
     for (auto it = j.begin(); it != j.end(); ++it) {
         if (!IsOneOf(it.key(), kInstanceKeys)) where.Fail("unknown key \"" + it.key() + "\"");
     }
+    if (depth > SceneLoader::kMaxObjectDepth) where.Fail(TooDeep());
     GameObject& prefab = LoadTemplate(prefabPath, where);
+    // The copy is measured before it is made: a small file could otherwise
+    // place a large prefab many times, or a deep one deep down.
+    const TreeSize size = SizeOf(prefab.transform());
+    if (depth - 1 + size.depth > SceneLoader::kMaxObjectDepth) {
+        where.Fail(TooDeep() + " (" + loader_.Label(prefabPath) + " spans " +
+                   std::to_string(size.depth) + " levels)");
+    }
+    scope.objects += size.objects;
+    if (scope.objects > SceneLoader::kMaxObjects) where.Fail(TooMany());
     GameObject* o = CopyDetached(prefab);
     Adopt(*o, parent, scope);
     if (!j.contains("name")) where.object = JoinPath(parentPath, prefab.name);
@@ -453,7 +497,7 @@ GameObject* SceneBuilder::BuildInstance(const json& j, GameObject* parent,
     if (auto it = j.find("overrides"); it != j.end()) {
         ApplyOverrides(*o, *it, prefabPath, where, scope);
     }
-    BuildChildren(j, *o, where, scope);
+    BuildChildren(j, *o, where, depth, scope);
     return o;
 }
 

@@ -74,12 +74,15 @@ class SceneBuilder final : public RefSink {
 
     nlohmann::json ReadFile(const std::string& path, const std::string& label) const;
 
+    // `depth` is the level of the object to build in its file's tree: 1 for
+    // a top-level object.
     GameObject* BuildObject(const nlohmann::json& j, GameObject* parent,
-                            const std::string& parentPath, Scope& scope);
+                            const std::string& parentPath, int depth, Scope& scope);
     GameObject* BuildInstance(const nlohmann::json& j, GameObject* parent,
-                              const std::string& parentPath, Scope& scope);
+                              const std::string& parentPath, int depth, Scope& scope);
     void Adopt(GameObject& o, GameObject* parent, Scope& scope);
-    void BuildChildren(const nlohmann::json& j, GameObject& o, const Location& where, Scope& scope);
+    void BuildChildren(const nlohmann::json& j, GameObject& o, const Location& where, int depth,
+                       Scope& scope);
     void BuildComponent(GameObject& o, const nlohmann::json& c, Location where, Scope& scope);
     void ApplyOverrides(GameObject& root, const nlohmann::json& overrides,
                         const std::string& prefabPath, const Location& where, Scope& scope);

@@ -1,10 +1,14 @@
 #include "engine/scene/SceneLoader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <system_error>
 
 #include "engine/scene/SceneBuilder.h"
 #include "engine/scene/SceneContext.h"
@@ -15,6 +19,81 @@ using nlohmann::json;
 namespace fs = std::filesystem;
 
 namespace {
+
+using Problem = SceneLoader::JsonFile::Problem;
+
+// A whole file's bytes. Regular files only: a FIFO or a device could block or
+// never end, so it is refused before a byte is read (O_NONBLOCK keeps even the
+// open from waiting for a FIFO's writer). The size is checked before reading
+// and again while reading, in case the file grows in between.
+Problem ReadText(const std::string& file, std::string& text) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return Problem::Unreadable;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) return Problem::Unreadable;
+    if (!S_ISREG(info.st_mode)) return Problem::NotRegular;
+    constexpr size_t kMax = SceneLoader::kMaxFileBytes;
+    if (static_cast<uintmax_t>(info.st_size) > kMax) return Problem::TooLarge;
+    // One byte more than the size, so that a read that fills it shows the file grew.
+    text.resize(static_cast<size_t>(info.st_size) + 1);
+    size_t got = 0;
+    for (;;) {
+        if (got == text.size()) {
+            if (got > kMax) return Problem::TooLarge;
+            text.resize(std::min(got * 2, kMax + 1));
+        }
+        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return Problem::Unreadable;
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    text.resize(got);
+    return Problem::None;
+}
+
+// Whether `text` opens more than `limit` arrays and objects one inside
+// another; `where` then says where it first does ("line L, column C").
+// Counted on the text before it is parsed, so that no part of the loader ever
+// walks a value nested past the limit. Brackets inside strings do not count; text that is not JSON
+// is left for the parser to refuse.
+bool NestsTooDeep(std::string_view text, int limit, std::string& where) {
+    int depth = 0;
+    size_t line = 1;
+    size_t lineStart = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
+        if (ch == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+        if (inString) {
+            if (ch == '\\') {
+                ++i;
+            } else if (ch == '"') {
+                inString = false;
+            }
+            continue;
+        }
+        if (ch == '"') {
+            inString = true;
+        } else if (ch == '[' || ch == '{') {
+            if (++depth > limit) {
+                where = "line " + std::to_string(line) + ", column " +
+                        std::to_string(i - lineStart + 1);
+                return true;
+            }
+        } else if (ch == ']' || ch == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
 
 // Runs one build and reports how it ended: a refusal in its own words, and
 // anything else the build threw under the name of the file it was building.
@@ -51,22 +130,39 @@ std::string SceneLoader::Label(std::string_view path) const {
     return p.generic_string();
 }
 
+std::string SceneLoader::JsonFile::Refusal() const {
+    switch (problem) {
+        case Problem::None:
+            break;
+        case Problem::Unreadable:
+            return "cannot read the file";
+        case Problem::NotRegular:
+            return "not a regular file";
+        case Problem::TooLarge:
+            return "larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB";
+        case Problem::TooDeep:
+            return "nested more than " + std::to_string(kMaxJsonDepth) + " deep at " + says;
+        case Problem::BadJson:
+            return "bad JSON: " + says;
+    }
+    return {};
+}
+
 SceneLoader::JsonFile SceneLoader::ReadJson(std::string_view path) const {
     JsonFile read;
-    const std::string file = ResolvePath(path);
-    std::ifstream in(file, std::ios::binary);
-    std::error_code ignored;
-    if (!in || fs::is_directory(file, ignored)) {
-        read.problem = JsonFile::Problem::Unreadable;
+    std::string text;
+    read.problem = ReadText(ResolvePath(path), text);
+    if (read.problem != JsonFile::Problem::None) return read;
+    if (NestsTooDeep(text, kMaxJsonDepth, read.says)) {
+        read.problem = JsonFile::Problem::TooDeep;
         return read;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     try {
-        read.value = json::parse(text.str());
-    } catch (const json::parse_error& e) {
+        read.value = json::parse(text);
+    } catch (const json::exception& e) {
+        // Syntax errors and numbers past a double alike.
         read.problem = JsonFile::Problem::BadJson;
-        read.parserSays = e.what();
+        read.says = e.what();
     }
     return read;
 }

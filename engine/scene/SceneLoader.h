@@ -54,6 +54,21 @@
 //     scenes/Yard.json: object "Shelf/Crate 2", component "Spinner", field "Speed":
 //     expected a number, got "abc"
 // Templates and assets are loaded once per engine and kept in its SceneContext.
+//
+// Limits, so that hostile data is refused with a message instead of running
+// the process out of memory or stack (each refusal says which limit it hit):
+//   - only regular files are read (a FIFO or a device could block or never
+//     end), and none larger than kMaxFileBytes;
+//   - a document nests at most kMaxJsonDepth arrays and objects deep (the
+//     refusal gives the line and column), checked before it is parsed;
+//   - objects nest at most kMaxObjectDepth deep in a file, the objects of the
+//     prefabs it places included, and a file builds at most kMaxObjects
+//     objects, prefab copies included;
+//   - prefab and asset files open one inside another at most kMaxOpenFiles
+//     deep;
+//   - numbers are what their fields can hold: a number past a double is bad
+//     JSON, a float field (alone or in a vector or colour) refuses anything
+//     beyond float range, and a double field anything not finite.
 
 #include <memory>
 #include <string>
@@ -68,6 +83,12 @@ namespace eng {
 
 class SceneLoader {
   public:
+    static constexpr size_t kMaxFileBytes = size_t{64} << 20;
+    static constexpr int kMaxJsonDepth = 512;
+    static constexpr int kMaxObjectDepth = 128;
+    static constexpr size_t kMaxObjects = 100000;
+    static constexpr size_t kMaxOpenFiles = 16;
+
     explicit SceneLoader(Engine& engine) : engine_(engine) {}
 
     // Builds a scene file's objects detached; the caller makes result.roots
@@ -95,10 +116,15 @@ class SceneLoader {
     // A JSON file read whole and parsed; the one way scene, prefab, asset
     // and list files are read, so they are refused alike.
     struct JsonFile {
-        enum class Problem { None, Unreadable, BadJson };
+        enum class Problem { None, Unreadable, NotRegular, TooLarge, TooDeep, BadJson };
         Problem problem = Problem::None;
-        std::string parserSays;  // for BadJson: the parser's account of where it went wrong
+        // BadJson: the parser's account of where it went wrong (syntax, or a
+        // number past a double); TooDeep: the line and column.
+        std::string says;
         nlohmann::json value;
+
+        // The refusal in the loader's words, without the file's name.
+        std::string Refusal() const;
     };
     JsonFile ReadJson(std::string_view path) const;
 

@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
+#include "engine/scene/JsonFieldReader.h"
 #include "engine/scene/SceneContext.h"
 #include "engine/scene/SceneLoader.h"
 
@@ -41,12 +42,14 @@ LoadResult SceneManager::LoadSceneList(std::string_view listPath) {
     const std::string label = loader.Label(listPath);
     const SceneLoader::JsonFile read = loader.ReadJson(listPath);
     switch (read.problem) {
+        case SceneLoader::JsonFile::Problem::None:
+            break;
         case SceneLoader::JsonFile::Problem::Unreadable:
             return LoadResult::Failure(label + ": cannot read the scene list");
         case SceneLoader::JsonFile::Problem::BadJson:
             return LoadResult::Failure(label + ": bad JSON");
-        case SceneLoader::JsonFile::Problem::None:
-            break;
+        default:
+            return LoadResult::Failure(label + ": " + read.Refusal());
     }
     const json& list = read.value;
     const auto scenes = list.is_object() ? list.find("scenes") : list.end();
@@ -61,7 +64,8 @@ LoadResult SceneManager::LoadSceneList(std::string_view listPath) {
         const json& entry = (*scenes)[i];
         if (!entry.is_string()) {
             return LoadResult::Failure(label + ": scene " + std::to_string(i) +
-                                       ": expected a file name, got " + entry.dump());
+                                       ": expected a file name, got " +
+                                       JsonFieldReader::Describe(entry));
         }
         paths.push_back((folder / entry.get<std::string>()).lexically_normal().string());
     }

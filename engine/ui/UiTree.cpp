@@ -1,6 +1,7 @@
 #include "engine/ui/UiTree.h"
 
-#include <utility>
+#include <algorithm>
+#include <cstddef>
 
 #include "engine/core/Engine.h"
 #include "engine/ui/Canvas.h"
@@ -11,30 +12,34 @@ namespace eng {
 
 void UiTree::Collect(const Engine& engine, std::vector<UiElement>& out) {
     out.clear();
-    // Root canvases by (sorting order, creation): picked one at a time by a
-    // scan for the next in that order, so collecting needs no scratch list and
-    // a steady frame allocates nothing; there are only a few canvases.
-    auto below = [](const Canvas* a, const Canvas* b) {
-        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
-        return a->Sequence() < b->Sequence();
-    };
-    const std::vector<Canvas*>& all = Canvas::All(engine);
-    const Canvas* previous = nullptr;
-    for (;;) {
-        const Canvas* next = nullptr;
-        for (const Canvas* c : all) {
-            const GameObject& go = c->gameObject();
-            if (!go.IsLive() || go.IsDestroyed()) continue;
-            if (!c->IsActiveAndEnabled() || !c->IsRootCanvas()) continue;
-            if (previous && !below(previous, c)) continue;
-            if (!next || below(c, next)) next = c;
-        }
-        if (!next) break;
-        UiFrame frame{Canvas::ScreenRect()};
-        frame.canvasScale = next->Scale();
-        Walk(next->gameObject(), frame, true, 1, true, true, *next, out);
-        previous = next;
+    // Root canvases by (sorting order, creation). They are gathered and
+    // sorted at the front of `out` itself, whose storage is kept from frame to
+    // frame, so ordering them needs no list of its own and a steady frame
+    // allocates nothing; and each canvas is looked at once, however many there
+    // are, rather than once per canvas drawn before it.
+    for (const Canvas* c : Canvas::All(engine)) {
+        const GameObject& go = c->gameObject();
+        if (!go.IsLive() || go.IsDestroyed()) continue;
+        if (!c->IsActiveAndEnabled() || !c->IsRootCanvas()) continue;
+        UiElement root;
+        root.canvas = c;
+        out.push_back(root);
     }
+    const size_t roots = out.size();
+    // Sequences are unique, so this order is total and no stable sort is needed.
+    std::sort(out.begin(), out.end(), [](const UiElement& a, const UiElement& b) {
+        if (a.canvas->sortingOrder != b.canvas->sortingOrder) {
+            return a.canvas->sortingOrder < b.canvas->sortingOrder;
+        }
+        return a.canvas->Sequence() < b.canvas->Sequence();
+    });
+    for (size_t i = 0; i < roots; ++i) {
+        const Canvas& canvas = *out[i].canvas;  // by index: the walk appends to `out`
+        UiFrame frame{Canvas::ScreenRect()};
+        frame.canvasScale = canvas.Scale();
+        Walk(canvas.gameObject(), frame, true, 1, true, true, canvas, out);
+    }
+    out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(roots));
 }
 
 void UiTree::Walk(GameObject& object, const UiFrame& parent, bool isCanvasRoot, float alpha,

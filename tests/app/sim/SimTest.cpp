@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/sim/SimOptions.h"
+#include "engine/scene/SceneLoader.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -24,15 +27,17 @@ struct RunResult {
     std::vector<nlohmann::json> trace;
 };
 
-RunResult RunSim(const std::string& args) {
+// `shell` comes before the command, for a limit set in the shell that runs it.
+RunResult RunSim(const std::string& args, const std::string& shell = "") {
     const auto dir =
         std::filesystem::temp_directory_path() / ("longbar-simtest-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const auto tracePath = dir / "trace.jsonl";
     const auto errPath = dir / "stderr.txt";
     std::filesystem::remove(tracePath);
-    const std::string cmd = std::string(LB_SIM_BINARY) + " --quiet --trace " + tracePath.string() +
-                            " " + args + " 2>" + errPath.string() + " >/dev/null";
+    const std::string cmd = shell + std::string(LB_SIM_BINARY) + " --quiet --trace " +
+                            tracePath.string() + " " + args + " 2>" + errPath.string() +
+                            " >/dev/null";
     RunResult r;
     const int status = std::system(cmd.c_str());
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -89,6 +94,80 @@ TEST(Sim, RefusedScenesNameFileObjectAndFieldAndFail) {
                 << c.file << ": " << r.stderrText;
         }
     }
+}
+
+std::string Repeat(std::string_view piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+// Data made to hurt the loaders, end to end: each run ends with one line
+// naming the file (the prefab's, when the fault is in a prefab) and what is
+// wrong, not with an abort, a crash, NaN positions or a read that never ends.
+TEST(Sim, HostileDataIsRefusedInOneLine) {
+    eng::test::TempFolder dir;
+    auto write = [&](const char* name, const std::string& text) {
+        std::ofstream(dir / name) << text;
+        return (dir / name).string();
+    };
+    const std::string prefab =
+        write("HugePrefab.json", R"({"objects": [{"scale": [1e400, 1, 1]}]})");
+    write("HugeList.json", R"({"scenes": ["Boot.json", 1e400]})");
+    struct Case {
+        std::string args;
+        std::vector<std::string> mustSay;
+    };
+    const Case cases[] = {
+        {"--scene " + write("Huge.json", R"({"objects": [{"position": [0, 1e400, 0]}]})"),
+         {"Huge.json: bad JSON", "1e400"}},
+        {"--scene " + write("PlacesHuge.json",
+                            R"({"objects": [{"name": "P", "prefab": ")" + prefab + R"("}]})"),
+         {"HugePrefab.json: bad JSON", "1e400", "(from ", "PlacesHuge.json: object \"P\")"}},
+        {"--scene-list " + (dir / "HugeList.json").string(), {"HugeList.json: bad JSON"}},
+        {"--scene " +
+             write("Far.json", R"({"objects": [{"name": "A", "position": [0, 1e39, 0]}]})"),
+         {"Far.json: object \"A\", field \"position\": expected numbers within float range"}},
+        {"--scene " + write("Loop.json", R"({"objects": [{"name": "GM", "components": [
+             {"type": "GameManager", "LoopLevelCount": 18446744073709551615}]}]})"),
+         {"Loop.json: object \"GM\", component \"GameManager\", field \"LoopLevelCount\": "
+          "expected a 32-bit integer, got 18446744073709551615"}},
+        {"--scene /dev/zero", {"/dev/zero: not a regular file"}},
+        {"--scene " + write("DeepArray.json", R"({"objects": [{"name": )" + Repeat("[", 100000) +
+                                                  Repeat("]", 100000) + "}]}"),
+         {"DeepArray.json: nested more than 512 deep at line 1"}},
+        {"--scene " +
+             write("DeepChildren.json", R"({"objects": [)" + Repeat(R"({"children": [)", 10000) +
+                                            Repeat("]}", 10000) + "]}"),
+         {"DeepChildren.json: nested more than 512 deep at line 1"}},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = RunSim("--frames 10 " + c.args);
+        EXPECT_EQ(r.exitCode, 1) << c.args;
+        EXPECT_EQ(std::count(r.stderrText.begin(), r.stderrText.end(), '\n'), 1) << r.stderrText;
+        for (const auto& words : c.mustSay) {
+            EXPECT_NE(r.stderrText.find(words), std::string::npos)
+                << c.args << ": " << r.stderrText;
+        }
+    }
+}
+
+// A crash still prints its line when it is a stack overflow, where the
+// thread's own stack has no room left for the handler: here a scene nested as
+// deep as the loader allows, built on a stack far too small for it.
+TEST(Sim, AStackOverflowStillPrintsTheCrashLine) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers keep the crash signals for themselves";
+#endif
+    eng::test::TempFolder dir;
+    const int levels = eng::SceneLoader::kMaxObjectDepth;
+    std::ofstream(dir / "Deep.json") << R"({"objects": [)" +
+                                            Repeat(R"({"name": "L", "children": [)", levels) +
+                                            Repeat("]}", levels) + "]}";
+    const RunResult r =
+        RunSim("--frames 1 --scene " + (dir / "Deep.json").string(), "ulimit -s 48 && ");
+    EXPECT_EQ(r.exitCode, 70);
+    EXPECT_EQ(r.stderrText, "longbar-sim: crashed (SIGSEGV)\n");
 }
 
 TEST(Sim, PhysicsProbeTracesItsContacts) {

@@ -185,6 +185,77 @@ TEST(SceneBuilder, RefusalsNameFileObjectAndFieldAndLeaveNothing) {
     }
 }
 
+// A scene of `levels` objects, each the only child of the one before, with
+// `innermost` as the last; built by moving, so even a very deep one is cheap.
+json Nested(int levels, json innermost) {
+    json o = std::move(innermost);
+    for (int i = 1; i < levels; ++i) {
+        json children = json::array();
+        children.push_back(std::move(o));
+        json parent = {{"name", "L"}};
+        parent["children"] = std::move(children);
+        o = std::move(parent);
+    }
+    json objects = json::array();
+    objects.push_back(std::move(o));
+    json scene = json::object();
+    scene["objects"] = std::move(objects);
+    return scene;
+}
+
+// Objects nest and multiply only so far, the prefabs a file places included,
+// so that no file can run the builder out of stack or memory: the refusal
+// comes before the objects past the limit are made, and leaves nothing behind.
+TEST(SceneBuilder, ObjectsNestAndMultiplyOnlySoFarPrefabsIncluded) {
+    const int deepest = SceneLoader::kMaxObjectDepth;
+    const size_t most = SceneLoader::kMaxObjects;
+    auto path = [](int levels, const std::string& last) {
+        std::string p;
+        for (int i = 1; i < levels; ++i) p += "L/";
+        return p + last;
+    };
+    const std::string tooDeep = "objects nest more than " + std::to_string(deepest) + " deep";
+    const std::string tooMany = "the file would build more than " + std::to_string(most) +
+                                " objects, prefab copies included";
+    const json saw = {{"prefab", "prefabs/Saw.json"}};  // two levels, two objects
+    auto many = [](size_t n, const json& object) {
+        json objects = json::array();
+        for (size_t i = 0; i < n; ++i) objects.push_back(object);
+        return json{{"objects", std::move(objects)}};
+    };
+    struct Case {
+        const char* what;
+        json scene;
+        std::string message;  // empty: built
+    };
+    const Case cases[] = {
+        {"as deep as allowed", Nested(deepest, {{"name", "L"}}), ""},
+        {"one deeper", Nested(deepest + 1, {{"name", "X"}}),
+         "T.json: object \"" + path(deepest + 1, "X") + "\": " + tooDeep},
+        {"10,000 deep", Nested(10000, {{"name", "X"}}),
+         "T.json: object \"" + path(deepest + 1, "L") + "\": " + tooDeep},
+        {"a prefab whose levels end as deep as allowed", Nested(deepest - 1, saw), ""},
+        {"one whose levels go one deeper", Nested(deepest, saw),
+         "T.json: object \"" + path(deepest, "Saw") + "\": " + tooDeep +
+             " (prefabs/Saw.json spans 2 levels)"},
+        {"one object too many", many(most + 1, json::object()),
+         "T.json: object \"GameObject\": " + tooMany},
+        {"a small file placing a prefab too often", many(most / 2 + 1, saw),
+         "T.json: object \"Saw\": " + tooMany},
+    };
+    for (const Case& c : cases) {
+        SceneFixture f;
+        const size_t before = f.engine.ObjectCount();
+        LoadResult r = SceneLoader(f.engine).BuildSceneJson(c.scene, "T.json");
+        EXPECT_EQ(r.error, c.message) << c.what;
+        if (!r) {
+            EXPECT_EQ(f.engine.ObjectCount(),
+                      before + 2 * SceneContext::Of(f.engine).Prefabs().Count())
+                << c.what;
+        }
+    }
+}
+
 TEST(SceneBuilder, PrefabInstanceTakesOverridesAndSharesTemplatesAndAssets) {
     SceneFixture f;
     SceneLoader loader(f.engine);

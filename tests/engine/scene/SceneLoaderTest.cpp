@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -87,6 +90,92 @@ TEST(SceneLoader, UnreadableFilesAndBadJsonAreRefusedAlike) {
         EXPECT_TRUE(Matches(error, c.message)) << c.what << ": " << error;
     }
     EXPECT_EQ(f.engine.ObjectCount(), before);
+}
+
+std::string Repeat(std::string_view piece, int times) {
+    std::string text;
+    text.reserve(piece.size() * static_cast<size_t>(times));
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+// Files made to hurt the loader: numbers past a double, devices, pipes, huge
+// files and deep nesting. Each is refused in one line naming the file that
+// holds the fault (a prefab or asset, not the scene that placed it), before it
+// can take the process's memory or stack, and nothing is left behind.
+TEST(SceneLoader, HostileFilesAreRefusedNamingTheFileAtFault) {
+    SceneFixture f;
+    TempFolder dir;
+    SceneContext::Of(f.engine).SetAssetsRoot(dir.Path().string());
+    auto write = [&](const char* name, const std::string& text) {
+        std::ofstream(dir / name) << text;
+    };
+    const int limit = SceneLoader::kMaxJsonDepth;
+    auto nested = [](int levels) { return Repeat("[", levels) + Repeat("]", levels); };
+    write("Huge.json", R"({"objects": [{"name": "A", "position": [0, 1e400, 0]}]})");
+    write("PlacesHuge.json", R"({"objects": [{"prefab": "Huge.json", "name": "P"}]})");
+    write("HugeAsset.json", R"({"type": "Numbers", "Value": -1e400})");
+    // The field's value starts five levels down: {"objects": [{… "components": [{….
+    const std::string head = R"({"objects": [{"name": "A",)";
+    const std::string speed = R"( "components": [{"type": "Probe", "Speed": )";
+    write("AtLimit.json", head + speed + nested(limit - 5) + "}]}]}");
+    write("PastLimit.json", head + "\n" + speed + nested(limit - 4) + "}]}]}");
+    write("DeepArray.json", head + speed + nested(100000) + "}]}]}");
+    write("DeepChildren.json",
+          R"({"objects": [)" + Repeat(R"({"children": [)", 10000) + Repeat("]}", 10000) + "]}");
+    write("Brackets.json", R"({"objects": [{"name": ")" + Repeat("[{", limit) + R"("}]})");
+    // Prefabs placing prefabs, one file inside another: Chain0 places Chain1, and so on.
+    const int files = static_cast<int>(SceneLoader::kMaxOpenFiles);
+    for (int i = 0; i <= files; ++i) {
+        const std::string next =
+            R"(, "children": [{"prefab": "Chain)" + std::to_string(i + 1) + R"(.json"}])";
+        write(("Chain" + std::to_string(i) + ".json").c_str(),
+              R"({"objects": [{"name": "C")" + (i < files ? next : "") + "}]}");
+    }
+    write("PlacesChain0.json", R"({"objects": [{"prefab": "Chain0.json"}]})");
+    write("PlacesChain1.json", R"({"objects": [{"prefab": "Chain1.json"}]})");
+    ASSERT_EQ(mkfifo((dir / "Pipe.json").c_str(), 0600), 0);
+    std::ofstream(dir / "Big.json").close();
+    std::filesystem::resize_file(dir / "Big.json", SceneLoader::kMaxFileBytes + 1);  // sparse
+
+    SceneLoader loader(f.engine);
+    auto scene = [&](const char* file) { return loader.BuildScene(file).error; };
+    struct Case {
+        const char* what;
+        std::string error;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a number past a double", scene("Huge.json"), "Huge.json: bad JSON: *'1e400'"},
+        {"one in a prefab names the prefab", scene("PlacesHuge.json"),
+         "Huge.json: bad JSON: *'1e400' (from PlacesHuge.json: object \"P\")"},
+        {"one in an asset", loader.LoadAsset("HugeAsset.json").error,
+         "HugeAsset.json: bad JSON: *'-1e400'"},
+        {"a device", scene("/dev/zero"), "/dev/zero: not a regular file"},
+        {"a pipe", loader.LoadPrefab("Pipe.json").error, "Pipe.json: not a regular file"},
+        {"a file past the size limit, not read", scene("Big.json"), "Big.json: larger than 64 MiB"},
+        {"nested as deep as allowed: read, and refused for what it is", scene("AtLimit.json"),
+         "AtLimit.json: object \"A\", component \"Probe\", field \"Speed\": expected a number, "
+         "got " +
+             Repeat("[", 45) + "..."},
+        {"nested one deeper", scene("PastLimit.json"),
+         "PastLimit.json: nested more than 512 deep at line 2, column " +
+             std::to_string(speed.size() + static_cast<size_t>(limit) - 4)},
+        {"a 100,000-deep array", scene("DeepArray.json"),
+         "DeepArray.json: nested more than 512 deep at line 1, column *"},
+        {"10,000 nested children", scene("DeepChildren.json"),
+         "DeepChildren.json: nested more than 512 deep at line 1, column *"},
+        {"brackets inside a string do not nest", scene("Brackets.json"), ""},
+        {"prefabs opening one inside another past the limit", scene("PlacesChain0.json"),
+         "Chain15.json: object \"C/Chain16\": prefab and asset files open one inside another "
+         "more than 16 deep, at Chain16.json (from Chain14.json: object \"C/Chain15\") (from *"},
+        {"prefabs open inside one another as deep as allowed (none was cached by the refusal)",
+         scene("PlacesChain1.json"), ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(Matches(c.error, c.message)) << c.what << ": " << c.error;
+        EXPECT_EQ(std::count(c.error.begin(), c.error.end(), '\n'), 0) << c.what;
+    }
 }
 
 // How messages and the caches name a file: one name however it is written.

@@ -92,6 +92,8 @@ TEST(SceneManager, RefusedListsLeaveTheListAlone) {
         {"scenes/none.json", "scenes/none.json: cannot read the scene list"},
         {"scenes", "scenes: cannot read the scene list"},
         {"scenes/Bad.json", "scenes/Bad.json: bad JSON"},
+        {"scenes/HugeNumberList.json", "scenes/HugeNumberList.json: bad JSON"},  // 1e400
+        {"/dev/zero", "/dev/zero: not a regular file"},
         {"scenes/Boot.json",
          "scenes/Boot.json: expected {\"scenes\": [\"Boot.json\", …]} with at least the boot "
          "scene"},
