@@ -46,8 +46,6 @@ LoadResult SceneManager::LoadSceneList(std::string_view listPath) {
             break;
         case SceneLoader::JsonFile::Problem::Unreadable:
             return LoadResult::Failure(label + ": cannot read the scene list");
-        case SceneLoader::JsonFile::Problem::BadJson:
-            return LoadResult::Failure(label + ": bad JSON");
         default:
             return LoadResult::Failure(label + ": " + read.Refusal());
     }

@@ -13,33 +13,12 @@
 
 #include "tests/engine/scene/TestTypes.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TextPattern.h"
 
 namespace eng::test {
 namespace {
 
 using nlohmann::json;
-
-// Whether `text` reads as `pattern`, where each '*' stands for some of the
-// parser's own account of bad JSON.
-bool Matches(const std::string& text, const std::string& pattern) {
-    std::vector<std::string> pieces{""};
-    for (char ch : pattern) {
-        if (ch == '*') {
-            pieces.emplace_back();
-        } else {
-            pieces.back() += ch;
-        }
-    }
-    if (pieces.size() == 1) return text == pattern;
-    if (!text.starts_with(pieces.front())) return false;
-    size_t at = pieces.front().size();
-    for (size_t i = 1; i + 1 < pieces.size(); ++i) {
-        at = text.find(pieces[i], at);
-        if (at == std::string::npos) return false;
-        at += pieces[i].size();
-    }
-    return text.size() - at > pieces.back().size() && text.ends_with(pieces.back());
-}
 
 // Scene, prefab and asset files are read the same way: a missing file, a
 // folder and bad JSON are refused alike, and a file named by a field says
@@ -87,7 +66,7 @@ TEST(SceneLoader, UnreadableFilesAndBadJsonAreRefusedAlike) {
     };
     for (const Case& c : cases) {
         const std::string error = c.load();
-        EXPECT_TRUE(Matches(error, c.message)) << c.what << ": " << error;
+        EXPECT_TRUE(MatchesPattern(error, c.message)) << c.what << ": " << error;
     }
     EXPECT_EQ(f.engine.ObjectCount(), before);
 }
@@ -173,7 +152,7 @@ TEST(SceneLoader, HostileFilesAreRefusedNamingTheFileAtFault) {
          scene("PlacesChain1.json"), ""},
     };
     for (const Case& c : cases) {
-        EXPECT_TRUE(Matches(c.error, c.message)) << c.what << ": " << c.error;
+        EXPECT_TRUE(MatchesPattern(c.error, c.message)) << c.what << ": " << c.error;
         EXPECT_EQ(std::count(c.error.begin(), c.error.end(), '\n'), 0) << c.what;
     }
 }

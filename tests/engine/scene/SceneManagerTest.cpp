@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "tests/engine/scene/TestTypes.h"
+#include "tests/support/TextPattern.h"
 
 namespace eng::test {
 namespace {
@@ -91,15 +92,16 @@ TEST(SceneManager, RefusedListsLeaveTheListAlone) {
     const std::pair<const char*, std::string> cases[] = {
         {"scenes/none.json", "scenes/none.json: cannot read the scene list"},
         {"scenes", "scenes: cannot read the scene list"},
-        {"scenes/Bad.json", "scenes/Bad.json: bad JSON"},
-        {"scenes/HugeNumberList.json", "scenes/HugeNumberList.json: bad JSON"},  // 1e400
+        {"scenes/Bad.json", "scenes/Bad.json: bad JSON: *"},
+        {"scenes/HugeNumberList.json", "scenes/HugeNumberList.json: bad JSON: *1e400*"},
         {"/dev/zero", "/dev/zero: not a regular file"},
         {"scenes/Boot.json",
          "scenes/Boot.json: expected {\"scenes\": [\"Boot.json\", …]} with at least the boot "
          "scene"},
     };
     for (const auto& [path, message] : cases) {
-        EXPECT_EQ(f.manager.LoadSceneList(path).error, message) << path;
+        const std::string error = f.manager.LoadSceneList(path).error;
+        EXPECT_TRUE(MatchesPattern(error, message)) << path << "\n  gave: " << error;
         EXPECT_EQ(SceneManager::SceneCount(), 4) << path;
     }
 }
