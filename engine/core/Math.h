@@ -3,8 +3,10 @@
 // (the running direction). Euler angles are in degrees and applied Z, then X,
 // then Y, so that a yaw of +90 degrees turns +Z into +X.
 
+#include <algorithm>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <limits>
 
 namespace eng {
 
@@ -38,6 +40,20 @@ Quat QuatLookRotation(const Vec3& forward, const Vec3& up = kVec3Up);
 // Turns `from` towards `to` by at most `maxDegrees`.
 Quat QuatRotateTowards(const Quat& from, const Quat& to, float maxDegrees);
 float QuatAngle(const Quat& a, const Quat& b);  // degrees
+
+// Integer arithmetic that stops at the ends of int instead of wrapping: a
+// wallet or a level number near the limit stays there.
+inline int SaturatingAdd(int a, int b) {
+    const long long sum = static_cast<long long>(a) + b;
+    return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max()));
+}
+inline int SaturatingMulAdd(int a, int b, int c) {  // a * b + c
+    const long long product = static_cast<long long>(a) * b;
+    const long long clamped = std::clamp<long long>(product, std::numeric_limits<int>::min(),
+                                                    std::numeric_limits<int>::max());
+    return SaturatingAdd(static_cast<int>(clamped), c);
+}
 
 inline float Clamp01(float v) {
     return v < 0 ? 0 : (v > 1 ? 1 : v);

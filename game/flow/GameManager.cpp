@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/scene/SceneManager.h"
 #include "game/course/FinishStep.h"
@@ -61,7 +62,8 @@ void GameManager::Awake() {
         CurrentLevel = 0;
     }
     if (UIManager* ui = UIManager::Instance) {
-        ui->InitiateStartMenu(CurrentLevel + LoopLevelCount * SavedState::Get(LOOPNUM));
+        ui->InitiateStartMenu(
+            eng::SaturatingMulAdd(LoopLevelCount, SavedState::Get(LOOPNUM), CurrentLevel));
     }
     if (Enviroment* environment = Enviroment::Instance) {
         environment->SetEnviromentType(
@@ -95,17 +97,22 @@ void GameManager::ReloadScene() {
 }
 
 void GameManager::LoadNextLevel() {
-    const int candidate = CurrentSceneIndex + 1 + SavedState::Get(LEVELOFFSET);
-    int offset = 0;
-    CurrentSceneIndex = candidate + DifficultyOffset(candidate, offset);
-    SavedState::Set(LEVELOFFSET, offset);
-    // Checked once: the restart index is not looked up in the difficulty list.
-    if (CurrentSceneIndex >= eng::SceneManager::SceneCount()) {
-        SavedState::Set(LOOPNUM, SavedState::Get(LOOPNUM) + 1);
-        CurrentSceneIndex = LoopStartIndex;
+    {
+        // The advance's keys are one commit: a kill in the middle must not
+        // leave, say, the loop count advanced and the level not.
+        eng::Prefs::Batch batch;
+        const int candidate = CurrentSceneIndex + 1 + SavedState::Get(LEVELOFFSET);
+        int offset = 0;
+        CurrentSceneIndex = candidate + DifficultyOffset(candidate, offset);
+        SavedState::Set(LEVELOFFSET, offset);
+        // Checked once: the restart index is not looked up in the difficulty list.
+        if (CurrentSceneIndex >= eng::SceneManager::SceneCount()) {
+            SavedState::Set(LOOPNUM, eng::SaturatingAdd(SavedState::Get(LOOPNUM), 1));
+            CurrentSceneIndex = LoopStartIndex;
+        }
+        SavedState::Set(LEVELKEY, CurrentSceneIndex);
+        if (UIManager* ui = UIManager::Instance) ui->SaveStuff();
     }
-    SavedState::Set(LEVELKEY, CurrentSceneIndex);
-    if (UIManager* ui = UIManager::Instance) ui->SaveStuff();
     eng::SceneManager::LoadScene(CurrentSceneIndex);
     // The load happens after this frame, so CurrentLevel still names the
     // level just finished.

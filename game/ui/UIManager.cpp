@@ -89,7 +89,7 @@ void UIManager::CollectGem(const eng::Vec3& WorldPos, int Amount) {
 }
 
 void UIManager::GemArrived(int amount) {
-    GemCount += amount;
+    GemCount = eng::SaturatingAdd(GemCount, amount);
     Show(GemCount_txt, std::to_string(GemCount));
     engine().GetTrace().Emit("gem_arrive", "amount", amount, "gems", GemCount, "in_flight",
                              flights_.size());

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <string>
 #include <vector>
 
@@ -123,6 +125,35 @@ TEST(Loading, ASavedIndexOffTheListBootsTheStartLevelInstead) {
         EXPECT_EQ(eng::SceneManager::ActiveSceneIndex(), 2);
         EXPECT_EQ(s.Key("CurrentLevel", -9), 2);
     }
+}
+
+// Negative level keys (an edited or damaged file) are set back to 0 at boot
+// with a logged error, so the next advance saves no negative index.
+TEST(Loading, NegativeSavedLevelKeysStartAgainFromZero) {
+    LevelSequence s;
+    eng::Prefs::SetInt("CurrentLevel", 3);
+    eng::Prefs::SetInt("LvlOffset", -50);
+    eng::Prefs::SetInt("LoopNum", -1);
+    ASSERT_TRUE(s.scenes.LoadSceneNow(0).Ok());
+    for (int i = 0; i < 125; ++i) s.Frame();
+    EXPECT_EQ(eng::SceneManager::ActiveSceneIndex(), 3);
+    EXPECT_EQ(s.Key("LvlOffset", -9), 0);
+    EXPECT_EQ(s.Key("LoopNum", -9), 0);
+    EXPECT_EQ(UIManager::Instance->DisplayedLevel, 3);
+    int errors = 0;
+    for (const auto& e : s.engine.GetTrace().Events("log")) errors += e["level"] == "error";
+    EXPECT_EQ(errors, 2);
+    GameManager::Instance->LoadNextLevel();
+    EXPECT_GE(s.Key("CurrentLevel", -9), 0);
+}
+
+// The displayed number is level + loop count x loops: a loop count near the
+// int limit stops at the limit instead of wrapping to a negative number.
+TEST(GameManager, TheDisplayedNumberStopsAtTheLimit) {
+    LevelSequence s;
+    eng::Prefs::SetInt("LoopNum", std::numeric_limits<int>::max());
+    s.Play(3);
+    EXPECT_EQ(UIManager::Instance->DisplayedLevel, std::numeric_limits<int>::max());
 }
 
 TEST(GameManager, RetryReloadsTheSameSceneKeepsTheKeysAndSendsNoSecondStart) {

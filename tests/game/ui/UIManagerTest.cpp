@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/Trace.h"
 #include "game/ui/UIManager.h"
 #include "tests/support/RunnerHarness.h"
@@ -26,6 +28,19 @@ TEST(UIManager, APickupStreakPraisesOnTheNinthWithinASecondOfEachOther) {
         }
         EXPECT_EQ(h.Count("toast"), c.toasts) << c.pickups << " " << c.pauseAfter;
     }
+}
+
+// A wallet at the int limit stays there when more gems arrive, instead of
+// wrapping to a negative count.
+TEST(UIManager, TheWalletStopsAtTheLimit) {
+    testing::RunnerHarness h;
+    auto* ui = h.engine.CreateGameObject("Canvas")->AddComponent<UIManager>();
+    h.engine.Frame(0.02);
+    ui->GemCount = std::numeric_limits<int>::max() - 1;
+    ui->CollectGem({0, 0, 0}, 5);
+    for (int s = 0; s < 60; ++s) h.engine.Frame(0.02);
+    EXPECT_EQ(ui->GemsInFlight(), 0);
+    EXPECT_EQ(ui->GemCount, std::numeric_limits<int>::max());
 }
 
 }  // namespace
