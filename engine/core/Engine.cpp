@@ -34,6 +34,7 @@ Engine::Engine(EngineConfig config)
     persistentScene_ = CreateScene("KeepAcrossLoads", -1);
     activeScene_ = CreateScene("Untitled", -1);
     live_.reserve(256);
+    for (auto& pass : passes_) pass.reserve(64);
     pendingLive_.reserve(64);
     pendingStart_.reserve(64);
 }
@@ -353,6 +354,8 @@ void Engine::EndComponent(Component& c) {
 void Engine::SweepDeadComponents() {
     auto dead = [](Component* c) { return c->destroyed_; };
     live_.erase(std::remove_if(live_.begin(), live_.end(), dead), live_.end());
+    for (auto& pass : passes_)
+        pass.erase(std::remove_if(pass.begin(), pass.end(), dead), pass.end());
     pendingLive_.erase(std::remove_if(pendingLive_.begin(), pendingLive_.end(), dead),
                        pendingLive_.end());
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), dead),
@@ -496,15 +499,43 @@ void Engine::Quit() {
 
 // ---- the frame -------------------------------------------------------------------
 
+namespace {
+// Appends and restores the (order, creation) order. That pair is unique, so
+// a plain sort is stable enough and, unlike stable_sort, needs no buffer.
+template <class Pick>
+void MergeSorted(std::vector<Component*>& list, const std::vector<Component*>& added, Pick pick) {
+    const size_t before = list.size();
+    for (Component* c : added) {
+        if (pick(c)) list.push_back(c);
+    }
+    if (list.size() == before) return;
+    const bool sorted = before == 0 || !ByOrder(list[before], list[before - 1]);
+    if (!sorted ||
+        !std::is_sorted(list.begin() + static_cast<std::ptrdiff_t>(before), list.end(), ByOrder)) {
+        std::sort(list.begin(), list.end(), ByOrder);
+    }
+}
+}  // namespace
+
 void Engine::MergePendingLive() {
     if (pendingLive_.empty()) return;
-    const bool sorted = live_.empty() || !ByOrder(pendingLive_.front(), live_.back());
-    live_.insert(live_.end(), pendingLive_.begin(), pendingLive_.end());
+    MergeSorted(live_, pendingLive_, [](Component*) { return true; });
+    // Each pass walks only the components whose type takes it, so the many
+    // with no per-frame hook cost nothing per frame.
+    for (size_t p = 0; p < passes_.size(); ++p) {
+        const uint8_t want = static_cast<uint8_t>(1u << p);
+        MergeSorted(passes_[p], pendingLive_, [want](Component* c) { return c->Wants() & want; });
+    }
     pendingLive_.clear();
-    // (order, creation) is unique, so a plain sort is stable enough and,
-    // unlike stable_sort, needs no buffer.
-    if (!sorted || !std::is_sorted(live_.begin(), live_.end(), ByOrder)) {
-        std::sort(live_.begin(), live_.end(), ByOrder);
+}
+
+void Engine::RunPass(Component::Want want, void (Component::*hook)()) {
+    std::vector<Component*>& list = passes_[want == Component::kWantsFixedUpdate ? 0
+                                            : want == Component::kWantsUpdate    ? 1
+                                                                                 : 2];
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (TakesTurn(c, want)) (c->*hook)();
     }
 }
 
@@ -531,10 +562,7 @@ void Engine::FixedStep() {
     time_.inFixedStep = true;
     MergePendingLive();
     inPass_ = true;
-    for (size_t i = 0; i < live_.size(); ++i) {
-        Component* c = live_[i];
-        if (TakesTurn(c, Component::kWantsFixedUpdate)) c->FixedUpdate();
-    }
+    RunPass(Component::kWantsFixedUpdate, &Component::FixedUpdate);
     scheduler_.RunFixedUpdateRoutines();
     for (System* s : systems_) s->PhysicsStep(time_.fixedDeltaTime);
     inPass_ = false;
@@ -570,17 +598,11 @@ void Engine::Frame(double dt) {
     RunStarts();
     MergePendingLive();
     inPass_ = true;
-    for (size_t i = 0; i < live_.size(); ++i) {
-        Component* c = live_[i];
-        if (TakesTurn(c, Component::kWantsUpdate)) c->Update();
-    }
+    RunPass(Component::kWantsUpdate, &Component::Update);
     scheduler_.RunDueInvokes(time_.time);
     scheduler_.RunFrameRoutines(time_.time);
     MergePendingLive();
-    for (size_t i = 0; i < live_.size(); ++i) {
-        Component* c = live_[i];
-        if (TakesTurn(c, Component::kWantsLateUpdate)) c->LateUpdate();
-    }
+    RunPass(Component::kWantsLateUpdate, &Component::LateUpdate);
     for (System* s : systems_) s->Render();
     scheduler_.RunEndOfFrameRoutines();
     inPass_ = false;

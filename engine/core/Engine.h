@@ -22,6 +22,7 @@
 // the only process-wide pointer; everything a module keeps per engine is an
 // extension of it (Ext<T>). Tests make a fresh engine per case.
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -170,6 +171,7 @@ class Engine {
     void AwakeComponent(Component& component);
     void DisableComponent(Component& component);
     void MergePendingLive();
+    void RunPass(Component::Want want, void (Component::*hook)());
     void RunStarts();
     void FixedStep();
     void DestroyTrees(std::vector<GameObject*>& roots);
@@ -194,7 +196,10 @@ class Engine {
     std::vector<System*> systems_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> live_;         // awoken, sorted by (order, creation)
+    std::vector<Component*> live_;  // awoken, sorted by (order, creation)
+    // The awoken components that take FixedUpdate, Update, LateUpdate, in
+    // the same order.
+    std::array<std::vector<Component*>, 3> passes_;
     std::vector<Component*> pendingLive_;  // awoken during a pass
     std::vector<Component*> pendingStart_;
     std::vector<Component*> startScratch_;
