@@ -3,9 +3,11 @@
 #include <mutex>
 
 #include "engine/anim/AnimTypes.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/audio/SilentAudioBackend.h"
+#include "engine/audio/SoundRecipes.h"
 #include "engine/core/Trace.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsTypes.h"
@@ -47,7 +49,10 @@ GameHost::GameHost(GameHostOptions options) : dataDir_(std::move(options.dataDir
     config.logToStderr = options.logToStderr;
     engine_ = std::make_unique<eng::Engine>(config);
     // Before anything loads: clips are synthesized from these as they load.
+    // Made on a worker meanwhile, so the first level's clips are ready when
+    // it loads, two seconds into the boot scene.
     RegisterGameSounds(*engine_);
+    eng::SoundRecipes::Of(*engine_).Prewarm(eng::AudioClip::kDefaultFrequency);
 
     std::error_code ec;
     std::filesystem::create_directories(dataDir_, ec);

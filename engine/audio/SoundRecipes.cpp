@@ -2,7 +2,34 @@
 
 namespace eng {
 
+SoundRecipes::~SoundRecipes() {
+    if (prewarm_.joinable()) prewarm_.join();
+}
+
+void SoundRecipes::Prewarm(int sampleRate) {
+    if (prewarm_.joinable()) return;
+    // The worker gets its own copies of the recipes, so registering more
+    // meanwhile touches nothing it reads; recipes are pure functions of the
+    // rate and their own synth.
+    std::vector<std::pair<std::string, Recipe>> work(recipes_.begin(), recipes_.end());
+    prewarmed_.clear();
+    prewarm_ = std::thread([this, work = std::move(work), sampleRate] {
+        for (const auto& [name, recipe] : work) {
+            prewarmed_.emplace(std::make_pair(name, sampleRate),
+                               std::make_shared<const std::vector<float>>(recipe(sampleRate)));
+        }
+    });
+}
+
+void SoundRecipes::FinishPrewarm() {
+    if (!prewarm_.joinable()) return;
+    prewarm_.join();
+    for (auto& [key, samples] : prewarmed_) made_.try_emplace(key, std::move(samples));
+    prewarmed_.clear();
+}
+
 void SoundRecipes::Register(std::string name, Recipe recipe) {
+    FinishPrewarm();
     std::erase_if(made_, [&name](const auto& entry) { return entry.first.first == name; });
     recipes_.insert_or_assign(std::move(name), std::move(recipe));
 }
@@ -28,6 +55,7 @@ bool SoundRecipes::Synthesize(std::string_view name, int sampleRate,
 
 std::shared_ptr<const std::vector<float>> SoundRecipes::Shared(std::string_view name,
                                                                int sampleRate) {
+    FinishPrewarm();
     auto key = std::make_pair(std::string(name), sampleRate);
     if (auto it = made_.find(key); it != made_.end()) return it->second;
     auto samples = std::make_shared<std::vector<float>>();

@@ -13,13 +13,16 @@
 //   });
 //
 // Samples are made once per engine, name and rate and shared by every clip
-// that asks for them.
+// that asks for them. Prewarm makes every recipe's samples on a worker thread
+// ahead of need (the host starts it at boot, so the first level's clips cost
+// nothing to load); anything that needs the results waits for it.
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -29,6 +32,11 @@ namespace eng {
 
 class SoundRecipes final : public Extension {
   public:
+    SoundRecipes() = default;
+    ~SoundRecipes() override;
+    SoundRecipes(const SoundRecipes&) = delete;
+    SoundRecipes& operator=(const SoundRecipes&) = delete;
+
     // Mono samples in [-1, 1] at `sampleRate`.
     using Recipe = std::function<std::vector<float>(int sampleRate)>;
 
@@ -45,10 +53,20 @@ class SoundRecipes final : public Extension {
     // The samples made once and kept; null for an unknown name.
     std::shared_ptr<const std::vector<float>> Shared(std::string_view name, int sampleRate);
 
+    // Starts making every registered recipe's samples at `sampleRate` on a
+    // worker thread; a second call while one runs does nothing.
+    void Prewarm(int sampleRate);
+
   private:
+    using Made = std::map<std::pair<std::string, int>, std::shared_ptr<const std::vector<float>>,
+                          std::less<>>;
+    // Joins a running prewarm and keeps what it made.
+    void FinishPrewarm();
+
+    std::thread prewarm_;
+    Made prewarmed_;  // written by the worker only, read after the join
     std::map<std::string, Recipe, std::less<>> recipes_;
-    std::map<std::pair<std::string, int>, std::shared_ptr<const std::vector<float>>, std::less<>>
-        made_;
+    Made made_;
 };
 
 }  // namespace eng

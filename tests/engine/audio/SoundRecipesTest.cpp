@@ -59,5 +59,33 @@ TEST(SoundRecipes, AnEngineKnowsOnlyTheRecipesRegisteredWithIt) {
     EXPECT_FALSE(clip->Samples().empty());
 }
 
+// Made ahead on a worker, the samples are the ones a clip would have made on
+// demand, and the worker ran each recipe once; a recipe registered again
+// afterwards still replaces what it made.
+TEST(SoundRecipes, PrewarmedSamplesMatchOnDemandOnes) {
+    std::vector<float> expected;
+    {
+        AudioRig rig;
+        SoundRecipes::Of(rig.engine).Register("hiss", Hiss(0.25f));
+        expected = AudioClip::FromGenerator("hiss")->Samples();
+    }
+    AudioRig rig;
+    auto& recipes = SoundRecipes::Of(rig.engine);
+    int runs = 0;
+    recipes.Register("hiss", [&runs](int rate) {
+        ++runs;
+        return Hiss(0.25f)(rate);
+    });
+    recipes.Prewarm(AudioClip::kDefaultFrequency);
+    auto clip = AudioClip::FromGenerator("hiss");
+    EXPECT_EQ(clip->Samples(), expected);
+    EXPECT_EQ(AudioClip::FromGenerator("hiss")->Samples().data(), clip->Samples().data());
+    EXPECT_EQ(runs, 1);
+
+    recipes.Prewarm(AudioClip::kDefaultFrequency);
+    recipes.Register("hiss", Hiss(0.5f));
+    EXPECT_NEAR(AudioClip::FromGenerator("hiss")->Length(), 0.5f, 1.0f / 44100);
+}
+
 }  // namespace
 }  // namespace eng::test
