@@ -491,10 +491,6 @@ void PlayerController::CutWithSaws() {
 
 void PlayerController::HitSaw(const SawContact& saw) {
     if (!PlayerStick) return;
-    if (recentring_) {
-        StopCoroutine(recentring_);
-        recentring_ = {};
-    }
     const eng::Vec3 position = transform().Position();
     // Where the runner was one physics step earlier, when the saw met the stick.
     const eng::Vec3 base = position - forwardDirection_ * (ForwardSpd * speedMultiplier_ *
@@ -503,7 +499,13 @@ void PlayerController::HitSaw(const SawContact& saw) {
     const float offset = saw.HitPosition.x - position.x;
     const bool rightSide = offset > 0;
     const float cut = sides_.Cut(rightSide, std::abs(offset), saw.SawLength);
+    // A touch that takes nothing leaves a re-centring under way to finish:
+    // only a cut schedules the next one.
     if (cut <= 0) return;
+    if (recentring_) {
+        StopCoroutine(recentring_);
+        recentring_ = {};
+    }
     const float remaining = rightSide ? sides_.Right() : sides_.Left();
     const eng::Vec3 side = rightSide ? eng::kVec3Right : -eng::kVec3Right;
     const eng::Vec3 pieceCentre = eng::Vec3(base.x, y, base.z) + side * (cut / 2 + remaining);
