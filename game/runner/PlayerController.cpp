@@ -445,6 +445,8 @@ void PlayerController::LetGo(bool UpdateCam) {
     }
     if (UpdateCam) NotifyStickChange(0);
     PlayerStick = nullptr;
+    // A dropped stick keeps the look it had; rainbow mode no longer reaches it.
+    StickMesh = nullptr;
     onRails_ = false;
     engine().GetTrace().Emit("stick_drop");
 }
@@ -611,6 +613,10 @@ void PlayerController::TakePickup(eng::Collider& pickupCollider) {
         // A trigger would fall through the rails; held, the bar is solid.
         pickupCollider.isTrigger = false;
         PlayerStick = &pickup;
+        // The looks follow the stick in hand: rainbow mode colours this one
+        // from now on, and already does if it is on.
+        StickMesh = pickup.GetComponent<eng::MeshRenderer>();
+        rainbow_.Dress(RainbowParts());
         if (MaterialAnim* glow = StickAnim) {
             glow->transform().SetParent(&pickup.transform(), false);
             glow->transform().SetLocalPosition(eng::kVec3Zero);
