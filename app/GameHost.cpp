@@ -15,6 +15,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/scene/SceneContext.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/ui/UiSystem.h"
@@ -48,6 +49,8 @@ GameHost::GameHost(GameHostOptions options) : dataDir_(std::move(options.dataDir
     config.seed = options.seed;
     config.logToStderr = options.logToStderr;
     engine_ = std::make_unique<eng::Engine>(config);
+    eng::SceneContext& context = eng::SceneContext::Of(*engine_);
+    if (!options.assetsRoot.empty()) context.SetAssetsRoot(options.assetsRoot.string());
     // Before anything loads: clips are synthesized from these as they load.
     // Made on a worker meanwhile, so the first level's clips are ready when
     // it loads, two seconds into the boot scene.
@@ -65,7 +68,12 @@ GameHost::GameHost(GameHostOptions options) : dataDir_(std::move(options.dataDir
     vibrator_ = std::make_unique<LocalVibrator>();
     Platform::SetVibrator(vibrator_.get());
 
-    physics_ = std::make_unique<eng::PhysicsWorld>(*engine_);
+    // Refused settings leave the world out and Boot says why: a game with
+    // every layer touching every other is not worth starting.
+    eng::PhysicsSettings physics;
+    if (physics.LoadProject(context.AssetsRoot(), &physicsError_)) {
+        physics_ = std::make_unique<eng::PhysicsWorld>(*engine_, physics);
+    }
     input_ = std::make_unique<eng::InputSystem>(*engine_);
     ui_ = std::make_unique<eng::UiSystem>(*engine_, *input_);
     if (!options.audio) {
@@ -95,6 +103,10 @@ GameHost::~GameHost() {
 }
 
 bool GameHost::Boot(const std::string& sceneFile, std::string& error) {
+    if (!physics_) {
+        error = physicsError_;
+        return false;
+    }
     eng::LoadResult list = scenes_->LoadSceneList(sceneList_);
     if (!list.Ok()) {
         error = list.error;

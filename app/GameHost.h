@@ -32,6 +32,9 @@ class LocalVibrator;
 struct GameHostOptions {
     std::filesystem::path dataDir;    // the saved-state folder; created if missing
     std::filesystem::path sceneList;  // empty: assets/scenes/list.json
+    // Where the game's data lives (scenes, prefabs, config); empty: the
+    // repository's assets folder.
+    std::filesystem::path assetsRoot;
     uint64_t seed = 1;
     bool logToStderr = true;
     // Null: the silent backend that only records plays and stops in the trace.
@@ -53,7 +56,8 @@ class GameHost {
     static void RegisterAllTypes();
 
     // Loads the scene list's boot scene, or `sceneFile` instead; false with a
-    // message naming file, object and field when the data is refused.
+    // message naming file, object and field when the data is refused, or the
+    // file and the fault when the physics settings cannot be read.
     bool Boot(const std::string& sceneFile, std::string& error);
 
     void Frame(double dt) { engine_->Frame(dt); }
@@ -78,6 +82,8 @@ class GameHost {
     std::unique_ptr<eng::AudioSystem> audio_;
     std::unique_ptr<eng::SceneManager> scenes_;
     std::string sceneList_;
+    // Why there is no physics world: the settings were refused.
+    std::string physicsError_;
 };
 
 }  // namespace longbar

@@ -6,10 +6,11 @@
 namespace eng {
 
 namespace {
-// The names of the current engine's world; the project's without one.
+// The names of the current engine's world; with none, only "Default".
 const PhysicsSettings& Layers() {
+    static const PhysicsSettings unnamed;
     const PhysicsWorld* w = PhysicsWorld::Current();
-    return w ? w->Settings() : PhysicsSettings::Global();
+    return w ? w->Settings() : unnamed;
 }
 }  // namespace
 

@@ -1,7 +1,7 @@
 #pragma once
-// Layer names from the settings of the current engine's physics world, or
-// from the project's (assets/config/physics.json) when there is none. A name
-// lives as long as the settings it came from.
+// Layer names from the settings of the current engine's physics world; with
+// no world only layer 0 has a name ("Default"). A name lives as long as the
+// settings it came from.
 
 #include <initializer_list>
 #include <string_view>

@@ -25,7 +25,7 @@ bool Physics::SphereCast(const Vec3& origin, float radius, const Vec3& direction
 
 Vec3 Physics::Gravity() {
     PhysicsWorld* w = PhysicsWorld::Current();
-    return w ? w->Gravity() : PhysicsSettings::Global().gravity;
+    return w ? w->Gravity() : PhysicsSettings().gravity;
 }
 
 void Physics::SetGravity(const Vec3& gravity) {

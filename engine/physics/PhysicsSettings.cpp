@@ -1,28 +1,15 @@
 #include "engine/physics/PhysicsSettings.h"
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
-
-#include "engine/core/Log.h"
 
 namespace eng {
 
 PhysicsSettings::PhysicsSettings() {
     matrix_.fill(0xFFFFFFFFu);
     names_[0] = "Default";
-}
-
-const PhysicsSettings& PhysicsSettings::Global() {
-    static const PhysicsSettings settings = [] {
-        PhysicsSettings s;
-        std::string error;
-        if (!s.LoadFile(kDefaultPath, &error)) {
-            Log::Warning("physics settings: " + error + "; using defaults");
-        }
-        return s;
-    }();
-    return settings;
 }
 
 bool PhysicsSettings::LoadFile(const std::string& path, std::string* error) {
@@ -39,6 +26,13 @@ bool PhysicsSettings::LoadFile(const std::string& path, std::string* error) {
         return false;
     }
     return true;
+}
+
+bool PhysicsSettings::LoadProject(const std::string& assetsRoot, std::string* error) {
+    const std::string path = (std::filesystem::path(assetsRoot) / kProjectFile).string();
+    if (LoadFile(path, error)) return true;
+    if (error) *error = "physics settings: " + *error;
+    return false;
 }
 
 bool PhysicsSettings::LoadJson(std::string_view text, std::string* error) {

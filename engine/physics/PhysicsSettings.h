@@ -3,7 +3,10 @@
 //   {"gravity": [0, -9.81, 0],
 //    "layers": {"0": "Default", "8": "Ground", ...},
 //    "ignore": [["Player", "Stick"], ...]}     // pairs of layers that never touch
-// Every pair of layers collides unless listed under "ignore".
+// Every pair of layers collides unless listed under "ignore". The project's
+// own file lives under the assets root, like every other asset; a world is
+// always given its settings, so a missing or broken file is the caller's
+// refusal, never a silent run with every layer touching every other.
 
 #include <array>
 #include <cstdint>
@@ -16,19 +19,18 @@ namespace eng {
 
 class PhysicsSettings {
   public:
-    static constexpr const char* kDefaultPath = "assets/config/physics.json";
+    // The project's file, relative to the assets root.
+    static constexpr const char* kProjectFile = "config/physics.json";
 
+    // Every layer unnamed but "Default", all of them colliding; gravity down.
     PhysicsSettings();
-
-    // The project's settings, which worlds use unless given others:
-    // kDefaultPath, read once on first use relative to the working directory;
-    // defaults if it is missing. Never changed afterwards: a world keeps its
-    // own copy, so what one engine changes (gravity) no other engine sees.
-    static const PhysicsSettings& Global();
 
     // Replaces these settings with the file's; false (with `error` set and
     // the settings untouched) if it cannot be read or is malformed.
     bool LoadFile(const std::string& path, std::string* error = nullptr);
+    // The project's settings: kProjectFile under `assetsRoot`. The error
+    // names the file and what is wrong with it.
+    bool LoadProject(const std::string& assetsRoot, std::string* error = nullptr);
     bool LoadJson(std::string_view text, std::string* error = nullptr);
 
     int NameToLayer(std::string_view name) const;

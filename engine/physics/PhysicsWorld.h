@@ -51,8 +51,8 @@ class Rigidbody;
 
 class PhysicsWorld final : public System {
   public:
-    explicit PhysicsWorld(Engine& engine,
-                          const PhysicsSettings& settings = PhysicsSettings::Global());
+    // The game's settings come from its assets root (PhysicsSettings::LoadProject).
+    PhysicsWorld(Engine& engine, const PhysicsSettings& settings);
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;

@@ -2,9 +2,10 @@
 // The finish landing: what a ground ray that hits a tile tagged "Finish" makes
 // of the tile. The tile's FinishPart blinks and gives the win's multiplier
 // (1 for a tile without one: an authoring slip still ends the run as a plain
-// win). The runner stops, dances, shows the win panel and lets go of the
-// stick without telling the stick-length listeners, so the camera keeps its
-// framing while the runner dances; then it goes on as for any landing.
+// win, with an error naming the object). The runner stops, dances, shows the
+// win panel and lets go of the stick without telling the stick-length
+// listeners, so the camera keeps its framing while the runner dances; then it
+// goes on as for any landing.
 
 namespace eng {
 class Collider;

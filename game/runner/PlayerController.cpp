@@ -445,6 +445,8 @@ void PlayerController::LetGo(bool UpdateCam) {
     }
     if (UpdateCam) NotifyStickChange(0);
     PlayerStick = nullptr;
+    // A dropped stick keeps the look it had; rainbow mode no longer reaches it.
+    StickMesh = nullptr;
     onRails_ = false;
     engine().GetTrace().Emit("stick_drop");
 }
@@ -491,10 +493,6 @@ void PlayerController::CutWithSaws() {
 
 void PlayerController::HitSaw(const SawContact& saw) {
     if (!PlayerStick) return;
-    if (recentring_) {
-        StopCoroutine(recentring_);
-        recentring_ = {};
-    }
     const eng::Vec3 position = transform().Position();
     // Where the runner was one physics step earlier, when the saw met the stick.
     const eng::Vec3 base = position - forwardDirection_ * (ForwardSpd * speedMultiplier_ *
@@ -503,7 +501,13 @@ void PlayerController::HitSaw(const SawContact& saw) {
     const float offset = saw.HitPosition.x - position.x;
     const bool rightSide = offset > 0;
     const float cut = sides_.Cut(rightSide, std::abs(offset), saw.SawLength);
+    // A touch that takes nothing leaves a re-centring under way to finish:
+    // only a cut schedules the next one.
     if (cut <= 0) return;
+    if (recentring_) {
+        StopCoroutine(recentring_);
+        recentring_ = {};
+    }
     const float remaining = rightSide ? sides_.Right() : sides_.Left();
     const eng::Vec3 side = rightSide ? eng::kVec3Right : -eng::kVec3Right;
     const eng::Vec3 pieceCentre = eng::Vec3(base.x, y, base.z) + side * (cut / 2 + remaining);
@@ -609,6 +613,10 @@ void PlayerController::TakePickup(eng::Collider& pickupCollider) {
         // A trigger would fall through the rails; held, the bar is solid.
         pickupCollider.isTrigger = false;
         PlayerStick = &pickup;
+        // The looks follow the stick in hand: rainbow mode colours this one
+        // from now on, and already does if it is on.
+        StickMesh = pickup.GetComponent<eng::MeshRenderer>();
+        rainbow_.Dress(RainbowParts());
         if (MaterialAnim* glow = StickAnim) {
             glow->transform().SetParent(&pickup.transform(), false);
             glow->transform().SetLocalPosition(eng::kVec3Zero);

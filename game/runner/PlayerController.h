@@ -96,6 +96,8 @@ class PlayerController : public eng::Behaviour {
     std::vector<eng::Ref<ParticlePool>> PointParticles;
     eng::Ref<RagdollManager> Ragdoll;
     eng::Ref<eng::SkinnedMeshRenderer> PlayerMesh;
+    // The held stick's renderer, which rainbow mode dresses: the authored
+    // stick's, then an adopted pickup's; empty once dropped.
     eng::Ref<eng::MeshRenderer> StickMesh;
     eng::Ref<MaterialAnim> StickAnim;
     int BlockLayer = 0;

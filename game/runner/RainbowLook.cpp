@@ -25,6 +25,10 @@ void RainbowLook::TurnOff(const Parts& parts, eng::Trace& trace) {
     trace.Emit("rainbow", "on", false);
 }
 
+void RainbowLook::Dress(const Parts& parts) const {
+    if (on_ && parts.stickMesh && parts.rainbow) parts.stickMesh->SetSharedMaterial(parts.rainbow);
+}
+
 void RainbowLook::Scroll(float frameTime, eng::Material* rainbow) {
     offset_ += eng::Vec2(0, 1) * frameTime;
     if (rainbow) rainbow->SetMainTextureOffset(offset_);

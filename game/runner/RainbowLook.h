@@ -1,5 +1,5 @@
 #pragma once
-// Rainbow mode's look: the stick drawn with the rainbow material and its
+// Rainbow mode's look: the stick in hand drawn with the rainbow material and its
 // texture scrolling one height per second, the rainbow trail, and the
 // camera's rainbow framing; and whether the mode is on. The runner schedules
 // the end: each activation calls "GoNormalMode" 10 s later and none is
@@ -34,6 +34,9 @@ class RainbowLook {
 
     void TurnOn(const Parts& parts, eng::Trace& trace);
     void TurnOff(const Parts& parts, eng::Trace& trace);
+    // A stick newly taken in hand: drawn with the rainbow material while the
+    // mode is on, left as it is otherwise.
+    void Dress(const Parts& parts) const;
     // Per frame while on. The offset grows without bound; the rainbow
     // texture tiles vertically.
     void Scroll(float frameTime, eng::Material* rainbow);

@@ -1,6 +1,7 @@
 #pragma once
 // The drag steering: the X the runner heads for across the course. A held
 // pointer moves it by the drag in screen widths times the sensitivity,
+// counted from where the press was (a flick moves in its press frame too),
 // within the limits of the moment (the ground band, the inner edges of a rail
 // pair, none in the air); the runner's own placements (a teleport, a wall
 // ahead of the stick's end, the end of a path) set it outright. The last
@@ -35,6 +36,10 @@ class Steering {
     void Unbound();
 
   private:
+    // The release frame's movement tells the wall check its way; the runner
+    // keeps heading where the last held frame left it.
+    void EndDrag(const eng::Vec3& releasedAt, float sensivity);
+
     float desiredX_ = 0;
     float min_ = -4;
     float max_ = 4;

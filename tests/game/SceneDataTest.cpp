@@ -23,6 +23,7 @@
 #include "platform/Platform.h"
 #include "platform/ScriptedProgressionAnalytics.h"
 #include "services/audio/ServicesAudioTypes.h"
+#include "tests/support/ProjectPhysics.h"
 #include "tests/support/TestEngine.h"
 
 namespace longbar {
@@ -87,7 +88,7 @@ TEST(SceneData, FirstLevelIsLostByFallingAndTheAdvanceIsSaved) {
     ScriptedProgressionAnalytics analytics;
     Platform::SetProgressionAnalytics(&analytics);
     {
-        eng::PhysicsWorld physics(engine);
+        eng::PhysicsWorld physics(engine, eng::test::ProjectPhysics());
         eng::InputSystem input(engine);
         eng::UiSystem ui(engine, input);
         eng::SceneManager scenes(engine);

@@ -29,6 +29,7 @@
 #include "platform/ScriptedProgressionAnalytics.h"
 #include "platform/ScriptedVibrator.h"
 #include "services/pool/Pool.h"
+#include "tests/support/ProjectPhysics.h"
 #include "tests/support/TestEngine.h"
 
 namespace longbar::testing {
@@ -157,7 +158,7 @@ class RunnerHarness {
     eng::Engine engine{eng::test::QuietConfig(1)};
     eng::TypeRegistry registry;
     eng::PrefsStore prefs;
-    eng::PhysicsWorld physics{engine};
+    eng::PhysicsWorld physics{engine, eng::test::ProjectPhysics()};
     ScriptedInput input;
     eng::InputSystem inputSystem{engine, &input};
     ScriptedVibrator vibrator;

@@ -15,7 +15,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/GameHost.h"
 #include "app/sim/SimOptions.h"
+#include "engine/physics/PhysicsSettings.h"
+#include "engine/scene/SceneContext.h"
 #include "engine/scene/SceneLoader.h"
 #include "tests/support/TempFolder.h"
 
@@ -27,15 +30,18 @@ struct RunResult {
     std::vector<nlohmann::json> trace;
 };
 
-// `shell` comes before the command, for a limit set in the shell that runs it.
-RunResult RunSim(const std::string& args, const std::string& shell = "") {
+// `from`: the working folder of the run; empty: the test's own. `shell`
+// comes before the command, for a limit set in the shell that runs it.
+RunResult RunSim(const std::string& args, const std::filesystem::path& from = {},
+                 const std::string& shell = "") {
     const auto dir =
         std::filesystem::temp_directory_path() / ("longbar-simtest-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const auto tracePath = dir / "trace.jsonl";
     const auto errPath = dir / "stderr.txt";
     std::filesystem::remove(tracePath);
-    const std::string cmd = shell + std::string(LB_SIM_BINARY) + " --quiet --trace " +
+    const std::string cd = from.empty() ? "" : "cd '" + from.string() + "' && ";
+    const std::string cmd = cd + shell + std::string(LB_SIM_BINARY) + " --quiet --trace " +
                             tracePath.string() + " " + args + " 2>" + errPath.string() +
                             " >/dev/null";
     RunResult r;
@@ -165,7 +171,7 @@ TEST(Sim, AStackOverflowStillPrintsTheCrashLine) {
                                             Repeat(R"({"name": "L", "children": [)", levels) +
                                             Repeat("]}", levels) + "]}";
     const RunResult r =
-        RunSim("--frames 1 --scene " + (dir / "Deep.json").string(), "ulimit -s 48 && ");
+        RunSim("--frames 1 --scene " + (dir / "Deep.json").string(), {}, "ulimit -s 48 && ");
     EXPECT_EQ(r.exitCode, 70);
     EXPECT_EQ(r.stderrText, "longbar-sim: crashed (SIGSEGV)\n");
 }
@@ -179,6 +185,52 @@ TEST(Sim, PhysicsProbeTracesItsContacts) {
     }
     EXPECT_EQ(lines,
               (std::vector<std::string>{"trigger enter Gate", "trigger exit Gate", "enter Floor"}));
+}
+
+// The game's layers come from its assets root wherever it is started, and a
+// broken physics file there is refused before anything runs.
+TEST(Sim, PhysicsSettingsComeFromTheAssetsRootNotTheWorkingFolder) {
+    eng::test::TempFolder folder;
+    // A crate on the runner's layer over a shelf on the stick's: the game's
+    // matrix lets it fall through onto the floor.
+    const auto scene = folder / "Shelf.json";
+    std::ofstream(scene) << R"({"name": "Shelf", "objects": [
+        {"name": "Floor", "layer": 8, "position": [0, -0.5, 0],
+         "components": [{"type": "BoxCollider", "size": [10, 1, 10]}]},
+        {"name": "Shelf", "layer": 12, "position": [0, 2.5, 0],
+         "components": [{"type": "BoxCollider", "size": [4, 0.5, 4]}]},
+        {"name": "Crate", "layer": 11, "position": [0, 5, 0],
+         "components": [{"type": "Rigidbody"}, {"type": "BoxCollider"},
+                        {"type": "ContactLogger", "logStay": false}]}]})";
+    const std::string args = "--frames 120 --scene " + scene.string();
+    const RunResult here = RunSim(args);
+    const RunResult elsewhere = RunSim(args, folder.Path());
+    ASSERT_EQ(here.exitCode, 0) << here.stderrText;
+    ASSERT_EQ(elsewhere.exitCode, 0) << elsewhere.stderrText;
+    std::vector<std::string> lines;
+    for (const auto& e : here.trace) {
+        if (e["ev"] == "log") lines.push_back(e["text"]);
+    }
+    EXPECT_EQ(lines, std::vector<std::string>{"enter Floor"});
+    EXPECT_EQ(elsewhere.trace, here.trace);
+
+    // A copy of the assets whose physics file is broken, with a good one in
+    // the working folder: the host refuses to boot, in one line naming it.
+    const auto assets = folder / "assets";
+    std::filesystem::copy(eng::SceneContext::DefaultAssetsRoot(), assets,
+                          std::filesystem::copy_options::recursive);
+    const auto physics = assets / eng::PhysicsSettings::kProjectFile;
+    std::ofstream(physics, std::ios::trunc) << R"({"gravity": [0, -9.81]})";
+    longbar::GameHostOptions options;
+    options.dataDir = folder / "data";
+    options.assetsRoot = assets;
+    options.logToStderr = false;
+    longbar::GameHost host(std::move(options));
+    std::string error;
+    EXPECT_FALSE(host.Boot("", error));
+    EXPECT_NE(error.find(physics.string()), std::string::npos) << error;
+    EXPECT_NE(error.find("gravity"), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
 }
 
 TEST(Sim, BadCommandLinesAndInputScriptsFail) {

@@ -1,22 +1,33 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include "PhysicsScene.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/scene/SceneContext.h"
 #include "engine/scene/TypeRegistry.h"
+#include "tests/support/TempFolder.h"
 
 namespace eng::test {
 namespace {
 
 TEST(PhysicsSettings, ProjectFileNamesLayersAndMasks) {
+    // No world, no project: nothing is read from the working folder.
+    EXPECT_EQ(LayerMask::NameToLayer("Ground"), -1);
+    EXPECT_EQ(LayerMask::NameToLayer("Default"), 0);
+
     PhysicsSettings settings;
     std::string error;
-    ASSERT_TRUE(
-        settings.LoadFile(std::string(LB_SOURCE_DIR) + "/assets/config/physics.json", &error))
-        << error;
+    ASSERT_TRUE(settings.LoadProject(SceneContext::DefaultAssetsRoot(), &error)) << error;
     EXPECT_EQ(settings.NameToLayer("Default"), 0);
     EXPECT_EQ(settings.gravity, Vec3(0, -9.81f, 0));
-    // The global settings read the same file from the working directory.
+    EXPECT_FALSE(
+        settings.LayersCollide(settings.NameToLayer("Player"), settings.NameToLayer("Stick")));
+    // The static names are those of the current engine's world.
+    PhysicsScene s(settings);
     const int ground = LayerMask::NameToLayer("Ground");
     const int rail = LayerMask::NameToLayer("Rail");
     ASSERT_GE(ground, 0);
@@ -26,6 +37,32 @@ TEST(PhysicsSettings, ProjectFileNamesLayersAndMasks) {
     EXPECT_EQ(LayerMask::NameToLayer("NoSuchLayer"), -1);
     EXPECT_EQ(LayerMask::LayerToName(ground), "Ground");
     EXPECT_EQ(LayerMask::LayerToName(40), "");
+}
+
+// A project folder whose file is missing or broken: refused, with the file
+// and the fault named, and the settings as they were.
+TEST(PhysicsSettings, AProjectWithoutAGoodFileIsRefusedNamingIt) {
+    struct Case {
+        const char* text;  // null: no file
+        const char* says;
+    };
+    for (const Case c : {Case{nullptr, "cannot read"}, Case{"", "not a JSON object"},
+                         Case{R"({"ignore": [["Player", "Stick"]]})", "unknown layer"}}) {
+        SCOPED_TRACE(c.says);
+        TempFolder project;
+        const std::filesystem::path file = project.Path() / PhysicsSettings::kProjectFile;
+        if (c.text) {
+            std::filesystem::create_directories(file.parent_path());
+            std::ofstream(file) << c.text;
+        }
+        PhysicsSettings s;
+        s.SetLayerName(3, "Kept");
+        std::string error;
+        EXPECT_FALSE(s.LoadProject(project.Path().string(), &error));
+        EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        EXPECT_EQ(s.NameToLayer("Kept"), 3);
+    }
 }
 
 TEST(PhysicsSettings, MalformedFilesAreRefusedAndChangeNothing) {

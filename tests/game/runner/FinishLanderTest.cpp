@@ -67,12 +67,15 @@ TEST(FinishLander, TileFiveWinsWithMultiplierFiveBlinksDancesAndStays) {
     EXPECT_EQ(h.States(), (std::vector<std::string>{"Waiting", "Running", "Airborne", "Finished"}));
 }
 
-TEST(FinishLander, AFinishColliderWithoutATileStillEndsTheRunAsAPlainWin) {
+TEST(FinishLander, AFinishColliderWithoutATileEndsTheRunAsAPlainWinAndSaysSo) {
     FinishHarness h;
     h.Ground(-5, 10);
     h.Finish(10);
+    eng::GameObject* course = h.engine.CreateGameObject("Course");
     eng::GameObject* odd = h.Ground(10, 14, -1);
+    odd->name = "Ledge";
     odd->tag = "Finish";
+    odd->transform().SetParent(&course->transform(), true);
     PlayerController& runner = h.Runner({0, 0, 12});
     runner.ForwardSpd = 0;
     h.Frame();
@@ -82,6 +85,14 @@ TEST(FinishLander, AFinishColliderWithoutATileStillEndsTheRunAsAPlainWin) {
     ASSERT_EQ(wins.size(), 1u);
     EXPECT_EQ(wins[0]["multiplier"], 1);
     EXPECT_EQ(FinishLander::TileOf(*odd->GetComponent<eng::Collider>()), nullptr);
+    // Not silently: the slip is named so the level gets mended.
+    std::vector<std::string> errors;
+    for (const auto& e : h.Events("log")) {
+        if (e["level"] == "error") errors.push_back(e["text"]);
+    }
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("\"Course/Ledge\""), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("FinishPart"), std::string::npos) << errors[0];
 }
 
 }  // namespace

@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/runner/MaterialAnim.h"
 #include "services/audio/HyperAudioEvent.h"
 #include "tests/game/runner/StickFixture.h"
 
@@ -58,6 +62,48 @@ TEST(PlayerController, AStickFreeRunnerTakesThePickupAsItsStick) {
     EXPECT_FLOAT_EQ(runner.StickLength(), 3.0f);
     EXPECT_NEAR(glm::distance(stick.transform().LocalPosition(), holdAt), 0, 1e-5);
     EXPECT_EQ(f.ui->StickCount, 1);
+}
+
+// The looks follow the stick in hand: rainbow mode, on before the drop or
+// turned on after the pickup, colours the adopted stick; the dropped one
+// keeps the look it fell with; the glow overlay moves to the new stick.
+TEST(PlayerController, AnAdoptedPickupIsTheStickTheLooksDress) {
+    for (const bool rainbowFirst : {false, true}) {
+        SCOPED_TRACE(rainbowFirst ? "rainbow before the drop" : "rainbow after the pickup");
+        StickFixture f;
+        f.h.Ground(-5, 50);
+        PlayerController& runner = f.Started({0, 0, 0}, 5);
+        const auto normal = std::make_shared<eng::Material>();
+        const auto rainbow = std::make_shared<eng::Material>();
+        runner.NormalMat.SetAsset(normal);
+        runner.RainbowMat.SetAsset(rainbow);
+        eng::MeshRenderer* held = runner.PlayerStick->AddComponent<eng::MeshRenderer>();
+        held->SetSharedMaterial(normal);
+        runner.StickMesh = held;
+        eng::GameObject* glow =
+            f.h.engine.CreateGameObject("Glow", &runner.PlayerStick->transform());
+        runner.StickAnim = glow->AddComponent<MaterialAnim>();
+
+        if (rainbowFirst) runner.GoRainbowMode();
+        runner.DropStick(true);
+        const eng::Material* fellWith = held->SharedMaterial();
+        Stick* pickup = f.AddPickup(1.5f, {0, kStickY, 2});
+        auto* adopted = pickup->gameObject().AddComponent<eng::MeshRenderer>();
+        const auto pickupLook = std::make_shared<eng::Material>();
+        adopted->SetSharedMaterial(pickupLook);
+        ASSERT_TRUE(f.h.RunUntil([&] { return static_cast<bool>(runner.PlayerStick); }, 60));
+        EXPECT_EQ(runner.StickMesh.Get(), adopted);
+        EXPECT_EQ(adopted->SharedMaterial(), rainbowFirst ? rainbow.get() : pickupLook.get());
+        EXPECT_EQ(glow->transform().Parent(), &pickup->transform());
+        EXPECT_TRUE(glow->ActiveSelf());
+
+        if (!rainbowFirst) runner.GoRainbowMode();
+        EXPECT_EQ(adopted->SharedMaterial(), rainbow.get());
+        EXPECT_EQ(held->SharedMaterial(), fellWith);
+        runner.GoNormalMode();
+        EXPECT_EQ(adopted->SharedMaterial(), normal.get());
+        EXPECT_EQ(held->SharedMaterial(), fellWith);
+    }
 }
 
 TEST(PlayerController, ASawMetHeadOnKillsUnlessInRainbowModeAndAnAngledOneOnlyBuzzes) {

@@ -201,6 +201,25 @@ TEST(PlayerController, ASecondCutRestartsTheRecentringDelayAndTheEndIsCentredWit
     EXPECT_NEAR(stick.LocalPosition().x, 0, 1e-5);
 }
 
+// A saw that touches the stick beyond an end, on either side, takes nothing
+// and leaves the re-centring under way to finish.
+TEST(PlayerController, ASawTouchThatCutsNothingLetsTheRecentringFinish) {
+    for (const float idleX : {3.0f, -3.0f}) {
+        SCOPED_TRACE(idleX);
+        OnGround f;
+        f.SawMeets(1.5f, 1.0f);  // right -> 1
+        f.Step();
+        ASSERT_TRUE(f.h.RunUntil([&] { return !f.Events("recentre").empty(); }, 60));
+        f.Step(3);
+        f.SawMeets(idleX, 0.2f);
+        f.Step(40);
+        EXPECT_EQ(f.Events("cut").size(), 1u);
+        EXPECT_NEAR(f.runner.RightLength(), 1.5f, 1e-5);
+        EXPECT_NEAR(f.runner.LeftLength(), 1.5f, 1e-5);
+        EXPECT_NEAR(f.runner.PlayerStick->transform().LocalPosition().x, 0, 1e-5);
+    }
+}
+
 TEST(PlayerController, ALowObstacleOnTheGrowingSideKeepsTheStickOffCentreUntilPassed) {
     OnGround f(5);
     // Below the block check's ray, within reach of the re-centring's.
