@@ -142,7 +142,7 @@ TEST(SimOptions, ParsesEveryOption) {
     EXPECT_DOUBLE_EQ(o.fps, 30);
     EXPECT_EQ(o.seed, 7u);
     EXPECT_EQ(o.traceFile, "-");
-    EXPECT_TRUE(o.autopilot);
+    EXPECT_EQ(o.bot, longbar::sim::Bot::Autopilot);
 }
 
 }  // namespace
