@@ -63,21 +63,28 @@ void HumanBot::Deliver(eng::InputSystem& system, const Pending& pending) {
     switch (pending.gesture) {
         case Gesture::Down:
             strokeGain_ = 1 + traits_.dragGainError * static_cast<float>(Between(-1, 1));
-            plannedAt_ = pending.position;
-            handAt_ = pending.position + eng::Vec2(jitter * static_cast<float>(Wobble()),
-                                                   jitter * static_cast<float>(Wobble()));
-            system.FeedPointerDown(handAt_);
+            offset_ = eng::Vec2(jitter * static_cast<float>(Wobble()),
+                                jitter * static_cast<float>(Wobble()));
             break;
-        case Gesture::Move: {
-            const float planned = pending.position.x - plannedAt_.x;
-            plannedAt_ = pending.position;
-            handAt_.x += planned * strokeGain_ + jitter * static_cast<float>(Wobble());
-            handAt_.x = std::clamp(handAt_.x, 0.0f, width);
-            system.FeedPointerMove(handAt_);
+        case Gesture::Move:
+            offset_.x += (pending.position.x - plannedAt_.x) * (strokeGain_ - 1) +
+                         jitter * static_cast<float>(Wobble());
             break;
-        }
         case Gesture::Up:
-            system.FeedPointerUp(handAt_);
+            break;
+    }
+    plannedAt_ = pending.position;
+    const eng::Vec2 at(std::clamp(pending.position.x + offset_.x, 0.0f, width),
+                       pending.position.y + offset_.y);
+    switch (pending.gesture) {
+        case Gesture::Down:
+            system.FeedPointerDown(at);
+            break;
+        case Gesture::Move:
+            system.FeedPointerMove(at);
+            break;
+        case Gesture::Up:
+            system.FeedPointerUp(at);
             break;
     }
 }

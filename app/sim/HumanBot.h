@@ -72,10 +72,10 @@ class HumanBot final : public eng::InputSource, private Autopilot::Hand {
     double lastDue_ = 0;
     double mistakeUntil_ = -1;
 
-    // The stroke as the hand makes it: where the finger really is, and where
-    // the plan last put it, so each planned move lands with the stroke's error.
+    // The stroke as the hand makes it: how far the finger is off the plan,
+    // grown by each planned move's error, and where the plan last put it.
     float strokeGain_ = 1;
-    eng::Vec2 handAt_{0, 0};
+    eng::Vec2 offset_{0, 0};
     eng::Vec2 plannedAt_{0, 0};
 };
 

@@ -1,5 +1,6 @@
 #include "app/sim/LevelRun.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,7 +13,6 @@
 
 #include "app/GameHost.h"
 #include "app/sim/Autopilot.h"
-#include "app/sim/HumanBot.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Trace.h"
 #include "engine/core/Transform.h"
@@ -97,7 +97,8 @@ LevelResult PlayLevel(int sceneIndex, const LevelRunOptions& options) {
     std::unique_ptr<Autopilot> autopilot;
     std::unique_ptr<HumanBot> human;
     if (options.bot == Bot::Human) {
-        human = std::make_unique<HumanBot>(host.Engine(), options.seed, 1.0 / options.fps);
+        human = std::make_unique<HumanBot>(host.Engine(), options.seed, 1.0 / options.fps,
+                                           options.human);
         host.SetInputSource(human.get());
     } else {
         autopilot = std::make_unique<Autopilot>(host.Engine());
@@ -326,11 +327,15 @@ void Count(Stats& stats, const LevelResult& r) {
 
 }  // namespace
 
-std::string FormatBrokenInvariants(const std::vector<LevelResult>& results) {
+std::string FormatBrokenInvariants(const std::vector<LevelResult>& results,
+                                   const std::vector<Invariant>& reportedOnly) {
     std::string text;
     for (const LevelResult& r : results) {
         for (const InvariantBreak& b : r.broken) {
-            text += "invariant broken: " + BreakLine(r, b, false) + '\n';
+            const bool reported = std::find(reportedOnly.begin(), reportedOnly.end(),
+                                            b.invariant) != reportedOnly.end();
+            text += (reported ? "invariant broken (reported only): " : "invariant broken: ") +
+                    BreakLine(r, b, false) + '\n';
         }
     }
     return text;

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/sim/HumanBot.h"
 #include "app/sim/RunInvariants.h"
 
 namespace longbar::sim {
@@ -28,6 +29,7 @@ struct LevelRunOptions {
     uint64_t seed = 1;       // run r of a level plays with seed + r
     double timeLimit = 120;  // seconds of play after the start tap
     Bot bot = Bot::Autopilot;
+    HumanTraits human;              // how noisy the noisy player is
     int runs = 1;                   // of each level, by PlayLevels
     std::ostream* trace = nullptr;  // every level's events as JSON lines, or none
     bool logToStderr = false;
@@ -63,9 +65,10 @@ bool PlayLevels(const LevelRunOptions& options, std::vector<LevelResult>& result
 // One line per run, and the closing count.
 std::string FormatLevelResult(const LevelResult& result);
 std::string FormatLevelTotals(const std::vector<LevelResult>& results);
-// A line for each invariant a level broke, with its first occurrence; empty
-// when every run held them all.
-std::string FormatBrokenInvariants(const std::vector<LevelResult>& results);
+// A line for each invariant a level broke, with its first occurrence, those
+// in `reportedOnly` marked so; empty when every run held them all.
+std::string FormatBrokenInvariants(const std::vector<LevelResult>& results,
+                                   const std::vector<Invariant>& reportedOnly = {});
 // Many runs per level: a row per level (runs, wins, win rate, causes of
 // death, broken invariants with the runs that broke them), the totals, and
 // the first occurrence of each broken invariant.

@@ -199,6 +199,8 @@ void RunInvariants::Break(Invariant invariant, std::string what) {
 void RunInvariants::OnEvent(const nlohmann::json& event, const RunnerView& runner) {
     const std::string kind = event.value("ev", "");
     const double t = event.value("t", 0.0);
+    // A stop owed since before this event is judged before the event.
+    CheckSound(t);
     if (kind == "runner_start") {
         startedAt_ = t;
         progressAt_ = t;
