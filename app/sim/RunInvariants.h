@@ -7,7 +7,8 @@
 //                  far end at the runner's forward speed, times kTimeFactor)
 //   position       the runner's position is finite and near the course
 //   balanced       while the stick rests on a rail either side of the runner,
-//                  both ends past their rails, the ride is balanced
+//                  both ends past their rails, the ride is balanced; and the
+//                  stick is not let go as it comes down onto such a pair
 //   sloped rails   a sloped rail gap crossed with the stick over its rails
 //                  registers rail contacts
 //   riding sound   the riding sound stops when the ride ends (a landing, a
