@@ -1,5 +1,6 @@
 #include "tools/LevelChecker.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -70,10 +71,17 @@ bool ReadJson(const std::string& file, json& out) {
 
 }  // namespace
 
+bool LevelCheckOptions::Enforced(sim::Invariant invariant) const {
+    return std::find(reportedOnly.begin(), reportedOnly.end(), invariant) == reportedOnly.end();
+}
+
 bool LevelCheckReport::Passed() const {
     if (!problems.empty() || levels.empty()) return false;
     for (const sim::LevelResult& level : levels) {
         if (!level.finished) return false;
+        for (const sim::InvariantBreak& b : level.broken) {
+            if (check.Enforced(b.invariant)) return false;
+        }
     }
     return true;
 }
@@ -178,9 +186,22 @@ void LevelChecker::CheckSequence(LevelCheckReport& report) const {
 
 LevelCheckReport LevelChecker::Run() const {
     LevelCheckReport report;
+    report.check = check_;
     CheckSequence(report);
+    sim::LevelRunOptions autopilot = options_;
+    autopilot.bot = sim::Bot::Autopilot;
+    autopilot.runs = 1;
     std::string error;
-    if (!sim::PlayLevels(options_, report.levels, error)) report.problems.push_back(error);
+    if (!sim::PlayLevels(autopilot, report.levels, error)) {
+        report.problems.push_back(error);
+        return report;
+    }
+    if (check_.humanRuns > 0) {
+        sim::LevelRunOptions human = options_;
+        human.bot = sim::Bot::Human;
+        human.runs = check_.humanRuns;
+        if (!sim::PlayLevels(human, report.human, error)) report.problems.push_back(error);
+    }
     return report;
 }
 
@@ -188,6 +209,11 @@ std::string LevelChecker::Format(const LevelCheckReport& report) {
     std::ostringstream out;
     for (const sim::LevelResult& level : report.levels) {
         if (level.error.empty()) out << sim::FormatLevelResult(level) << '\n';
+    }
+    out << sim::FormatBrokenInvariants(report.levels, report.check.reportedOnly);
+    if (!report.human.empty()) {
+        out << "the noisy player, " << report.check.humanRuns << " runs a level:\n"
+            << sim::FormatLevelStats(report.human);
     }
     for (const std::string& problem : report.problems) out << "problem: " << problem << '\n';
     out << (report.Passed() ? "level check passed: " : "level check FAILED: ")

@@ -2,8 +2,11 @@
 // The level checker: plays every level of a scene list with the autopilot,
 // each from a fresh data folder, and checks the list's sequence data (level
 // numbers in the names, the wrap and the difficulty pair). A level the
-// autopilot cannot win fails the check; so does sequence data that would
-// send the player to a wrong scene or show a wrong level number.
+// autopilot cannot win fails the check; so does a run invariant
+// (app/sim/RunInvariants.h) the autopilot breaks, and sequence data that
+// would send the player to a wrong scene or show a wrong level number. The
+// noisy player may then play every level a few times more: it may lose, and
+// what it breaks is reported.
 //
 // A level counts as won when the runner lands on a finish tile (the game's
 // own win); reaching the finish zone without landing on it is not enough.
@@ -15,15 +18,28 @@
 
 namespace longbar::tools {
 
+struct LevelCheckOptions {
+    int humanRuns = 0;  // of each level by the noisy player, after the autopilot's
+    // Invariants the autopilot's runs report without failing the check: the
+    // shipped levels still break these.
+    std::vector<sim::Invariant> reportedOnly = {
+        sim::Invariant::Balanced, sim::Invariant::SlopedRails, sim::Invariant::RidingSound};
+    bool Enforced(sim::Invariant invariant) const;
+};
+
 struct LevelCheckReport {
-    std::vector<sim::LevelResult> levels;
-    std::vector<std::string> problems;  // sequence data and unplayable scenes
+    std::vector<sim::LevelResult> levels;  // the autopilot's, one run each
+    std::vector<sim::LevelResult> human;   // the noisy player's
+    std::vector<std::string> problems;     // sequence data and unplayable scenes
+    LevelCheckOptions check;
+    // Every level won, every enforced invariant held, no problem.
     bool Passed() const;
 };
 
 class LevelChecker {
   public:
-    explicit LevelChecker(sim::LevelRunOptions options) : options_(std::move(options)) {}
+    explicit LevelChecker(sim::LevelRunOptions options, LevelCheckOptions check = {})
+        : options_(std::move(options)), check_(std::move(check)) {}
 
     LevelCheckReport Run() const;
     // The per-level lines, the problems, and a closing verdict.
@@ -33,6 +49,7 @@ class LevelChecker {
     void CheckSequence(LevelCheckReport& report) const;
 
     sim::LevelRunOptions options_;
+    LevelCheckOptions check_;
 };
 
 }  // namespace longbar::tools

@@ -1,16 +1,22 @@
 // longbar-levelcheck: plays every level of the scene list with the autopilot
-// and checks the sequence data; exits 1 when a level cannot be won or the
+// and checks the sequence data and the run invariants, then lets the noisy
+// player try every level a few times and reports how it fared; exits 1 when
+// a level cannot be won, the autopilot breaks an enforced invariant or the
 // data is wrong.
 
+#include <charconv>
 #include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "app/sim/SimOptions.h"
 #include "tools/LevelChecker.h"
 
 int main(int argc, char** argv) {
     longbar::sim::LevelRunOptions options;
+    longbar::tools::LevelCheckOptions check;
+    check.humanRuns = 5;
     const std::vector<std::string> args(argv + 1, argv + argc);
     for (size_t i = 0; i < args.size(); ++i) {
         const bool hasValue = i + 1 < args.size();
@@ -20,14 +26,23 @@ int main(int argc, char** argv) {
             options.timeLimit = std::stod(args[++i]);
         } else if (args[i] == "--seed" && hasValue) {
             options.seed = std::stoull(args[++i]);
+        } else if (args[i] == "--human-runs" && hasValue) {
+            const std::string& n = args[++i];
+            const auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), check.humanRuns);
+            if (ec != std::errc() || end != n.data() + n.size() || check.humanRuns < 0 ||
+                check.humanRuns > longbar::sim::kMaxRuns) {
+                std::fprintf(stderr, "longbar-levelcheck: --human-runs needs 0 to %d, got \"%s\"\n",
+                             longbar::sim::kMaxRuns, n.c_str());
+                return 2;
+            }
         } else {
             std::fprintf(stderr,
                          "usage: longbar-levelcheck [--scene-list FILE] [--time-limit S] "
-                         "[--seed N]\n");
+                         "[--seed N] [--human-runs N]\n");
             return 2;
         }
     }
-    const longbar::tools::LevelChecker checker(options);
+    const longbar::tools::LevelChecker checker(options, check);
     const longbar::tools::LevelCheckReport report = checker.Run();
     std::cout << longbar::tools::LevelChecker::Format(report);
     return report.Passed() ? 0 : 1;

@@ -383,7 +383,42 @@ float Autopilot::ChooseLane(const PlayerController& runner) {
     // Where the best path stands half a unit ahead is where to head now; the
     // rising cost of late moves already makes it turn in good time.
     for (int k = kSamples - 1; k > 0; --k) lane = from_[k * kLanes + lane];
+    if (otherWay_) lane = OtherWay(lane);
     return kMinX + kStep * lane;
+}
+
+int Autopilot::OtherWay(int lane) const {
+    const int apart = static_cast<int>(kOtherWay / kStep + 0.5f);
+    int other = lane;
+    float otherCost = std::numeric_limits<float>::max();
+    for (int end = 0; end < kLanes; ++end) {
+        const float cost = best_[(kSamples - 1) * kLanes + end];
+        if (cost >= otherCost) continue;
+        int start = end;
+        for (int k = kSamples - 1; k > 0; --k) start = from_[k * kLanes + start];
+        if (std::abs(start - lane) < apart) continue;
+        other = start;
+        otherCost = cost;
+    }
+    return other;
+}
+
+void Autopilot::Feed(eng::InputSystem& system, Hand::Gesture gesture, eng::Vec2 position) {
+    if (hand_) {
+        hand_->Feed(system, gesture, position);
+        return;
+    }
+    switch (gesture) {
+        case Hand::Gesture::Down:
+            system.FeedPointerDown(position);
+            break;
+        case Hand::Gesture::Move:
+            system.FeedPointerMove(position);
+            break;
+        case Hand::Gesture::Up:
+            system.FeedPointerUp(position);
+            break;
+    }
 }
 
 float Autopilot::KeepBetweenRails(const PlayerController& runner, float target) const {
@@ -417,14 +452,14 @@ void Autopilot::Steer(eng::InputSystem& system, const PlayerController& runner, 
     stillFrames_ = std::abs(x - lastRunnerX_) < 0.01f ? stillFrames_ + 1 : 0;
     lastRunnerX_ = x;
     ++framesSinceDrag_;
-    if (stillFrames_ >= kSettleFrames && framesSinceDrag_ >= kSettleFrames &&
+    if (stillFrames_ >= settleFrames_ && framesSinceDrag_ >= settleFrames_ &&
         std::abs(x - intendedX_) > 0.03f) {
         intendedX_ = x;
     }
 
     if (!pressed_) {
         pointer_ = system.ScreenCenter();
-        system.FeedPointerDown(pointer_);
+        Feed(system, Hand::Gesture::Down, pointer_);
         pressed_ = true;
         return;
     }
@@ -434,12 +469,12 @@ void Autopilot::Steer(eng::InputSystem& system, const PlayerController& runner, 
     const float next = pointer_.x + pixels;
     if (next < 0.1f * width || next > 0.9f * width) {
         // Out of room on the screen: lift the finger and put it down again.
-        system.FeedPointerUp(pointer_);
+        Feed(system, Hand::Gesture::Up, pointer_);
         pressed_ = false;
         return;
     }
     pointer_.x = next;
-    system.FeedPointerMove(pointer_);
+    Feed(system, Hand::Gesture::Move, pointer_);
     intendedX_ += delta;
     framesSinceDrag_ = 0;
 }
@@ -448,7 +483,7 @@ void Autopilot::Pump(eng::InputSystem& system, double now) {
     const PlayerController* runner = PlayerController::Instance.Get();
     if (runner != runner_) {
         // A new level: start over as a player does, finger up.
-        if (pressed_) system.FeedPointerUp(pointer_);
+        if (pressed_) Feed(system, Hand::Gesture::Up, pointer_);
         runner_ = runner;
         levelSeenAt_ = now;
         tapped_ = false;
@@ -462,10 +497,10 @@ void Autopilot::Pump(eng::InputSystem& system, double now) {
     if (!tapped_) {
         if (tapPhase_ == 0 && now - levelSeenAt_ >= kReactionTime &&
             engine_.Find("Canvas/StartMenu")) {
-            system.FeedPointerDown(system.ScreenCenter());
+            Feed(system, Hand::Gesture::Down, system.ScreenCenter());
             tapPhase_ = 1;
         } else if (tapPhase_ == 1) {
-            system.FeedPointerUp(system.ScreenCenter());
+            Feed(system, Hand::Gesture::Up, system.ScreenCenter());
             tapPhase_ = 2;
         } else if (tapPhase_ == 2) {
             tapped_ = true;
@@ -474,7 +509,7 @@ void Autopilot::Pump(eng::InputSystem& system, double now) {
     }
     if (!runner->InPlay()) {
         if (pressed_) {
-            system.FeedPointerUp(pointer_);
+            Feed(system, Hand::Gesture::Up, pointer_);
             pressed_ = false;
         }
         return;

@@ -15,6 +15,10 @@
 // gain (stick pickups, gems); moving from one X to the next costs the lateral
 // distance, and no step may ask for more sideways travel than the runner can
 // make at its forward speed.
+//
+// A noisy player (HumanBot) plays on this planning: it puts its own hand
+// between the gestures and the input system, and now and then asks for the
+// other way.
 
 #include <array>
 #include <vector>
@@ -49,9 +53,27 @@ class Autopilot final : public eng::InputSource {
         eng::GameObject* object = nullptr;
     };
 
+    // Where the pointer gestures go. Without one they reach the input system
+    // at once; a hand may hold them back or move them.
+    class Hand {
+      public:
+        enum class Gesture { Down, Move, Up };
+        virtual ~Hand() = default;
+        virtual void Feed(eng::InputSystem& system, Gesture gesture, eng::Vec2 position) = 0;
+    };
+
     explicit Autopilot(eng::Engine& engine);
 
     void Pump(eng::InputSystem& system, double now) override;
+
+    // Not owned; null feeds the input system directly.
+    void SetHand(Hand* hand) { hand_ = hand; }
+    // While on, the lane choice takes the best way that starts at least
+    // kOtherWay from the best one: a wrong call a player might make.
+    void PreferOtherWay(bool on) { otherWay_ = on; }
+    // Frames without a drag and without sideways motion before the runner
+    // counts as settled where it stands; a slower hand waits longer.
+    void SetSettleFrames(int frames) { settleFrames_ = frames; }
 
     // Looks at the whole course now (each frame's own look keeps only what
     // lies near ahead).
@@ -69,6 +91,7 @@ class Autopilot final : public eng::InputSource {
     static constexpr int kLanes = static_cast<int>((kMaxX - kMinX) / kStep + 1.5f);
     static constexpr int kSamples = 18;  // points ahead along Z
     static constexpr float kSampleSpacing = 1.0f;
+    static constexpr float kOtherWay = 1.0f;
 
     void Look(const PlayerController& runner);
     void AddPieces(eng::GameObject& object, const eng::GameObject& runner);
@@ -78,10 +101,16 @@ class Autopilot final : public eng::InputSource {
     // The stick half-lengths the course ahead asks for (rail gaps, lava).
     void Needs(const PlayerController& runner, float& left, float& right) const;
     float ChooseLane(const PlayerController& runner);
+    // The first lane of the best path that starts at least kOtherWay from
+    // `lane` (itself when there is none).
+    int OtherWay(int lane) const;
+    void Feed(eng::InputSystem& system, Hand::Gesture gesture, eng::Vec2 position);
     float KeepBetweenRails(const PlayerController& runner, float target) const;
     void Steer(eng::InputSystem& system, const PlayerController& runner, float target);
 
     eng::Engine& engine_;
+    Hand* hand_ = nullptr;
+    bool otherWay_ = false;
     // LB_AUTOPILOT_DEBUG set: one line per frame on stderr (position, lane,
     // and the runner's own target for comparison; the choice never reads it).
     bool debug_ = false;
@@ -103,9 +132,7 @@ class Autopilot final : public eng::InputSource {
     float lastRunnerX_ = 0;
     int stillFrames_ = 0;
     int framesSinceDrag_ = 0;
-    // Frames without a drag and without sideways motion before the runner
-    // counts as settled where it stands.
-    static constexpr int kSettleFrames = 4;
+    int settleFrames_ = 4;
     float needLeft_ = 0;
     float needRight_ = 0;
 };

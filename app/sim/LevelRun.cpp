@@ -1,8 +1,12 @@
 #include "app/sim/LevelRun.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -68,9 +72,14 @@ void CollectGems(eng::GameObject& object, std::vector<eng::Ref<eng::GameObject>>
 
 }  // namespace
 
+std::string_view BotName(Bot bot) {
+    return bot == Bot::Human ? "human" : "autopilot";
+}
+
 LevelResult PlayLevel(int sceneIndex, const LevelRunOptions& options) {
     LevelResult result;
     result.sceneIndex = sceneIndex;
+    result.seed = options.seed;
     FreshFolder folder;
     if (folder.path.empty()) {
         result.error = "cannot make a temporary data folder";
@@ -85,8 +94,19 @@ LevelResult PlayLevel(int sceneIndex, const LevelRunOptions& options) {
     // Start at this level, as a player whose saved progress reached it.
     host.Prefs().SetInt(GameManager::LEVELKEY.name, sceneIndex);
 
-    Autopilot pilot(host.Engine());
-    host.SetInputSource(&pilot);
+    std::unique_ptr<Autopilot> autopilot;
+    std::unique_ptr<HumanBot> human;
+    if (options.bot == Bot::Human) {
+        human = std::make_unique<HumanBot>(host.Engine(), options.seed, 1.0 / options.fps,
+                                           options.human);
+        host.SetInputSource(human.get());
+    } else {
+        autopilot = std::make_unique<Autopilot>(host.Engine());
+        host.SetInputSource(autopilot.get());
+    }
+    Autopilot& pilot = human ? human->Pilot() : *autopilot;
+    // The invariants' own look at the course, apart from the player's.
+    Autopilot eyes(host.Engine());
 
     bool won = false;
     bool dead = false;
@@ -94,11 +114,20 @@ LevelResult PlayLevel(int sceneIndex, const LevelRunOptions& options) {
     double endedAt = -1;
     int tileFromEvent = 0;
     std::string lastError;
+    std::optional<RunInvariants> checks;
+    const auto view = [] {
+        const PlayerController* runner = PlayerController::Instance.Get();
+        return runner ? ViewOf(*runner) : RunnerView{};
+    };
     host.Engine().GetTrace().SetSink([&](const nlohmann::json& event) {
         const std::string& kind = event["ev"].get_ref<const std::string&>();
         const double t = event.value("t", 0.0);
         if (kind == "runner_start" && startedAt < 0) {
             startedAt = t;
+            // The course as it stands once the level has set itself up.
+            if (const PlayerController* runner = PlayerController::Instance.Get()) {
+                checks.emplace(ReadCourse(eyes, *runner));
+            }
         } else if (kind == "finish_landing" && !won && !dead) {
             won = true;
             endedAt = t;
@@ -110,9 +139,11 @@ LevelResult PlayLevel(int sceneIndex, const LevelRunOptions& options) {
             endedAt = t;
             result.cause = CauseName(event.value("cause", "death"));
         }
+        if (checks) checks->OnEvent(event, view());
         if (options.trace) {
             nlohmann::json line = event;
             line["level"] = sceneIndex;
+            if (options.runs > 1) line["seed"] = options.seed;
             *options.trace << line.dump() << '\n';
         }
     });
@@ -146,14 +177,16 @@ LevelResult PlayLevel(int sceneIndex, const LevelRunOptions& options) {
             }
             continue;
         }
+        if (checks) checks->OnFrame(now, view());
         if (!gemsCounted) {
             if (const auto* scene = host.Engine().GetScene(host.Engine().ActiveScene())) {
                 for (eng::GameObject* root : scene->roots) CollectGems(*root, gems);
             }
             gemsCounted = true;
         }
-        if (now - startedAt > options.timeLimit) {
-            result.cause = "time";
+        const double played = now - startedAt;
+        if (played > options.timeLimit || (checks && played >= checks->Deadline())) {
+            result.cause = checks && checks->Stalled(now) ? "hang" : "time";
             endedAt = now;
             break;
         }
@@ -161,6 +194,10 @@ LevelResult PlayLevel(int sceneIndex, const LevelRunOptions& options) {
     result.finished = won;
     if (startedAt >= 0)
         result.seconds = (endedAt >= 0 ? endedAt : host.Engine().Clock().time) - startedAt;
+    if (checks) {
+        checks->Close(host.Engine().Clock().time, won || dead, view());
+        result.broken = checks->Broken();
+    }
     if (const UIManager* ui = UIManager::Instance.Get()) result.sticks = ui->StickCount;
     for (const auto& gem : gems) {
         if (!gem || !gem->ActiveInHierarchy()) ++result.gems;
@@ -203,11 +240,15 @@ bool PlayLevels(const LevelRunOptions& options, std::vector<LevelResult>& result
                 std::string& error) {
     std::vector<std::string> files;
     if (!ListScenes(options, files, error)) return false;
+    LevelRunOptions run = options;
     for (int index = 1; index < static_cast<int>(files.size()); ++index) {
-        results.push_back(PlayLevel(index, options));
-        if (!results.back().error.empty()) {
-            error = results.back().error;
-            return false;
+        for (int r = 0; r < std::max(1, options.runs); ++r) {
+            run.seed = options.seed + static_cast<uint64_t>(r);
+            results.push_back(PlayLevel(index, run));
+            if (!results.back().error.empty()) {
+                error = results.back().error;
+                return false;
+            }
         }
     }
     return true;
@@ -234,6 +275,106 @@ std::string FormatLevelTotals(const std::vector<LevelResult>& results) {
     std::ostringstream out;
     out << finished << " of " << results.size() << " levels finished";
     return out.str();
+}
+
+namespace {
+
+std::string BreakLine(const LevelResult& r, const InvariantBreak& b, bool withSeed) {
+    std::string line = r.scene;
+    if (withSeed) line += " (seed " + std::to_string(r.seed) + ")";
+    line += ": " + std::string(InvariantName(b.invariant)) + ": " + b.what;
+    if (b.count > 1) line += " (" + std::to_string(b.count) + " times in the run)";
+    return line;
+}
+
+// "fall 3, saw 1", most frequent first; "-" when empty.
+std::string Tally(const std::map<std::string, int>& counts) {
+    std::vector<std::pair<std::string, int>> sorted(counts.begin(), counts.end());
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::string text;
+    for (const auto& [name, count] : sorted) {
+        text += (text.empty() ? "" : ", ") + name + " " + std::to_string(count);
+    }
+    return text.empty() ? "-" : text;
+}
+
+struct Stats {
+    int runs = 0;
+    int won = 0;
+    std::map<std::string, int> causes;
+    std::map<std::string, int> broken;  // runs that broke each invariant
+};
+
+std::string StatsRow(const std::string& label, const Stats& stats) {
+    char line[512];
+    std::snprintf(line, sizeof line, "%-23s %5d %5d %5.0f%%  %-34s %s", label.c_str(), stats.runs,
+                  stats.won, stats.runs ? 100.0 * stats.won / stats.runs : 0.0,
+                  Tally(stats.causes).c_str(), Tally(stats.broken).c_str());
+    return line;
+}
+
+void Count(Stats& stats, const LevelResult& r) {
+    ++stats.runs;
+    if (r.finished) {
+        ++stats.won;
+    } else {
+        ++stats.causes[r.cause.empty() ? "?" : r.cause];
+    }
+    for (const InvariantBreak& b : r.broken)
+        ++stats.broken[std::string(InvariantName(b.invariant))];
+}
+
+}  // namespace
+
+std::string FormatBrokenInvariants(const std::vector<LevelResult>& results,
+                                   const std::vector<Invariant>& reportedOnly) {
+    std::string text;
+    for (const LevelResult& r : results) {
+        for (const InvariantBreak& b : r.broken) {
+            const bool reported = std::find(reportedOnly.begin(), reportedOnly.end(),
+                                            b.invariant) != reportedOnly.end();
+            text += (reported ? "invariant broken (reported only): " : "invariant broken: ") +
+                    BreakLine(r, b, false) + '\n';
+        }
+    }
+    return text;
+}
+
+std::string FormatLevelStats(const std::vector<LevelResult>& results) {
+    std::vector<int> order;
+    std::map<int, Stats> levels;
+    std::map<int, std::string> names;
+    Stats all;
+    for (const LevelResult& r : results) {
+        if (!levels.count(r.sceneIndex)) order.push_back(r.sceneIndex);
+        names[r.sceneIndex] = r.scene;
+        Count(levels[r.sceneIndex], r);
+        Count(all, r);
+    }
+    char head[256];
+    std::snprintf(head, sizeof head, "%-23s %5s %5s %6s  %-34s %s\n", "level", "runs", "won", "win",
+                  "deaths", "invariants broken (runs)");
+    std::string text = head;
+    for (int index : order) {
+        char label[64];
+        std::snprintf(label, sizeof label, "%2d %s", index, names[index].c_str());
+        text += StatsRow(label, levels[index]) + '\n';
+    }
+    text += StatsRow("   all levels", all) + '\n';
+    // The first run of each level to break each invariant, as an example.
+    bool first = true;
+    std::map<std::pair<int, Invariant>, bool> shown;
+    for (const LevelResult& r : results) {
+        for (const InvariantBreak& b : r.broken) {
+            if (shown[{r.sceneIndex, b.invariant}]) continue;
+            shown[{r.sceneIndex, b.invariant}] = true;
+            if (first) text += "first breaks:\n";
+            first = false;
+            text += "  " + BreakLine(r, b, true) + '\n';
+        }
+    }
+    return text;
 }
 
 }  // namespace longbar::sim

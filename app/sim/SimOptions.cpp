@@ -26,11 +26,14 @@ bool ParseNumber(const std::string& text, T& out) {
 std::string SimUsage() {
     return "usage: longbar-sim [--frames N] [--seconds S] [--fps F] [--data-dir DIR] [--seed N]\n"
            "                   [--input FILE] [--trace FILE|-] [--scene-list FILE]\n"
-           "                   [--scene FILE] [--autopilot] [--play-levels] [--quiet]\n";
+           "                   [--scene FILE] [--autopilot | --bot autopilot|human]\n"
+           "                   [--play-levels [--runs N]] [--quiet]\n";
 }
 
 SimOptions ParseSimOptions(const std::vector<std::string>& args, std::string& error) {
     SimOptions o;
+    std::string botGiven;  // as typed, to name a clash
+    bool runsGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
@@ -86,8 +89,33 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args, std::string& er
             if (!value(o.sceneList)) return o;
         } else if (a == "--scene") {
             if (!value(o.sceneFile)) return o;
-        } else if (a == "--autopilot") {
-            o.autopilot = true;
+        } else if (a == "--autopilot" || a == "--bot") {
+            Bot bot = Bot::Autopilot;
+            if (a == "--bot") {
+                if (!value(v)) return o;
+                if (v == "human") {
+                    bot = Bot::Human;
+                } else if (v != "autopilot") {
+                    error = "--bot needs autopilot or human, got \"" + v + "\"";
+                    return o;
+                }
+            }
+            const std::string given = a == "--bot" ? a + " " + v : a;
+            if (o.bot && *o.bot != bot) {
+                error = botGiven + " and " + given + " name two different players";
+                return o;
+            }
+            o.bot = bot;
+            botGiven = given;
+        } else if (a == "--runs") {
+            if (!value(v) || !ParseNumber(v, o.runs) || o.runs < 1 || o.runs > kMaxRuns) {
+                if (error.empty()) {
+                    error = "--runs needs a whole number from 1 to " + std::to_string(kMaxRuns) +
+                            ", got \"" + v + "\"";
+                }
+                return o;
+            }
+            runsGiven = true;
         } else if (a == "--play-levels") {
             o.playLevels = true;
         } else if (a == "--quiet") {
@@ -97,6 +125,7 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args, std::string& er
             return o;
         }
     }
+    if (runsGiven && !o.playLevels) error = "--runs plays each level N times: add --play-levels";
     return o;
 }
 

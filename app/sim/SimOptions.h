@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/sim/LevelRun.h"
+
 namespace longbar::sim {
 
 // Bounds of the numbers on the command line: a run always has a finite,
@@ -14,6 +16,7 @@ inline constexpr long kMaxFrames = 1'000'000'000;
 inline constexpr double kMaxSeconds = 10'000'000;
 inline constexpr double kMinFps = 1;
 inline constexpr double kMaxFps = 10'000;
+inline constexpr int kMaxRuns = 10'000;
 
 struct SimOptions {
     std::optional<long> frames;     // stop after this many frames
@@ -25,8 +28,11 @@ struct SimOptions {
     std::string traceFile;  // "-" for stdout, empty for none
     std::string sceneList;  // empty: assets/scenes/list.json
     std::string sceneFile;  // load this scene file instead of the list's boot scene
-    bool autopilot = false;
-    bool playLevels = false;  // play every level of the list with the autopilot, summarise
+    // Who plays in place of the input script: --bot autopilot (or
+    // --autopilot) or --bot human; none, the script.
+    std::optional<Bot> bot;
+    bool playLevels = false;  // play every level of the list with a bot, summarise
+    int runs = 1;             // of each level, with --play-levels
     bool quiet = false;       // no log lines on stderr
 };
 

@@ -18,6 +18,7 @@
 
 #include "app/GameHost.h"
 #include "app/sim/Autopilot.h"
+#include "app/sim/HumanBot.h"
 #include "app/sim/LevelRun.h"
 #include "app/sim/SimOptions.h"
 #include "engine/core/Trace.h"
@@ -152,13 +153,14 @@ int Run(const SimOptions& o) {
     });
 
     eng::ScriptedInputSource input(std::move(script));
-    // The autopilot plays in place of a script: it taps start and steers.
-    longbar::sim::Autopilot pilot(host.Engine());
-    if (o.autopilot) {
-        host.SetInputSource(&pilot);
-    } else {
-        host.SetInputSource(&input);
+    // A bot plays in place of a script: it taps start and steers.
+    std::unique_ptr<eng::InputSource> bot;
+    if (o.bot == longbar::sim::Bot::Human) {
+        bot = std::make_unique<longbar::sim::HumanBot>(host.Engine(), o.seed, 1.0 / o.fps);
+    } else if (o.bot == longbar::sim::Bot::Autopilot) {
+        bot = std::make_unique<longbar::sim::Autopilot>(host.Engine());
     }
+    host.SetInputSource(bot ? bot.get() : &input);
 
     std::string error;
     if (!host.Boot(FromHere(o.sceneFile), error)) return Fail(error);
@@ -183,13 +185,16 @@ int Run(const SimOptions& o) {
     return 0;
 }
 
-// Every level of the list from a fresh data folder with the autopilot, one
-// summary line each.
+// Every level of the list from a fresh data folder with a bot: one summary
+// line each for a single autopilot run, a table of win rates and causes of
+// death for many runs or the noisy player.
 int PlayLevels(const SimOptions& o) {
     longbar::sim::LevelRunOptions options;
     options.sceneList = o.sceneList;
     options.fps = o.fps;
     options.seed = o.seed;
+    options.bot = o.bot.value_or(longbar::sim::Bot::Autopilot);
+    options.runs = o.runs;
     if (o.seconds) options.timeLimit = *o.seconds;
     std::ofstream traceFile;
     if (!OpenTrace(o.traceFile, traceFile, options.trace)) {
@@ -200,11 +205,17 @@ int PlayLevels(const SimOptions& o) {
     std::vector<longbar::sim::LevelResult> results;
     std::string error;
     const bool ok = longbar::sim::PlayLevels(options, results, error);
-    for (const auto& r : results) {
-        if (r.error.empty()) summary << longbar::sim::FormatLevelResult(r) << '\n';
+    if (options.bot == longbar::sim::Bot::Autopilot && options.runs == 1) {
+        for (const auto& r : results) {
+            if (r.error.empty()) summary << longbar::sim::FormatLevelResult(r) << '\n';
+        }
+        if (!ok) return Fail(error);
+        summary << longbar::sim::FormatLevelTotals(results) << '\n'
+                << longbar::sim::FormatBrokenInvariants(results);
+        return 0;
     }
     if (!ok) return Fail(error);
-    summary << longbar::sim::FormatLevelTotals(results) << '\n';
+    summary << longbar::sim::FormatLevelStats(results);
     return 0;
 }
 

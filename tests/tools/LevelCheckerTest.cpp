@@ -1,5 +1,6 @@
 // The level checker on the shipped levels (every one must be won by the
-// autopilot from a fresh data folder) and on a fixture it must fail.
+// autopilot from a fresh data folder, holding the enforced run invariants)
+// and on fixtures it must fail.
 
 #include <gtest/gtest.h>
 
@@ -15,9 +16,12 @@ namespace longbar::tools {
 namespace {
 
 TEST(LevelChecker, EveryShippedLevelIsWonAndTheSequenceDataHolds) {
-    const LevelChecker checker(sim::LevelRunOptions{});
+    LevelCheckOptions check;
+    check.humanRuns = 2;
+    const LevelChecker checker(sim::LevelRunOptions{}, check);
     const LevelCheckReport report = checker.Run();
-    SCOPED_TRACE(LevelChecker::Format(report));
+    const std::string text = LevelChecker::Format(report);
+    SCOPED_TRACE(text);
     EXPECT_TRUE(report.problems.empty());
     // Eight level numbers, one of them with two alternative scenes.
     ASSERT_GE(report.levels.size(), 9u);
@@ -26,8 +30,39 @@ TEST(LevelChecker, EveryShippedLevelIsWonAndTheSequenceDataHolds) {
         EXPECT_TRUE(level.finished) << level.cause;
         EXPECT_GE(level.tile, 1);
         EXPECT_GT(level.seconds, 0);
+        for (const sim::InvariantBreak& b : level.broken) {
+            EXPECT_FALSE(check.Enforced(b.invariant)) << b.what;
+        }
     }
+    // The noisy player may lose and is only reported.
+    EXPECT_EQ(report.human.size(), 2 * report.levels.size());
+    EXPECT_NE(text.find("the noisy player, 2 runs a level:"), std::string::npos);
     EXPECT_TRUE(report.Passed());
+}
+
+// A level no run can end in time fails on that invariant alone, with the
+// runner's whereabouts; a broken invariant the check only reports does not.
+TEST(LevelChecker, ARunThatNeverEndsFailsTheCheck) {
+    sim::LevelRunOptions options;
+    options.sceneList = LB_SOURCE_DIR "/tests/tools/fixtures/endless.json";
+    const LevelCheckReport report = LevelChecker(options).Run();
+    const std::string text = LevelChecker::Format(report);
+    SCOPED_TRACE(text);
+    EXPECT_TRUE(report.problems.empty());
+    ASSERT_EQ(report.levels.size(), 1u);
+    const sim::LevelResult& level = report.levels[0];
+    EXPECT_EQ(level.cause, "time");
+    ASSERT_EQ(level.broken.size(), 1u);
+    EXPECT_EQ(level.broken[0].invariant, sim::Invariant::Ends);
+    EXPECT_NE(text.find("invariant broken: Level_1_Endless: ends: no win or death within"),
+              std::string::npos);
+    EXPECT_FALSE(report.Passed());
+
+    LevelCheckReport reportedOnly = report;
+    reportedOnly.levels[0].finished = true;
+    EXPECT_FALSE(reportedOnly.Passed());
+    reportedOnly.check.reportedOnly.push_back(sim::Invariant::Ends);
+    EXPECT_TRUE(reportedOnly.Passed());
 }
 
 TEST(LevelChecker, AnUnwinnableLevelAndAWrongWrapFailTheCheck) {
@@ -50,22 +85,48 @@ TEST(LevelChecker, AnUnwinnableLevelAndAWrongWrapFailTheCheck) {
     EXPECT_NE(text.find("FAILED"), std::string::npos);
 }
 
-// What the README's headless run prints: a line per level and the count.
-TEST(LevelChecker, SimulatorPlayLevelsPrintsTheSummary) {
-    const std::string command = std::string(LB_SIM_BINARY) +
-                                " --play-levels --autopilot --seconds 30 --scene-list " +
-                                LB_SOURCE_DIR "/tests/tools/fixtures/list.json 2>&1";
+std::string RunSimulator(const std::string& args) {
+    const std::string command = std::string(LB_SIM_BINARY) + " " + args + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
+    EXPECT_NE(pipe, nullptr);
+    if (!pipe) return "";
     std::string output;
     std::array<char, 256> buffer{};
     while (fgets(buffer.data(), buffer.size(), pipe)) output += buffer.data();
     const int status = pclose(pipe);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    return output;
+}
+
+// What the README's headless run prints: a line per level and the count.
+TEST(LevelChecker, SimulatorPlayLevelsPrintsTheSummary) {
+    const std::string output =
+        RunSimulator("--play-levels --autopilot --seconds 30 --scene-list " +
+                     std::string(LB_SOURCE_DIR) + "/tests/tools/fixtures/list.json");
     EXPECT_NE(output.find("Level_1_Void"), std::string::npos) << output;
     EXPECT_NE(output.find("not finished (dead zone)"), std::string::npos) << output;
     EXPECT_NE(output.find("0 of 1 levels finished"), std::string::npos) << output;
+    EXPECT_EQ(output.find("invariant broken"), std::string::npos) << output;
+}
+
+// Many runs of the noisy player: a row per level with the win rate and the
+// causes of death, the totals, and the invariants the runs broke.
+TEST(LevelChecker, SimulatorPlayLevelsTalliesTheNoisyPlayersRuns) {
+    const std::string fixtures = std::string(LB_SOURCE_DIR) + "/tests/tools/fixtures/";
+    const std::string lost =
+        RunSimulator("--play-levels --bot human --runs 3 --scene-list " + fixtures + "list.json");
+    EXPECT_NE(lost.find(" 1 Level_1_Void             3     0     0%  dead zone 3 "),
+              std::string::npos)
+        << lost;
+    EXPECT_NE(lost.find("   all levels               3     0     0%  dead zone 3 "),
+              std::string::npos)
+        << lost;
+    const std::string endless = RunSimulator("--play-levels --bot human --runs 2 --scene-list " +
+                                             fixtures + "endless.json");
+    EXPECT_NE(endless.find("time 2"), std::string::npos) << endless;
+    EXPECT_NE(endless.find("ends 2"), std::string::npos) << endless;
+    EXPECT_NE(endless.find("Level_1_Endless (seed 1): ends: no win or death"), std::string::npos)
+        << endless;
 }
 
 }  // namespace

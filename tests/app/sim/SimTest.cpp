@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -233,6 +234,18 @@ TEST(Sim, PhysicsSettingsComeFromTheAssetsRootNotTheWorkingFolder) {
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
 }
 
+// Either bot takes the place of the input script: it taps start and the
+// runner sets off.
+TEST(Sim, EitherBotStartsTheRun) {
+    for (const char* bot : {"--autopilot", "--bot autopilot", "--bot human"}) {
+        const RunResult r = RunSim(std::string(bot) + " --seconds 5");
+        ASSERT_EQ(r.exitCode, 0) << bot << ": " << r.stderrText;
+        const bool started = std::any_of(r.trace.begin(), r.trace.end(),
+                                         [](const auto& e) { return e["ev"] == "runner_start"; });
+        EXPECT_TRUE(started) << bot;
+    }
+}
+
 TEST(Sim, BadCommandLinesAndInputScriptsFail) {
     EXPECT_EQ(RunSim("--frames many").exitCode, 2);
     EXPECT_EQ(RunSim("--no-such-option").exitCode, 2);
@@ -261,6 +274,31 @@ TEST(SimOptions, RefusesNumbersThatCannotMakeARun) {
     }
 }
 
+// Who plays and how often: a player the simulator does not have, two
+// different players, a run count that is no count, or one that would do
+// nothing without --play-levels.
+TEST(SimOptions, RefusesBadBotsAndRunCounts) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--bot", "robot"}, "--bot"},
+        {{"--bot"}, "--bot"},
+        {{"--bot", "Human"}, "--bot"},
+        {{"--autopilot", "--bot", "human"}, "--autopilot and --bot human"},
+        {{"--bot", "human", "--bot", "autopilot"}, "--bot human and --bot autopilot"},
+        {{"--play-levels", "--runs", "0"}, "--runs"},
+        {{"--play-levels", "--runs", "-3"}, "--runs"},
+        {{"--play-levels", "--runs", "2.5"}, "--runs"},
+        {{"--play-levels", "--runs", "many"}, "--runs"},
+        {{"--play-levels", "--runs", "10001"}, "--runs"},
+        {{"--play-levels", "--runs"}, "--runs"},
+        {{"--bot", "human", "--runs", "5"}, "--play-levels"},
+    };
+    for (const auto& [args, named] : cases) {
+        std::string error;
+        longbar::sim::ParseSimOptions(args, error);
+        EXPECT_NE(error.find(named), std::string::npos) << args.back() << ": " << error;
+    }
+}
+
 TEST(SimOptions, ParsesEveryOption) {
     std::string error;
     const auto o = longbar::sim::ParseSimOptions(
@@ -273,7 +311,23 @@ TEST(SimOptions, ParsesEveryOption) {
     EXPECT_DOUBLE_EQ(o.fps, 30);
     EXPECT_EQ(o.seed, 7u);
     EXPECT_EQ(o.traceFile, "-");
-    EXPECT_TRUE(o.autopilot);
+    EXPECT_EQ(o.bot, longbar::sim::Bot::Autopilot);
+
+    const struct {
+        std::vector<std::string> args;
+        std::optional<longbar::sim::Bot> bot;
+        int runs;
+    } bots[] = {
+        {{}, std::nullopt, 1},
+        {{"--bot", "autopilot", "--autopilot"}, longbar::sim::Bot::Autopilot, 1},
+        {{"--play-levels", "--bot", "human", "--runs", "20"}, longbar::sim::Bot::Human, 20},
+    };
+    for (const auto& c : bots) {
+        const auto parsed = longbar::sim::ParseSimOptions(c.args, error);
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(parsed.bot, c.bot);
+        EXPECT_EQ(parsed.runs, c.runs);
+    }
 }
 
 }  // namespace
