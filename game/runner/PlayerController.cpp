@@ -173,6 +173,7 @@ void PlayerController::Update() {
     if (grounded != isOnGround_) {
         rails_.Reset();
         onRails_ = false;
+        StopRideSound();
         isOnGround_ = grounded;
         if (anim_) anim_->SetBool(kIsOnGround, grounded);
         if (grounded) {
@@ -309,8 +310,11 @@ void PlayerController::RideRails(float stepLength) {
         eng::Log::Info("unbalanced drop");
         DropStick(true);
     }
-    if (verdict.balanced) Play(RailRiding_SF);
-    if (verdict.count < 2) Stop(RailRiding_SF);
+    if (verdict.balanced) {
+        Play(RailRiding_SF);
+        rideSounding_ = true;
+    }
+    if (verdict.count < 2) StopRideSound();
     if (verdict.heading) forwardDirection_ = *verdict.heading;
     if (verdict.speed) speedMultiplier_ = *verdict.speed;
     if (verdict.limits) steering_.Bound(verdict.limits->min, verdict.limits->max);
@@ -347,8 +351,8 @@ void PlayerController::OnCollisionStay(const eng::Collision& collision) {
 }
 
 void PlayerController::GatherRails(const eng::Collision& collision) {
-    if (isOnGround_) return;
-    for (int i = rails_.Gather(collision, GroundLayer); i > 0; --i) {
+    if (isOnGround_ || !PlayerStick) return;
+    for (int i = rails_.Gather(collision, GroundLayer, *PlayerStick); i > 0; --i) {
         Haptics::VibrateThrottled(20, 1);
     }
 }
@@ -446,6 +450,7 @@ void PlayerController::LetGo(bool UpdateCam) {
     if (UpdateCam) NotifyStickChange(0);
     PlayerStick = nullptr;
     onRails_ = false;
+    StopRideSound();
     engine().GetTrace().Emit("stick_drop");
 }
 
@@ -754,6 +759,12 @@ void PlayerController::Play(const eng::AssetRef<HyperAudioEvent>& sound) {
 
 void PlayerController::Stop(const eng::AssetRef<HyperAudioEvent>& sound) {
     if (sound) sound->StopClip();
+}
+
+void PlayerController::StopRideSound() {
+    if (!rideSounding_) return;
+    rideSounding_ = false;
+    Stop(RailRiding_SF);
 }
 
 }  // namespace longbar

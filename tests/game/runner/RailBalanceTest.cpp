@@ -139,16 +139,17 @@ TEST(RailRide, OneRailHeadsAlongTheRail) {
 TEST(RailRide, GatheringKeepsTheFirstPointPerRailAndSkipsTheGround) {
     StickFixture f;
     PlayerController& runner = f.Runner({0, 0, 0}, 0);
+    const eng::GameObject& stick = *runner.PlayerStick;
     eng::Collider& rail = StickFixture::ColliderOf(*f.AddRail("RailA", 1, -5, 5));
     eng::Collider& ground = StickFixture::ColliderOf(*f.h.Ground(-5, 5));
+    constexpr int kGround = 1 << testing::kGroundLayer;
     RailRide ride;
-    EXPECT_EQ(ride.Gather(StickFixture::Touch(runner, rail, {{1, 1, 0.1f}, {1, 1, -0.1f}}),
-                          1 << testing::kGroundLayer),
+    EXPECT_EQ(ride.Gather(StickFixture::Touch(runner, rail, {{1, 1, 0.1f}, {1, 1, -0.1f}}), kGround,
+                          stick),
               1);
-    EXPECT_EQ(ride.Gather(StickFixture::Touch(runner, rail, {{1, 1, 0.3f}}), 0), 0);
-    EXPECT_EQ(
-        ride.Gather(StickFixture::Touch(runner, ground, {{0, 0, 0}}), 1 << testing::kGroundLayer),
-        0);
+    EXPECT_EQ(ride.Gather(StickFixture::Touch(runner, rail, {{1, 1, 0.3f}}), 0, stick), 0);
+    EXPECT_EQ(ride.Gather(StickFixture::Touch(runner, ground, {{0, 0, 0}}), kGround, stick), 0);
+    EXPECT_TRUE(ride.OnGround());
     ASSERT_EQ(ride.Contacts().size(), 1u);
     EXPECT_EQ(ride.Contacts()[0].Name, "RailA");
     EXPECT_EQ(ride.Contacts()[0].point, eng::Vec3(1, 1, 0.1f));
@@ -156,6 +157,7 @@ TEST(RailRide, GatheringKeepsTheFirstPointPerRailAndSkipsTheGround) {
     EXPECT_NEAR(ride.Contacts()[0].normal.y, 1, 1e-5);
     ride.Reset();
     EXPECT_TRUE(ride.Contacts().empty());
+    EXPECT_FALSE(ride.OnGround());
 }
 
 // The runner hears of rails only in the air, and a saw touching the stick is
