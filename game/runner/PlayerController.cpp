@@ -43,6 +43,9 @@ const eng::Name kIdleSpeed("IdleSpeed");
 const eng::Name kDance("Dance");
 constexpr float kDropPush = 7;           // units per second along +Z
 constexpr float kDroppedCapsule = 0.7f;  // a dropped stick's capsule shrinks
+// Headings closer than this are the same way: level rails report theirs with
+// rounding noise well below it.
+constexpr float kHeadingTurn = 1e-3f;
 }  // namespace
 
 PlayerController::PlayerController() {
@@ -315,7 +318,17 @@ void PlayerController::RideRails(float stepLength) {
         rideSounding_ = true;
     }
     if (verdict.count < 2) StopRideSound();
-    if (verdict.heading) forwardDirection_ = *verdict.heading;
+    if (verdict.heading) {
+        // This step's move went the old way. When the rails turn the heading
+        // (a sloping pair met), the move is redone along them: carried level
+        // past a falling rail, the stick would leave it again at once.
+        const eng::Vec3 turn = *verdict.heading - forwardDirection_;
+        if (glm::dot(turn, turn) > kHeadingTurn * kHeadingTurn) {
+            transform().SetPosition(transform().Position() +
+                                    turn * (ForwardSpd * now.speed * stepLength));
+        }
+        forwardDirection_ = *verdict.heading;
+    }
     if (verdict.speed) speedMultiplier_ = *verdict.speed;
     if (verdict.limits) steering_.Bound(verdict.limits->min, verdict.limits->max);
 
