@@ -322,7 +322,7 @@ void PlayerController::RideRails(float stepLength) {
         // This step's move went the old way. When the rails turn the heading
         // (a sloping pair met), the move is redone along them: carried level
         // past a falling rail, the stick would leave it again at once.
-        const eng::Vec3 turn = *verdict.heading - forwardDirection_;
+        const eng::Vec3 turn = *verdict.heading - now.heading;
         if (glm::dot(turn, turn) > kHeadingTurn * kHeadingTurn) {
             transform().SetPosition(transform().Position() +
                                     turn * (ForwardSpd * now.speed * stepLength));
