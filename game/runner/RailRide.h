@@ -12,9 +12,10 @@
 //   both on one side    unbalanced: on the second such step in a row it lets go
 //   fewer than two      the ride's speed eases to 1.8 until the landing
 //
-// Only the stick rests on rails: the body brushing a rail (a runner well off
-// the rails' centre line) or the edge of the ground it just left is no
-// contact. Ground is never a rail, so it never balances a ride.
+// Only the stick rests on rails: what the body touches (a rail it brushes
+// well off the rails' centre line, the edge of the ground it just left) is no
+// contact. Ground under the stick is never a rail, so it never balances a
+// ride.
 //
 // The part only decides; the runner applies the verdict (drop, sound,
 // heading, speed, steering limits) and clears the step's records.

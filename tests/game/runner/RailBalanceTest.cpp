@@ -515,6 +515,9 @@ TEST(PlayerController, TheRidingSoundStopsWhenTheRideEnds) {
         PlayerController& runner = Launch(f, 0, 2);
         runner.RailRiding_SF.SetAsset(f.h.Asset<HyperAudioEvent>("audio/rail_riding.json"));
         ASSERT_TRUE(f.h.RunUntil([&] { return !f.Events(c.event).empty(); }, 120));
+        if (ending == "unbalanced") {
+            EXPECT_EQ(f.Events("drop")[0]["rule"], "unbalanced");
+        }
         f.Step(2);
         ASSERT_EQ(f.Events("audio_play").size(), 1u) << "the balanced ride's sound";
         EXPECT_EQ(f.Events("audio_stop").size(), 1u);
