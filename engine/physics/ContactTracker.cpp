@@ -15,7 +15,18 @@ namespace {
 
 // Contact points closer than this count as touching, like the contact offset
 // of the common engines; Bullet keeps points a little beyond contact too.
+// A point counts when its sides are that close at the start of the step or
+// at its end: a body moved along a downhill surface by code starts every step
+// a little above it and ends it resting there.
 constexpr float kContactOffset = 0.01f;
+
+// How far apart a point's two sides are with the bodies where the step left
+// them; Bullet measured it before the step moved them.
+float SeparationAfterStep(const btPersistentManifold& manifold, const btManifoldPoint& pt) {
+    const btVector3 a = manifold.getBody0()->getWorldTransform() * pt.m_localPointA;
+    const btVector3 b = manifold.getBody1()->getWorldTransform() * pt.m_localPointB;
+    return (a - b).dot(pt.m_normalWorldOnB);
+}
 
 bool InvolvesCollider(const Collider* a, const Collider* b, const Collider* c) {
     return a == c || b == c;
@@ -56,7 +67,9 @@ void ContactTracker::CollectPairs() {
         const bool trigger = p0->trigger || p1->trigger;
         for (int j = 0; j < n; ++j) {
             const btManifoldPoint& pt = manifold->getContactPoint(j);
-            if (pt.getDistance() > kContactOffset) continue;
+            if (pt.getDistance() > kContactOffset &&
+                SeparationAfterStep(*manifold, pt) > kContactOffset)
+                continue;
             Collider* a = ColliderOf(p0, pt.m_index0);
             Collider* b = ColliderOf(p1, pt.m_index1);
             if (!a || !b || a == b) continue;

@@ -10,6 +10,14 @@ namespace eng {
 
 namespace {
 
+// Resting contacts settle this deep instead of exactly at the surface. Bullet
+// drops the pair of a compound's child the moment its bounds stop
+// overlapping the other shape's, so a child resting at zero depth lost its
+// contact, and its support, whenever rounding lifted it by a hair (a stick
+// sliding on a rail, about once a second). A millimetre is far above the
+// rounding and far below anything one can see.
+constexpr float kLinearSlop = 0.001f;
+
 // Bullet asks it when two objects' bounds first overlap; pairs that can never
 // report or push anything are kept out of the narrow phase.
 struct OverlapFilter final : btOverlapFilterCallback {
@@ -39,6 +47,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine, const PhysicsSettings& settings)
     // Static colliders get their bounds updated only when they move.
     world_->setForceUpdateAllAabbs(false);
     world_->setGravity(ToBt(settings_.gravity));
+    world_->getSolverInfo().m_linearSlop = kLinearSlop;
     Slot& slot = engine.Ext<Slot>();
     if (!slot.world) slot.world = this;
     engine.AddSystem(this);

@@ -43,6 +43,9 @@ const eng::Name kIdleSpeed("IdleSpeed");
 const eng::Name kDance("Dance");
 constexpr float kDropPush = 7;           // units per second along +Z
 constexpr float kDroppedCapsule = 0.7f;  // a dropped stick's capsule shrinks
+// Headings closer than this are the same way: level rails report theirs with
+// rounding noise well below it.
+constexpr float kHeadingTurn = 1e-3f;
 }  // namespace
 
 PlayerController::PlayerController() {
@@ -173,6 +176,7 @@ void PlayerController::Update() {
     if (grounded != isOnGround_) {
         rails_.Reset();
         onRails_ = false;
+        StopRideSound();
         isOnGround_ = grounded;
         if (anim_) anim_->SetBool(kIsOnGround, grounded);
         if (grounded) {
@@ -309,9 +313,22 @@ void PlayerController::RideRails(float stepLength) {
         eng::Log::Info("unbalanced drop");
         DropStick(true);
     }
-    if (verdict.balanced) Play(RailRiding_SF);
-    if (verdict.count < 2) Stop(RailRiding_SF);
-    if (verdict.heading) forwardDirection_ = *verdict.heading;
+    if (verdict.balanced) {
+        Play(RailRiding_SF);
+        rideSounding_ = true;
+    }
+    if (verdict.count < 2) StopRideSound();
+    if (verdict.heading) {
+        // This step's move went the old way. When the rails turn the heading
+        // (a sloping pair met), the move is redone along them: carried level
+        // past a falling rail, the stick would leave it again at once.
+        const eng::Vec3 turn = *verdict.heading - now.heading;
+        if (glm::dot(turn, turn) > kHeadingTurn * kHeadingTurn) {
+            transform().SetPosition(transform().Position() +
+                                    turn * (ForwardSpd * now.speed * stepLength));
+        }
+        forwardDirection_ = *verdict.heading;
+    }
     if (verdict.speed) speedMultiplier_ = *verdict.speed;
     if (verdict.limits) steering_.Bound(verdict.limits->min, verdict.limits->max);
 
@@ -347,8 +364,8 @@ void PlayerController::OnCollisionStay(const eng::Collision& collision) {
 }
 
 void PlayerController::GatherRails(const eng::Collision& collision) {
-    if (isOnGround_) return;
-    for (int i = rails_.Gather(collision, GroundLayer); i > 0; --i) {
+    if (isOnGround_ || !PlayerStick) return;
+    for (int i = rails_.Gather(collision, GroundLayer, *PlayerStick); i > 0; --i) {
         Haptics::VibrateThrottled(20, 1);
     }
 }
@@ -448,6 +465,7 @@ void PlayerController::LetGo(bool UpdateCam) {
     // A dropped stick keeps the look it had; rainbow mode no longer reaches it.
     StickMesh = nullptr;
     onRails_ = false;
+    StopRideSound();
     engine().GetTrace().Emit("stick_drop");
 }
 
@@ -762,6 +780,12 @@ void PlayerController::Play(const eng::AssetRef<HyperAudioEvent>& sound) {
 
 void PlayerController::Stop(const eng::AssetRef<HyperAudioEvent>& sound) {
     if (sound) sound->StopClip();
+}
+
+void PlayerController::StopRideSound() {
+    if (!rideSounding_) return;
+    rideSounding_ = false;
+    Stop(RailRiding_SF);
 }
 
 }  // namespace longbar

@@ -201,11 +201,16 @@ class PlayerController : public eng::Behaviour {
     void NoteState();
     static void Play(const eng::AssetRef<HyperAudioEvent>& sound);
     static void Stop(const eng::AssetRef<HyperAudioEvent>& sound);
+    // A ride ends (fewer than two rails, a landing, the stick let go): its
+    // sound stops with it.
+    void StopRideSound();
 
     Phase phase_ = Phase::Waiting;
     // Following a locked path: no input, no ground transitions.
     bool pathLocked_ = false;
     bool onRails_ = false;
+    // The riding sound was started and not stopped since.
+    bool rideSounding_ = false;
     bool stateTraced_ = false;
     RunnerState tracedState_ = RunnerState::Waiting;
 

@@ -9,18 +9,31 @@
 
 namespace longbar {
 
+namespace {
+// Whether `time` spent in a situation makes `steps` steps of length `step`:
+// half a step of slack, so that summed step lengths still meet the count.
+bool Reached(float time, int steps, float step) {
+    return time >= static_cast<float>(steps) * step - step * 0.5f;
+}
+}  // namespace
+
 RailRide::RailRide() {
     // Made once and reused: a step never allocates for its contacts.
     contacts_.reserve(8);
 }
 
-int RailRide::Gather(const eng::Collision& collision, int groundMask) {
+int RailRide::Gather(const eng::Collision& collision, int groundMask,
+                     const eng::GameObject& stick) {
     int added = 0;
     for (const eng::ContactPoint& contact : collision.contacts) {
+        if (!contact.thisCollider || &contact.thisCollider->gameObject() != &stick) continue;
         const eng::Collider* rail =
             contact.otherCollider ? contact.otherCollider : collision.collider;
         if (!rail) continue;
-        if ((1 << rail->gameObject().layer) & groundMask) continue;
+        if ((1 << rail->gameObject().layer) & groundMask) {
+            onGround_ = true;
+            continue;
+        }
         // A rail met again ends the callback: its first point stands.
         if (!Record(contact.point, rail->transform().Forward(), rail->gameObject().name)) break;
         ++added;
@@ -39,21 +52,27 @@ bool RailRide::Record(const eng::Vec3& point, const eng::Vec3& railAxis,
 
 void RailRide::Reset() {
     contacts_.clear();
+    onGround_ = false;
     oneRailTime_ = 0;
     unbalancedTime_ = 0;
 }
 
+bool RailRide::SingleStep(float step) {
+    oneRailTime_ += step;
+    return Reached(oneRailTime_, kOneRailSteps, step);
+}
+
 RailRide::Verdict RailRide::Weigh(const Situation& now) {
     constexpr float kInfinity = std::numeric_limits<float>::infinity();
-    // Half a step of slack so that summed step lengths still meet the count.
-    const float slack = now.step * 0.5f;
     Verdict verdict;
     verdict.count = contacts_.size();
 
-    if (verdict.count == 1) {
+    if (verdict.count == 0 && onGround_) {
+        verdict.state = "ground";
+        if (SingleStep(now.step)) verdict.drop = Drop::OneRail;
+    } else if (verdict.count == 1) {
         verdict.state = "one_rail";
-        oneRailTime_ += now.step;
-        if (oneRailTime_ >= kOneRailSteps * now.step - slack) verdict.drop = Drop::OneRail;
+        if (SingleStep(now.step)) verdict.drop = Drop::OneRail;
         const eng::Vec3 axis = contacts_.front().normal;
         const auto lengthSq = [](const eng::Vec3& v) { return glm::dot(v, v); };
         if (lengthSq(axis - eng::kVec3Forward) < 1e-10f ||
@@ -85,20 +104,30 @@ RailRide::Verdict RailRide::Weigh(const Situation& now) {
             verdict.balanced = true;
             unbalancedTime_ = 0;
             oneRailTime_ = 0;
-            // The contact was reported where the runner stood before this
-            // step's move; only the part of the way to the rail across the
-            // running direction may steer, or the lag turns into a sideways
-            // drift off the rails.
+            // Only the part of the way to the left rail that runs across the
+            // rails steers. The contact was reported where the runner stood
+            // before this step's move: the part along the running direction
+            // is that lag, and would turn into a sideways drift off the
+            // rails. The part along the rail's axis is the stick's height
+            // over the runner's feet: on a sloping rail it would tilt the
+            // heading sideways. Both are taken out within the plane the rails
+            // run in.
+            const eng::Vec3 axis = left->normal;
             eng::Vec3 towardLeft = left->point - now.position;
-            towardLeft -= now.heading * glm::dot(towardLeft, now.heading);
-            const eng::Vec3 along = glm::cross(left->normal, glm::normalize(towardLeft));
+            towardLeft -= axis * glm::dot(towardLeft, axis);
+            eng::Vec3 running = now.heading - axis * glm::dot(now.heading, axis);
+            if (glm::dot(running, running) > 1e-12f) {
+                running = glm::normalize(running);
+                towardLeft -= running * glm::dot(towardLeft, running);
+            }
+            const eng::Vec3 along = glm::cross(axis, glm::normalize(towardLeft));
             if (glm::dot(along, along) > 1e-12f) verdict.heading = glm::normalize(along);
             verdict.speed = kBalancedSpeed;
             verdict.limits = Limits{left->point.x + kRailInset, right->point.x - kRailInset};
         } else {
             verdict.state = "unbalanced";
             unbalancedTime_ += now.step;
-            if (unbalancedTime_ >= kUnbalancedSteps * now.step - slack) {
+            if (Reached(unbalancedTime_, kUnbalancedSteps, now.step)) {
                 verdict.drop = Drop::Unbalanced;
                 verdict.heading = now.bodyForward;
                 verdict.limits = Limits{-now.sideLimit, now.sideLimit};

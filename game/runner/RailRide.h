@@ -5,10 +5,17 @@
 //
 //   one rail            the runner steers freely; on the third single-rail
 //                       step (not necessarily in a row) it lets go
+//   only ground         counts as one rail: a stick caught on the edge of a
+//                       hole lets go too, so no run hangs there for ever
 //   a rail either side  balanced: fast (2.2), steered between the nearest
 //                       rail on each side, heading along them
 //   both on one side    unbalanced: on the second such step in a row it lets go
 //   fewer than two      the ride's speed eases to 1.8 until the landing
+//
+// Only the stick rests on rails: what the body touches (a rail it brushes
+// well off the rails' centre line, the edge of the ground it just left) is no
+// contact. Ground under the stick is never a rail, so it never balances a
+// ride.
 //
 // The part only decides; the runner applies the verdict (drop, sound,
 // heading, speed, steering limits) and clears the step's records.
@@ -21,8 +28,9 @@
 #include "game/runner/RailContact.h"
 
 namespace eng {
+class GameObject;
 struct Collision;
-}
+}  // namespace eng
 
 namespace longbar {
 
@@ -53,8 +61,9 @@ class RailRide {
 
     // What to do after the step; an empty optional leaves the value as it is.
     struct Verdict {
-        size_t count = 0;           // rails touched
-        const char* state = "air";  // "air", "one_rail", "balanced" or "unbalanced"
+        size_t count = 0;  // rails touched
+        // "air", "ground", "one_rail", "balanced" or "unbalanced"
+        const char* state = "air";
         Drop drop = Drop::None;
         bool balanced = false;
         std::optional<eng::Vec3> heading;
@@ -64,24 +73,32 @@ class RailRide {
 
     RailRide();
 
-    // The rails of one collision callback, skipping the ground layers (the
-    // body brushing the edge of the ground it just left). Returns how many
-    // rails were new this step.
-    int Gather(const eng::Collision& collision, int groundMask);
+    // The rails of one collision callback: the contacts of `stick`'s own
+    // colliders; those with the ground layers only note that the stick rests
+    // on ground. Returns how many rails were new this step.
+    int Gather(const eng::Collision& collision, int groundMask, const eng::GameObject& stick);
     // One record per rail and step: the first point reported for it. False
     // when the rail is already recorded.
     bool Record(const eng::Vec3& point, const eng::Vec3& railAxis, const std::string& railName);
 
     Verdict Weigh(const Situation& now);
     // The step's records are spent (they have been traced).
-    void EndStep() { contacts_.clear(); }
+    void EndStep() {
+        contacts_.clear();
+        onGround_ = false;
+    }
     // Landing or taking off: no records, no counts, no ride.
     void Reset();
 
     const std::vector<RailContact>& Contacts() const { return contacts_; }
+    bool OnGround() const { return onGround_; }
 
   private:
+    // One more single-rail step; true when it is the one that lets go.
+    bool SingleStep(float step);
+
     std::vector<RailContact> contacts_;
+    bool onGround_ = false;
     float oneRailTime_ = 0;
     float unbalancedTime_ = 0;
 };
