@@ -79,8 +79,14 @@ bool LevelCheckReport::Passed() const {
     if (!problems.empty() || levels.empty()) return false;
     for (const sim::LevelResult& level : levels) {
         if (!level.finished) return false;
-        for (const sim::InvariantBreak& b : level.broken) {
-            if (check.Enforced(b.invariant)) return false;
+    }
+    // The noisy player may lose a level, but no run of either bot may break
+    // an invariant.
+    for (const auto* runs : {&levels, &human}) {
+        for (const sim::LevelResult& run : *runs) {
+            for (const sim::InvariantBreak& b : run.broken) {
+                if (check.Enforced(b.invariant)) return false;
+            }
         }
     }
     return true;

@@ -20,10 +20,9 @@ namespace longbar::tools {
 
 struct LevelCheckOptions {
     int humanRuns = 0;  // of each level by the noisy player, after the autopilot's
-    // Invariants the autopilot's runs report without failing the check: the
-    // shipped levels still break these.
-    std::vector<sim::Invariant> reportedOnly = {
-        sim::Invariant::Balanced, sim::Invariant::SlopedRails, sim::Invariant::RidingSound};
+    // Invariants that are reported without failing the check (none today:
+    // a newly added invariant can start here while the levels catch up).
+    std::vector<sim::Invariant> reportedOnly;
     bool Enforced(sim::Invariant invariant) const;
 };
 

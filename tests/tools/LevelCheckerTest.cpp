@@ -30,12 +30,14 @@ TEST(LevelChecker, EveryShippedLevelIsWonAndTheSequenceDataHolds) {
         EXPECT_TRUE(level.finished) << level.cause;
         EXPECT_GE(level.tile, 1);
         EXPECT_GT(level.seconds, 0);
-        for (const sim::InvariantBreak& b : level.broken) {
-            EXPECT_FALSE(check.Enforced(b.invariant)) << b.what;
-        }
+        for (const sim::InvariantBreak& b : level.broken) ADD_FAILURE() << b.what;
     }
-    // The noisy player may lose and is only reported.
+    // The noisy player may lose, but breaks no invariant either.
     EXPECT_EQ(report.human.size(), 2 * report.levels.size());
+    for (const sim::LevelResult& run : report.human) {
+        for (const sim::InvariantBreak& b : run.broken)
+            ADD_FAILURE() << run.scene << ": " << b.what;
+    }
     EXPECT_NE(text.find("the noisy player, 2 runs a level:"), std::string::npos);
     EXPECT_TRUE(report.Passed());
 }
@@ -63,6 +65,13 @@ TEST(LevelChecker, ARunThatNeverEndsFailsTheCheck) {
     EXPECT_FALSE(reportedOnly.Passed());
     reportedOnly.check.reportedOnly.push_back(sim::Invariant::Ends);
     EXPECT_TRUE(reportedOnly.Passed());
+
+    // A noisy player's run that breaks one fails the check too.
+    LevelCheckReport human = reportedOnly;
+    human.check.reportedOnly.clear();
+    human.levels[0].broken.clear();
+    human.human = report.levels;
+    EXPECT_FALSE(human.Passed());
 }
 
 TEST(LevelChecker, AnUnwinnableLevelAndAWrongWrapFailTheCheck) {
