@@ -18,8 +18,6 @@ void LimbRig::Awake() {
         bones_[i].limb = limb;
         bones_[i].body = limb ? limb->gameObject().GetComponent<eng::Rigidbody>() : nullptr;
     }
-    animator_ = gameObject().GetComponentInParent<eng::Animator>();
-    skin_ = gameObject().GetComponent<eng::SkinnedMeshRenderer>();
     phase_ = static_cast<float>(InstanceId() % 97) * 0.137f;
 }
 
@@ -28,9 +26,11 @@ eng::Transform* LimbRig::LimbAt(RunnerPose::Limb limb) const {
 }
 
 void LimbRig::LateUpdate() {
-    const eng::SkinnedMeshRenderer* skin = skin_.Get();
-    const RunnerPose::Pose pose =
-        RunnerPose::Of(animator_.Get(), skin ? std::string_view(skin->poseState) : "Idle");
+    // Found each frame, as the drawing finds them, so that a body dressed or
+    // animated after it woke is posed all the same.
+    const auto* skin = gameObject().GetComponent<eng::SkinnedMeshRenderer>();
+    const RunnerPose::Pose pose = RunnerPose::Of(gameObject().GetComponentInParent<eng::Animator>(),
+                                                 skin ? std::string_view(skin->poseState) : "Idle");
     RunnerPose::Frames frames;
     RunnerPose::Place(pose, static_cast<float>(engine().Clock().time) + phase_, frames);
     for (size_t i = 0; i < bones_.size(); ++i) {

@@ -13,9 +13,7 @@
 #include "game/runner/RunnerPose.h"
 
 namespace eng {
-class Animator;
 class Rigidbody;
-class SkinnedMeshRenderer;
 class Transform;
 }  // namespace eng
 
@@ -37,8 +35,6 @@ class LimbRig : public eng::Behaviour {
         eng::Ref<eng::Rigidbody> body;
     };
     std::array<Bone, RunnerPose::kLimbCount> bones_{};
-    eng::Ref<eng::Animator> animator_;
-    eng::Ref<eng::SkinnedMeshRenderer> skin_;
     // Shifts the pose in time so that a crowd of bodies does not move in lockstep.
     float phase_ = 0;
 };

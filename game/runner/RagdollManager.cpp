@@ -35,23 +35,18 @@ void RagdollManager::ActiveRagDoll(bool Active) {
 }
 
 void RagdollManager::Release() {
-    eng::Vec3 momentum(0);
-    float mass = 0;
-    for (const auto& part : BodyParts) {
-        if (!part) continue;
-        momentum += part->Velocity() * part->mass;
-        mass += part->mass;
-    }
-    const eng::Vec3 shared = mass > 0 ? momentum / mass : eng::Vec3(0);
     homes_.resize(BodyParts.size());
     for (size_t i = 0; i < BodyParts.size(); ++i) {
         eng::Rigidbody* part = BodyParts[i];
         if (!part) continue;
-        part->SetVelocity(shared);
-        part->SetAngularVelocity(eng::Vec3(0));
         eng::Transform& t = part->transform();
-        if (!t.Parent()) continue;
-        homes_[i] = t.Parent();
+        eng::Transform* home = t.Parent();
+        const eng::Rigidbody* carrier =
+            home ? home->gameObject().GetComponentInParent<eng::Rigidbody>() : nullptr;
+        part->SetVelocity(carrier ? carrier->Velocity() : eng::Vec3(0));
+        part->SetAngularVelocity(eng::Vec3(0));
+        if (!home) continue;
+        homes_[i] = home;
         t.SetParent(nullptr, true);
     }
 }

@@ -2,11 +2,11 @@
 // The character body's ragdoll: off while the runner is alive, switched on at
 // death so that the limbs fall limp under physics.
 //
-// Switched on, the parts leave the body's hierarchy and start with the motion
-// they share: the runner's body goes on moving after death and must not carry
-// them, and the swing of the run, with no joints to hold the limbs together,
-// would throw them apart. Switched off again, they go back under the objects
-// they came from.
+// Switched on, the parts leave the body's hierarchy, since the runner's own
+// body goes on moving after death and must no longer carry them, and they
+// start with that body's motion and no spin: the swing of the pose they
+// followed would throw them apart, with no joints to hold them together.
+// Switched off again, they go back under the objects they came from.
 
 #include <vector>
 
