@@ -18,6 +18,8 @@ void LimbRig::Awake() {
         bones_[i].limb = limb;
         bones_[i].body = limb ? limb->gameObject().GetComponent<eng::Rigidbody>() : nullptr;
     }
+    animator_ = gameObject().GetComponentInParent<eng::Animator>();
+    skin_ = gameObject().GetComponent<eng::SkinnedMeshRenderer>();
     phase_ = static_cast<float>(InstanceId() % 97) * 0.137f;
 }
 

@@ -13,7 +13,9 @@
 #include "game/runner/RunnerPose.h"
 
 namespace eng {
+class Animator;
 class Rigidbody;
+class SkinnedMeshRenderer;
 class Transform;
 }  // namespace eng
 
@@ -35,6 +37,9 @@ class LimbRig : public eng::Behaviour {
         eng::Ref<eng::Rigidbody> body;
     };
     std::array<Bone, RunnerPose::kLimbCount> bones_{};
+    // The pose's sources, found when the body wakes.
+    eng::Ref<eng::Animator> animator_;
+    eng::Ref<eng::SkinnedMeshRenderer> skin_;
     // Shifts the pose in time so that a crowd of bodies does not move in lockstep.
     float phase_ = 0;
 };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include <glm/gtc/quaternion.hpp>
@@ -30,7 +31,8 @@ struct RiggedBody {
     eng::SkinnedMeshRenderer* skin = body->AddComponent<eng::SkinnedMeshRenderer>();
     LimbRig* rig = nullptr;
 
-    explicit RiggedBody(std::string poseState) {
+    explicit RiggedBody(std::string poseState, bool disabledAnimator = false) {
+        if (disabledAnimator) root->AddComponent<eng::Animator>()->SetEnabled(false);
         root->transform().SetPosition({2, 1, 30});
         skin->poseState = std::move(poseState);
         for (const auto& shape : RunnerPose::Shapes()) {
@@ -56,8 +58,7 @@ TEST(LimbRig, KinematicLimbsStandWhereTheBodysPosePutsThem) {
     for (const Case& c :
          {Case{"a dead pose state", "Dead", false}, Case{"an Animator turned off", "Run", true}}) {
         SCOPED_TRACE(c.why);
-        RiggedBody b(c.poseState);
-        if (c.disabledAnimator) b.root->AddComponent<eng::Animator>()->SetEnabled(false);
+        RiggedBody b(c.poseState, c.disabledAnimator);
         b.Frame();
         RunnerPose::Frames limp;
         RunnerPose::Place(RunnerPose::Pose::Limp, 0, limp);
@@ -86,8 +87,12 @@ TEST(LimbRig, ARunningBodySwingsItsLegsButLeavesFreedLimbsAlone) {
 
     b.Frame();
     const eng::Quat thigh = b.At(Limb::UpperLegL).LocalRotation();
-    for (int i = 0; i < 8; ++i) b.Frame();
-    EXPECT_GT(eng::QuatAngle(thigh, b.At(Limb::UpperLegL).LocalRotation()), 10);
+    float swing = 0;
+    for (int i = 0; i < 32; ++i) {  // a stride
+        b.Frame();
+        swing = std::max(swing, eng::QuatAngle(thigh, b.At(Limb::UpperLegL).LocalRotation()));
+    }
+    EXPECT_GT(swing, 60);
     EXPECT_LT(glm::length(freed.Position() - eng::Vec3(5, 0.2f, 31)), 1e-4f);
     EXPECT_LT(glm::length(moved.Position() - eng::Vec3(-5, 0.2f, 29)), 1e-4f);
 }
