@@ -38,18 +38,23 @@ Color MainColorAt(const eng::Renderer& r, size_t slot, const Color& fallback) {
     return m ? m->GetMainColor() : fallback;
 }
 
-// The limbs in the world: posed from the request, then those the body's rig
-// stands for where their objects are.
+// The limbs in the world: where the body's rig has their objects, else posed
+// from the request.
 RunnerPose::Frames LimbsOf(const eng::gl::FigureRequest& request, std::string_view fallback) {
+    const auto* rig = request.renderer.gameObject().GetComponent<LimbRig>();
     RunnerPose::Frames limbs;
-    RunnerPose::Place(RunnerPose::Of(request.animator, fallback), request.time, limbs);
-    for (Mat4& limb : limbs) limb = request.root * limb;
-    if (const auto* rig = request.renderer.gameObject().GetComponent<LimbRig>()) {
-        for (size_t i = 0; i < limbs.size(); ++i) {
-            if (const eng::Transform* t = rig->LimbAt(static_cast<Limb>(i))) {
-                limbs[i] = t->LocalToWorldMatrix();
-            }
+    RunnerPose::Frames posed;
+    bool placed = false;
+    for (size_t i = 0; i < limbs.size(); ++i) {
+        if (const eng::Transform* t = rig ? rig->LimbAt(static_cast<Limb>(i)) : nullptr) {
+            limbs[i] = t->LocalToWorldMatrix();
+            continue;
         }
+        if (!placed) {
+            RunnerPose::Place(RunnerPose::Of(request.animator, fallback), request.time, posed);
+            placed = true;
+        }
+        limbs[i] = request.root * posed[i];
     }
     return limbs;
 }
