@@ -28,17 +28,19 @@ eng::Transform* LimbRig::LimbAt(RunnerPose::Limb limb) const {
 }
 
 void LimbRig::LateUpdate() {
-    // Found each frame, as the drawing finds them, so that a body dressed or
-    // animated after it woke is posed all the same.
-    const auto* skin = gameObject().GetComponent<eng::SkinnedMeshRenderer>();
-    const RunnerPose::Pose pose = RunnerPose::Of(gameObject().GetComponentInParent<eng::Animator>(),
-                                                 skin ? std::string_view(skin->poseState) : "Idle");
     RunnerPose::Frames frames;
-    RunnerPose::Place(pose, static_cast<float>(engine().Clock().time) + phase_, frames);
+    bool placed = false;
     for (size_t i = 0; i < bones_.size(); ++i) {
         eng::Transform* limb = bones_[i].limb.Get();
         if (!limb || limb->Parent() != &transform()) continue;
         if (const eng::Rigidbody* body = bones_[i].body.Get(); body && !body->isKinematic) continue;
+        if (!placed) {
+            const eng::SkinnedMeshRenderer* skin = skin_;
+            const RunnerPose::Pose pose =
+                RunnerPose::Of(animator_, skin ? std::string_view(skin->poseState) : "Idle");
+            RunnerPose::Place(pose, static_cast<float>(engine().Clock().time) + phase_, frames);
+            placed = true;
+        }
         limb->SetLocalPosition(eng::Vec3(frames[i][3]));
         limb->SetLocalRotation(glm::quat_cast(glm::mat3(frames[i])));
     }
