@@ -7,6 +7,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/Loading.h"
 #include "game/runner/CameraController.h"
+#include "game/runner/LimbRig.h"
 #include "game/runner/MaterialAnim.h"
 #include "game/runner/PlayerController.h"
 #include "game/runner/RagdollManager.h"
@@ -27,6 +28,7 @@ void RegisterGameTypes(eng::TypeRegistry& registry) {
     registry.RegisterComponent<PlayerController>();
     registry.RegisterComponent<CameraController>();
     registry.RegisterComponent<RagdollManager>();
+    registry.RegisterComponent<LimbRig>();
     registry.RegisterComponent<MaterialAnim>();
     registry.RegisterComponent<StickPart>();
     RegisterStickTypes(registry);

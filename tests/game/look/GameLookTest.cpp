@@ -16,13 +16,17 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/render/Material.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/gl/MeshRegistry.h"
 #include "engine/render/gl/PoseRegistry.h"
 #include "engine/render/gl/ShadingRegistry.h"
 #include "engine/render/gl/SpriteRegistry.h"
+#include "game/look/RunnerFigure.h"
 #include "game/runner/CharacterLook.h"
+#include "game/runner/LimbRig.h"
 #include "tests/support/TestEngine.h"
 
 namespace longbar {
@@ -125,6 +129,54 @@ TEST(GameLook, TheRunnerFigureDressesEveryModelAlike) {
             EXPECT_EQ(colors, dressed);
         }
     }
+}
+
+// A body whose rig has limb objects is drawn with those limbs where the
+// objects stand, dressing and all (a ragdoll's head lies where physics put
+// it, with its hair and eyes); the limbs it has no object for keep the pose.
+TEST(GameLook, TheRunnerFigureDrawsRiggedLimbsWhereTheirObjectsStand) {
+    eng::Engine engine(eng::test::QuietConfig());
+    RegisterGameLook(engine);
+    eng::GameObject* body = engine.CreateGameObject("Body");
+    body->transform().SetPosition({0, 0, 10});
+    eng::GameObject* head = engine.CreateGameObject("Head", &body->transform());
+    auto* skin = body->AddComponent<eng::SkinnedMeshRenderer>();
+    skin->poseState = "Dead";
+    body->AddComponent<LimbRig>();
+    head->transform().SetParent(nullptr, true);
+    head->transform().SetPosition({3, 0.15f, 12});
+    head->transform().SetEulerAngles({90, 0, 30});
+
+    const eng::gl::Figure* figure = eng::gl::PoseRegistry::Of(engine).FindOrDefault("boy");
+    ASSERT_TRUE(figure);
+    std::vector<eng::gl::Instance> boxes;
+    (*figure)({.renderer = *skin,
+               .mesh = "boy",
+               .poseState = skin->poseState,
+               .root = body->transform().LocalToWorldMatrix()},
+              boxes);
+    auto centre = [](const eng::gl::Instance& box) { return eng::Vec3(box.model[3]); };
+    auto drawnAt = [&](const eng::Mat4& frame, const eng::Vec3& size) {
+        const eng::Mat4 expected = glm::scale(frame, size);
+        return std::any_of(boxes.begin(), boxes.end(), [&](const eng::gl::Instance& box) {
+            for (int c = 0; c < 4; ++c) {
+                if (glm::length(box.model[c] - expected[c]) > 1e-4f) return false;
+            }
+            return true;
+        });
+    };
+    EXPECT_TRUE(drawnAt(head->transform().LocalToWorldMatrix(),
+                        RunnerPose::Shape(RunnerPose::Limb::Head).size));
+    const auto nearHead = std::count_if(boxes.begin(), boxes.end(), [&](const auto& box) {
+        return glm::length(centre(box) - head->transform().Position()) < 0.3f;
+    });
+    EXPECT_GE(nearHead, 6) << "the head, its neck, two pieces of hair and two eyes";
+
+    RunnerPose::Frames limp;
+    RunnerPose::Place(RunnerPose::Pose::Limp, 0, limp);
+    const auto chest = static_cast<size_t>(RunnerPose::Limb::Chest);
+    EXPECT_TRUE(drawnAt(body->transform().LocalToWorldMatrix() * limp[chest],
+                        RunnerPose::Shapes()[chest].size));
 }
 
 }  // namespace
