@@ -46,6 +46,10 @@ GameHost::GameHost(GameHostOptions options) : dataDir_(std::move(options.dataDir
     config.seed = options.seed;
     config.logToStderr = options.logToStderr;
     engine_ = std::make_unique<eng::Engine>(config);
+    // The caller can set a sink only once the host is built; what the systems
+    // say before then (the store opening a damaged file) waits for it.
+    eng::Trace& trace = engine_->GetTrace();
+    trace.HoldUntilSink(true);
     // Before anything loads: clips are synthesized from these as they load.
     RegisterGameSounds(*engine_);
 
@@ -71,6 +75,7 @@ GameHost::GameHost(GameHostOptions options) : dataDir_(std::move(options.dataDir
     scenes_ = std::make_unique<eng::SceneManager>(*engine_);
     sceneList_ =
         options.sceneList.empty() ? std::string("scenes/list.json") : options.sceneList.string();
+    trace.HoldUntilSink(false);
 }
 
 GameHost::~GameHost() {

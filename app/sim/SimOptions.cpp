@@ -26,7 +26,8 @@ bool ParseNumber(const std::string& text, T& out) {
 std::string SimUsage() {
     return "usage: longbar-sim [--frames N] [--seconds S] [--fps F] [--data-dir DIR] [--seed N]\n"
            "                   [--input FILE] [--trace FILE|-] [--scene-list FILE]\n"
-           "                   [--scene FILE] [--autopilot] [--play-levels] [--quiet]\n";
+           "                   [--scene FILE] [--autopilot] [--advance] [--play-levels] "
+           "[--quiet]\n";
 }
 
 SimOptions ParseSimOptions(const std::vector<std::string>& args, std::string& error) {
@@ -88,6 +89,8 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args, std::string& er
             if (!value(o.sceneFile)) return o;
         } else if (a == "--autopilot") {
             o.autopilot = true;
+        } else if (a == "--advance") {
+            o.advance = true;
         } else if (a == "--play-levels") {
             o.playLevels = true;
         } else if (a == "--quiet") {

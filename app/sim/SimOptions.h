@@ -27,6 +27,7 @@ struct SimOptions {
     std::string sceneFile;  // load this scene file instead of the list's boot scene
     bool autopilot = false;
     bool playLevels = false;  // play every level of the list with the autopilot, summarise
+    bool advance = false;     // go on to the next level a second after each run ends
     bool quiet = false;       // no log lines on stderr
 };
 
