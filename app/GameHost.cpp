@@ -49,6 +49,10 @@ GameHost::GameHost(GameHostOptions options) : dataDir_(std::move(options.dataDir
     config.seed = options.seed;
     config.logToStderr = options.logToStderr;
     engine_ = std::make_unique<eng::Engine>(config);
+    // The caller can set a sink only once the host is built; what the systems
+    // say before then (the store opening a damaged file) waits for it.
+    eng::Trace& trace = engine_->GetTrace();
+    trace.HoldUntilSink(true);
     eng::SceneContext& context = eng::SceneContext::Of(*engine_);
     if (!options.assetsRoot.empty()) context.SetAssetsRoot(options.assetsRoot.string());
     // Before anything loads: clips are synthesized from these as they load.
@@ -84,6 +88,7 @@ GameHost::GameHost(GameHostOptions options) : dataDir_(std::move(options.dataDir
     scenes_ = std::make_unique<eng::SceneManager>(*engine_);
     sceneList_ =
         options.sceneList.empty() ? std::string("scenes/list.json") : options.sceneList.string();
+    trace.HoldUntilSink(false);
 }
 
 GameHost::~GameHost() {

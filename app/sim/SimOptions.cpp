@@ -26,7 +26,7 @@ bool ParseNumber(const std::string& text, T& out) {
 std::string SimUsage() {
     return "usage: longbar-sim [--frames N] [--seconds S] [--fps F] [--data-dir DIR] [--seed N]\n"
            "                   [--input FILE] [--trace FILE|-] [--scene-list FILE]\n"
-           "                   [--scene FILE] [--autopilot | --bot autopilot|human]\n"
+           "                   [--scene FILE] [--autopilot | --bot autopilot|human] [--advance]\n"
            "                   [--play-levels [--runs N]] [--quiet]\n";
 }
 
@@ -116,6 +116,8 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args, std::string& er
                 return o;
             }
             runsGiven = true;
+        } else if (a == "--advance") {
+            o.advance = true;
         } else if (a == "--play-levels") {
             o.playLevels = true;
         } else if (a == "--quiet") {

@@ -33,6 +33,7 @@ struct SimOptions {
     std::optional<Bot> bot;
     bool playLevels = false;  // play every level of the list with a bot, summarise
     int runs = 1;             // of each level, with --play-levels
+    bool advance = false;     // go on to the next level a second after each run ends
     bool quiet = false;       // no log lines on stderr
 };
 

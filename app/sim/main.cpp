@@ -19,6 +19,7 @@
 #include "app/GameHost.h"
 #include "app/sim/Autopilot.h"
 #include "app/sim/HumanBot.h"
+#include "app/sim/LevelAdvance.h"
 #include "app/sim/LevelRun.h"
 #include "app/sim/SimOptions.h"
 #include "engine/core/Trace.h"
@@ -109,6 +110,35 @@ struct RunStats {
     int errors = 0;
 };
 
+// The trace's lines of the frame in progress, written out between frames.
+// A line in the file then belongs to a frame that has ended: a preference
+// write it shows has been committed, even one of a batch whose lines come
+// before its commit; and the trace of a run that is killed ends where the
+// run ended.
+class FrameLines {
+  public:
+    explicit FrameLines(std::ostream* out) : out_(out) {}
+    ~FrameLines() { Flush(); }
+    FrameLines(const FrameLines&) = delete;
+    FrameLines& operator=(const FrameLines&) = delete;
+
+    void Add(const nlohmann::json& event) {
+        if (!out_) return;
+        pending_ += event.dump();
+        pending_ += '\n';
+    }
+    void Flush() {
+        if (!out_) return;
+        *out_ << pending_;
+        out_->flush();
+        pending_.clear();
+    }
+
+  private:
+    std::ostream* out_;
+    std::string pending_;
+};
+
 int Run(const SimOptions& o) {
     std::unique_ptr<TempDir> temp;
     std::filesystem::path dataDir = o.dataDir;
@@ -134,6 +164,10 @@ int Run(const SimOptions& o) {
     }
     std::ostream& summary = trace == &std::cout ? std::cerr : std::cout;
 
+    // Both outlive the host: its teardown may still trace.
+    RunStats stats;
+    FrameLines lines(trace);
+
     longbar::GameHostOptions hostOptions;
     hostOptions.dataDir = dataDir;
     hostOptions.sceneList = FromHere(o.sceneList);
@@ -141,7 +175,7 @@ int Run(const SimOptions& o) {
     hostOptions.logToStderr = !o.quiet && trace != &std::cout;
     longbar::GameHost host(std::move(hostOptions));
 
-    RunStats stats;
+    // The lines the host said while it was built (the store's) come first.
     host.Engine().GetTrace().SetSink([&](const nlohmann::json& event) {
         const std::string& kind = event["ev"].get_ref<const std::string&>();
         if (kind == "scene_load") {
@@ -149,7 +183,7 @@ int Run(const SimOptions& o) {
         } else if (kind == "log" && event.value("level", "") != "info") {
             if (event.value("level", "") != "warning") ++stats.errors;
         }
-        if (trace) *trace << event.dump() << '\n';
+        lines.Add(event);
     });
 
     eng::ScriptedInputSource input(std::move(script));
@@ -160,7 +194,9 @@ int Run(const SimOptions& o) {
     } else if (o.bot == longbar::sim::Bot::Autopilot) {
         bot = std::make_unique<longbar::sim::Autopilot>(host.Engine());
     }
-    host.SetInputSource(bot ? bot.get() : &input);
+    eng::InputSource& player = bot ? *bot : static_cast<eng::InputSource&>(input);
+    longbar::sim::LevelAdvance advance(player);
+    host.SetInputSource(o.advance ? &advance : &player);
 
     std::string error;
     if (!host.Boot(FromHere(o.sceneFile), error)) return Fail(error);
@@ -171,11 +207,8 @@ int Run(const SimOptions& o) {
     if (o.seconds) maxFrames = static_cast<long>(*o.seconds * o.fps + 0.5);
     for (; stats.frames < maxFrames && !host.Engine().QuitRequested(); ++stats.frames) {
         host.Frame(dt);
-        // Each frame's lines reach the file before the next frame, so the
-        // trace of a run that is killed ends where the run ended.
-        if (trace) trace->flush();
+        lines.Flush();
     }
-    if (trace) trace->flush();
 
     const int clickFailures = input.Failures();
     summary << "longbar-sim: " << stats.frames << " frames, " << host.Engine().Clock().time

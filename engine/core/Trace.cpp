@@ -17,7 +17,20 @@ void Trace::Send(std::string_view kind, nlohmann::json fields) {
         for (auto& [key, value] : fields.items()) event[key] = std::move(value);
     }
     if (capture_) captured_.push_back(event);
-    if (sink_) sink_(event);
+    if (sink_) {
+        sink_(event);
+    } else if (hold_) {
+        held_.push_back(std::move(event));
+    }
+}
+
+void Trace::SetSink(Sink sink) {
+    sink_ = std::move(sink);
+    if (!sink_ || held_.empty()) return;
+    // Taken out first: the sink may itself send events.
+    std::vector<nlohmann::json> held = std::move(held_);
+    held_.clear();
+    for (const nlohmann::json& event : held) sink_(event);
 }
 
 std::vector<nlohmann::json> Trace::Events(std::string_view kind) const {

@@ -31,8 +31,15 @@ class Trace {
 
     explicit Trace(const TimeState& time) : time_(time) {}
 
-    bool Enabled() const { return sink_ != nullptr || capture_; }
-    void SetSink(Sink sink) { sink_ = std::move(sink); }
+    bool Enabled() const { return sink_ != nullptr || capture_ || hold_; }
+    // The new sink first gets the events held for it, in order.
+    void SetSink(Sink sink);
+    // While on, events sent with no sink set are kept for the next sink. The
+    // owner of an engine turns it on while it builds the systems around it:
+    // what they say then (a damaged store moved aside) comes before its
+    // caller can set a sink. Turned off, nothing more is kept, and what was
+    // kept still waits for the sink.
+    void HoldUntilSink(bool on) { hold_ = on; }
     // Keeps events in memory (tests).
     void Capture(bool on) { capture_ = on; }
     const std::vector<nlohmann::json>& Captured() const { return captured_; }
@@ -71,7 +78,9 @@ class Trace {
     const TimeState& time_;
     Sink sink_;
     bool capture_ = false;
+    bool hold_ = false;
     std::vector<nlohmann::json> captured_;
+    std::vector<nlohmann::json> held_;
 };
 
 }  // namespace eng

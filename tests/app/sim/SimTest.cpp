@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,14 +23,21 @@
 #include "engine/scene/SceneContext.h"
 #include "engine/scene/SceneLoader.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TextPattern.h"
 
 namespace {
 
 struct RunResult {
     int exitCode = -1;
+    std::string stdoutText;  // the summary
     std::string stderrText;
     std::vector<nlohmann::json> trace;
 };
+
+std::string ReadAll(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 // `from`: the working folder of the run; empty: the test's own. `shell`
 // comes before the command, for a limit set in the shell that runs it.
@@ -40,16 +48,17 @@ RunResult RunSim(const std::string& args, const std::filesystem::path& from = {}
     std::filesystem::create_directories(dir);
     const auto tracePath = dir / "trace.jsonl";
     const auto errPath = dir / "stderr.txt";
+    const auto outPath = dir / "stdout.txt";
     std::filesystem::remove(tracePath);
     const std::string cd = from.empty() ? "" : "cd '" + from.string() + "' && ";
     const std::string cmd = cd + shell + std::string(LB_SIM_BINARY) + " --quiet --trace " +
-                            tracePath.string() + " " + args + " 2>" + errPath.string() +
-                            " >/dev/null";
+                            tracePath.string() + " " + args + " 2>" + errPath.string() + " >" +
+                            outPath.string();
     RunResult r;
     const int status = std::system(cmd.c_str());
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream err(errPath);
-    r.stderrText.assign(std::istreambuf_iterator<char>(err), {});
+    r.stdoutText = ReadAll(outPath);
+    r.stderrText = ReadAll(errPath);
     std::ifstream trace(tracePath);
     for (std::string line; std::getline(trace, line);)
         r.trace.push_back(nlohmann::json::parse(line));
@@ -175,6 +184,39 @@ TEST(Sim, AStackOverflowStillPrintsTheCrashLine) {
         RunSim("--frames 1 --scene " + (dir / "Deep.json").string(), {}, "ulimit -s 48 && ");
     EXPECT_EQ(r.exitCode, 70);
     EXPECT_EQ(r.stderrText, "longbar-sim: crashed (SIGSEGV)\n");
+}
+
+// The store is opened while the host is built, before the simulator can
+// listen to the trace; what it says then must still reach the trace and the
+// summary's count.
+TEST(Sim, TheStoresOpeningLinesReachTheTraceAndTheSummary) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* pattern;
+    };
+    const Case cases[] = {
+        {"a file that is no database",
+         [](const std::filesystem::path& file) { std::ofstream(file) << "not a database"; },
+         "Prefs: * is damaged (*); moved it to * and started with empty preferences"},
+        {"a folder in the file's place",
+         [](const std::filesystem::path& file) { std::filesystem::create_directories(file); },
+         "Prefs: cannot use * (*); keeping preferences in memory for this run"},
+    };
+    for (const Case& c : cases) {
+        eng::test::TempFolder dir;
+        c.make(dir / "prefs.sqlite3");
+        const RunResult r = RunSim("--frames 1 --data-dir " + dir.Path().string());
+        ASSERT_EQ(r.exitCode, 0) << c.what << ": " << r.stderrText;
+        std::vector<std::string> errors;
+        for (const auto& e : r.trace) {
+            if (e["ev"] == "log" && e["level"] == "error") errors.push_back(e["text"]);
+        }
+        ASSERT_EQ(errors.size(), 1u) << c.what;
+        EXPECT_TRUE(eng::test::MatchesPattern(errors[0], c.pattern)) << errors[0];
+        EXPECT_NE(r.stdoutText.find(", 1 error lines"), std::string::npos)
+            << c.what << ": " << r.stdoutText;
+    }
 }
 
 TEST(Sim, PhysicsProbeTracesItsContacts) {
