@@ -167,6 +167,8 @@ LevelResult PlayLevel(int sceneIndex, const LevelRunOptions& options) {
     bool gemsCounted = false;
     while (!won && !dead) {
         host.Frame(dt);
+        // A killed level run's trace still ends where the run ended.
+        if (options.trace) options.trace->flush();
         const double now = host.Engine().Clock().time;
         if (startedAt < 0) {
             if (now > startDeadline) {
