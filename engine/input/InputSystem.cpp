@@ -1,5 +1,8 @@
 #include "engine/input/InputSystem.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace eng {
 
 namespace {
@@ -48,7 +51,20 @@ void InputSystem::FeedScreenSize(int width, int height) {
     if (height > 0) height_ = height;
 }
 
+// A pointer a few screens off the edge is already far past anything a drag
+// can mean; clamping there keeps wild input (a device glitch, a script's huge
+// drag) from turning into infinities, and then NaN positions, downstream.
+Vec2 InputSystem::Sane(Vec2 position) const {
+    const float w = static_cast<float>(width_), h = static_cast<float>(height_);
+    auto clamp = [](float v, float extent) {
+        if (std::isnan(v)) return 0.0f;
+        return std::clamp(v, -kSaneScreens * extent, (kSaneScreens + 1) * extent);
+    };
+    return {clamp(position.x, w), clamp(position.y, h)};
+}
+
 void InputSystem::FeedPointerDown(Vec2 position) {
+    position = Sane(position);
     position_ = position;
     present_ = true;
     if (held_) return;
@@ -58,11 +74,12 @@ void InputSystem::FeedPointerDown(Vec2 position) {
 }
 
 void InputSystem::FeedPointerMove(Vec2 position) {
-    position_ = position;
+    position_ = Sane(position);
     present_ = true;
 }
 
 void InputSystem::FeedPointerUp(Vec2 position) {
+    position = Sane(position);
     position_ = position;
     present_ = true;
     if (!held_) return;

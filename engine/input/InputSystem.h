@@ -32,6 +32,8 @@ class InputSystem final : public System {
 
     static constexpr int kDefaultWidth = 1080;
     static constexpr int kDefaultHeight = 1920;
+    // Pointer positions are kept within this many screens around the screen.
+    static constexpr float kSaneScreens = 4;
 
     explicit InputSystem(Engine& engine, InputSource* source = nullptr);
     ~InputSystem() override;
@@ -89,6 +91,7 @@ class InputSystem final : public System {
 
   private:
     enum : unsigned char { kHeld = 1, kWentDown = 2, kWentUp = 4 };
+    Vec2 Sane(Vec2 position) const;
     static size_t Index(Key key) {
         const auto i = static_cast<size_t>(key);
         return i < kKeyCount ? i : 0;

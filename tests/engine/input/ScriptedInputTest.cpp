@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -127,6 +129,24 @@ TEST(ScriptedInput, DragCoversExactlyDxScreenWidthsOnAnyScreen) {
             EXPECT_GT(s.position.x, run.samples[f - 2].position.x) << "frame " << f;
         }
     }
+}
+
+// A drag far past the screen (here 3e38 screen widths, whose length in
+// pixels is past float range) leaves the pointer finite, a few screens off
+// the edge, so nothing downstream sees an infinity.
+TEST(ScriptedInput, AWildDragKeepsThePointerFiniteNearTheScreen) {
+    ScriptRun run(R"({"screen": [540, 960], "events": [
+        {"t": 0, "type": "drag", "dx": 3e38, "duration": 0.1},
+        {"t": 0.5, "type": "drag", "dx": -3e38, "duration": 0.1}]})");
+    run.Frames(60);
+    float right = 0, left = 0;
+    for (const Sample& s : run.samples) {
+        ASSERT_TRUE(std::isfinite(s.position.x) && std::isfinite(s.position.y)) << s.frame;
+        right = std::max(right, s.position.x);
+        left = std::min(left, s.position.x);
+    }
+    EXPECT_EQ(right, (InputSystem::kSaneScreens + 1) * 540);
+    EXPECT_EQ(left, -InputSystem::kSaneScreens * 540);
 }
 
 TEST(ScriptedInput, ZeroLengthDragStillPressesMovesAndReleases) {
