@@ -14,7 +14,8 @@ bool ToInt(std::string_view text, int& out) {
 
 const char* DesktopOptions::Usage() {
     return "usage: longbar [--data-dir DIR] [--level N] [--size WxH] [--no-vsync]\n"
-           "               [--screenshot FILE.png [--frames N]] [--trace FILE.jsonl]\n";
+           "               [--screenshot FILE.png [--frames N]] [--trace FILE.jsonl]\n"
+           "               [--record FILE.json]\n";
 }
 
 bool DesktopOptions::Parse(int argc, char** argv, std::string& error) {
@@ -39,6 +40,9 @@ bool DesktopOptions::Parse(int argc, char** argv, std::string& error) {
         } else if (arg == "--trace") {
             if (!value(v)) return false;
             trace = std::string(v);
+        } else if (arg == "--record") {
+            if (!value(v)) return false;
+            record = std::string(v);
         } else if (arg == "--screenshot") {
             if (!value(v)) return false;
             screenshot = std::string(v);

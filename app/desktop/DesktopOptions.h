@@ -13,6 +13,9 @@ struct DesktopOptions {
     int frames = 120;
     int level = -1;     // developers: start at this scene index
     std::string trace;  // developers: the engine's JSON-lines trace to this file
+    // Developers: the run's input as an input script, written on exit, for
+    // longbar-sim --input to replay.
+    std::string record;
     bool vsync = true;
     bool help = false;
 

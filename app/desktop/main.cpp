@@ -22,6 +22,7 @@
 #include "engine/core/Trace.h"
 #include "engine/input/DeviceInputSource.h"
 #include "engine/input/InputSystem.h"
+#include "engine/input/RecordingInputSource.h"
 #include "engine/prefs/DataFolder.h"
 #include "engine/render/Camera.h"
 #include "engine/render/gl/GlRenderer.h"
@@ -42,6 +43,8 @@ extern "C" void OnStopSignal(int) {
 
 struct App {
     eng::DeviceInputSource device;
+    // With --record, the device's input passes through it on its way in.
+    eng::RecordingInputSource recorder{device};
     eng::Engine* engine = nullptr;
     bool pausedByFocus = false;
 };
@@ -174,7 +177,31 @@ int RunGame(const DesktopOptions& options, GLFWwindow* window, const std::string
         engine.GetTrace().SetSink(
             [&traceFile](const nlohmann::json& event) { traceFile << event.dump() << '\n'; });
     }
-    host.SetInputSource(&app.device);
+    if (!options.record.empty()) {
+        // Refused now rather than after the run it was meant to keep.
+        std::ofstream probe(options.record, std::ios::app);
+        if (!probe) {
+            std::fprintf(stderr, "longbar: cannot write the recording %s\n",
+                         options.record.c_str());
+            return 1;
+        }
+        host.SetInputSource(&app.recorder);
+    } else {
+        host.SetInputSource(&app.device);
+    }
+    // On every way out once the game has run, so a closed window, Ctrl-C or
+    // a finished screenshot all leave their recording.
+    auto finish = [&](int status) {
+        if (options.record.empty()) return status;
+        std::string saveError;
+        if (!app.recorder.Save(options.record, saveError)) {
+            std::fprintf(stderr, "longbar: %s\n", saveError.c_str());
+            return 1;
+        }
+        eng::Log::Info("input recorded to " + options.record + " (" +
+                       std::to_string(app.recorder.Script().events.size()) + " events)");
+        return status;
+    };
 
     RegisterGameLook(engine);
     eng::gl::GlRenderer renderer(engine);
@@ -236,7 +263,7 @@ int RunGame(const DesktopOptions& options, GLFWwindow* window, const std::string
                     eng::SceneManager::ActiveSceneName().c_str(), renderer.Stats().drawCalls,
                     renderer.Ui().ElementsPainted());
         eng::gl::RenderTarget::BindDefault();
-        return written ? 0 : 1;
+        return finish(written ? 0 : 1);
     }
 
     std::signal(SIGINT, OnStopSignal);
@@ -256,7 +283,7 @@ int RunGame(const DesktopOptions& options, GLFWwindow* window, const std::string
             std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(1.0 / target));
         }
     }
-    return 0;
+    return finish(0);
 }
 
 int Run(const DesktopOptions& options) {

@@ -216,4 +216,54 @@ bool InputScript::Load(const std::string& file, InputScript& out, std::string& e
     return true;
 }
 
+std::string InputScript::ToText() const {
+    std::string text = "{\"screen\": [" + std::to_string(width) + ", " + std::to_string(height) +
+                       "], \"events\": [";
+    for (size_t i = 0; i < events.size(); ++i) {
+        const InputScriptEvent& e = events[i];
+        // Positions are floats: widened to double they print, and read back,
+        // exactly, so a replay feeds the very same pixels.
+        nlohmann::ordered_json j;
+        j["t"] = e.t;
+        j["type"] = std::string(InputEventTypeName(e.type));
+        switch (e.type) {
+            case InputEventType::PointerDown:
+            case InputEventType::PointerMove:
+            case InputEventType::PointerUp:
+                j["x"] = static_cast<double>(e.position.x);
+                j["y"] = static_cast<double>(e.position.y);
+                break;
+            case InputEventType::Drag:
+                j["dx"] = e.dx;
+                j["duration"] = e.duration;
+                break;
+            case InputEventType::KeyDown:
+                j["key"] = std::string(KeyName(e.key));
+                break;
+            case InputEventType::Click:
+                j["path"] = e.path;
+                break;
+            case InputEventType::Pause:
+            case InputEventType::Resume:
+            case InputEventType::Quit:
+                break;
+        }
+        text += i ? ",\n  " : "\n  ";
+        text += j.dump();
+    }
+    text += events.empty() ? "]}\n" : "\n]}\n";
+    return text;
+}
+
+bool InputScript::Save(const std::string& file, std::string& error) const {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << ToText();
+    out.close();
+    if (!out) {
+        error = "input script: cannot write " + file;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace eng

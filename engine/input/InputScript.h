@@ -62,6 +62,12 @@ class InputScript {
     static bool Parse(const nlohmann::json& document, InputScript& out, std::string& error);
     static bool ParseText(std::string_view text, InputScript& out, std::string& error);
     static bool Load(const std::string& file, InputScript& out, std::string& error);
+
+    // The document Parse reads back to this script (the events in time
+    // order, one per line when written by Save).
+    std::string ToText() const;
+    // False with `error` set when the file cannot be written.
+    bool Save(const std::string& file, std::string& error) const;
 };
 
 std::string_view InputEventTypeName(InputEventType type);

@@ -60,4 +60,12 @@ void Button::Press() {
     }
 }
 
+void Button::OnEnable() {
+    UiTree::MarkChanged(engine());
+}
+
+void Button::OnDisable() {
+    UiTree::MarkChanged(engine());
+}
+
 }  // namespace eng

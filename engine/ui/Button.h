@@ -37,6 +37,9 @@ class Button final : public Component, public PointerClickReceiver {
     std::vector<ButtonTarget> onClick;
 
     void Visit(FieldVisitor& v) override;
+    // Tell the draw list (UiTree).
+    void OnEnable() override;
+    void OnDisable() override;
 
     // False when the button or an enclosing CanvasGroup is not interactable.
     bool IsInteractable() const;

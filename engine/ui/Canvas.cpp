@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Screen.h"
+#include "engine/ui/UiTree.h"
 
 namespace eng {
 
@@ -26,10 +27,12 @@ void Canvas::OnEnable() {
     auto& all = engine().Ext<CanvasRegistry>().all;
     if (std::find(all.begin(), all.end(), this) == all.end()) all.push_back(this);
     joined_ = &engine();
+    UiTree::MarkChanged(engine());
 }
 
 void Canvas::OnDisable() {
     Leave();
+    UiTree::MarkChanged(engine());
 }
 
 // Through the engine it joined rather than engine(): when freed, the canvas's

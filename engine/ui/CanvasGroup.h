@@ -16,6 +16,9 @@ class CanvasGroup final : public Component {
     bool blocksRaycasts = true;
 
     void Visit(FieldVisitor& v) override;
+    // Tell the draw list (UiTree).
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace eng

@@ -14,6 +14,9 @@ class Graphic : public Component {
     bool raycastTarget = true;
 
     void Visit(FieldVisitor& v) override;
+    // Tell the draw list (UiTree); an override calls these.
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace eng

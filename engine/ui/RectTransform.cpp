@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UiTree.h"
 
 namespace eng {
 
@@ -83,6 +84,14 @@ void RectTransform::StretchToParent() {
     anchorMax = {1, 1};
     sizeDelta = {0, 0};
     anchoredPosition = {0, 0};
+}
+
+void RectTransform::OnEnable() {
+    UiTree::MarkChanged(engine());
+}
+
+void RectTransform::OnDisable() {
+    UiTree::MarkChanged(engine());
 }
 
 }  // namespace eng

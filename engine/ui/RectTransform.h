@@ -35,6 +35,7 @@ struct UiFrame {
     float canvasScale = 1;  // pixels per reference unit
     Vec2 ToScreen(Vec2 p) const { return p * scale + offset; }
     Rect ScreenRect() const;
+    bool operator==(const UiFrame&) const = default;
 };
 
 class RectTransform final : public Component {
@@ -48,6 +49,9 @@ class RectTransform final : public Component {
     Vec2 anchoredPosition{0, 0};
 
     void Visit(FieldVisitor& v) override;
+    // Tell the draw list (UiTree).
+    void OnEnable() override;
+    void OnDisable() override;
 
     // Where the element is on the screen now, in pixels.
     Rect ScreenRect() const { return ComputeFrame().ScreenRect(); }

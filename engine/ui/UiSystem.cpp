@@ -55,7 +55,8 @@ void Send(GameObject* object, Call call) {
 
 }  // namespace
 
-UiSystem::UiSystem(Engine& engine, InputSystem& input) : engine_(engine), input_(input) {
+UiSystem::UiSystem(Engine& engine, InputSystem& input)
+    : engine_(engine), input_(input), tree_(UiTree::Of(engine)) {
     engine_.AddSystem(this);
     input_.SetClickHandler(
         [this](std::string_view path, std::string& error) { return ClickPath(path, error); });
@@ -67,12 +68,12 @@ UiSystem::~UiSystem() {
 }
 
 GameObject* UiSystem::RaycastAt(Vec2 p) {
-    const UiElement* e = UiTree::Raycast(elements_, p);
+    const UiElement* e = UiTree::Raycast(tree_.LastElements(), p);
     return e ? &e->graphic->gameObject() : nullptr;
 }
 
 void UiSystem::SampleInput() {
-    UiTree::Collect(engine_, elements_);
+    tree_.Elements();
 
     PointerEvent e;
     e.position = input_.PointerPosition();

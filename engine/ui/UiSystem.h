@@ -3,9 +3,9 @@
 // input phase (so add it to the engine after the InputSystem), and answers
 // the simulator's clicks by path.
 //
-// Each frame it lays out the UI (Elements(), also what the renderer may
-// draw), hit tests the pointer against it and sends enter / exit / down / up
-// / click as PointerHandlers.h describes. Every click, by pointer or by path,
+// Each frame it reads the engine's draw list (UiTree, which the renderer
+// paints too), hit tests the pointer against it and sends enter / exit / down
+// / up / click as PointerHandlers.h describes. Every click, by pointer or by path,
 // is traced as "ui_click" {path, by: "pointer" | "path"}.
 
 #include <string>
@@ -16,6 +16,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/ui/PointerHandlers.h"
 #include "engine/ui/UiElement.h"
+#include "engine/ui/UiTree.h"
 
 namespace eng {
 
@@ -37,8 +38,9 @@ class UiSystem final : public System {
     // interactable.
     bool ClickPath(std::string_view path, std::string& error);
 
-    // The layout of the last routed frame, back to front.
-    const std::vector<UiElement>& Elements() const { return elements_; }
+    // The draw list as last laid out (this frame's input phase, or its
+    // rendering), back to front.
+    const std::vector<UiElement>& Elements() const { return tree_.LastElements(); }
     // The topmost raycast target at `p` in the current layout, or null.
     GameObject* RaycastAt(Vec2 p);
     // The object the pointer is over (the topmost hit), or null.
@@ -50,7 +52,7 @@ class UiSystem final : public System {
 
     Engine& engine_;
     InputSystem& input_;
-    std::vector<UiElement> elements_;
+    UiTree& tree_;
     // From the hit object up to its root, as of the last frame.
     std::vector<Ref<GameObject>> hovered_;
     std::vector<GameObject*> chainScratch_;

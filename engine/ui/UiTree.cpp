@@ -1,73 +1,143 @@
 #include "engine/ui/UiTree.h"
 
 #include <algorithm>
-#include <cstddef>
 
-#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 namespace eng {
 
-void UiTree::Collect(const Engine& engine, std::vector<UiElement>& out) {
-    out.clear();
-    // Root canvases by (sorting order, creation). They are gathered and
-    // sorted at the front of `out` itself, whose storage is kept from frame to
-    // frame, so ordering them needs no list of its own and a steady frame
-    // allocates nothing; and each canvas is looked at once, however many there
-    // are, rather than once per canvas drawn before it.
-    for (const Canvas* c : Canvas::All(engine)) {
+void UiTree::MarkChanged(const Engine& engine) {
+    if (UiTree* tree = engine.FindExt<UiTree>()) tree->changed_ = true;
+}
+
+const std::vector<UiElement>& UiTree::Elements() {
+    if (changed_ || !ShapeHolds()) Rebuild();
+    Lay();
+    return elements_;
+}
+
+// Parents come before their children in nodes_, and a child is only looked
+// at once its parent's children were found to be the listed ones: so every
+// object touched here is still a child of a live object, never one freed since
+// the build.
+bool UiTree::ShapeHolds() const {
+    for (const Root& r : roots_) {
+        if (r.canvas->sortingOrder != r.sortingOrder) return false;
+    }
+    for (const Node& n : nodes_) {
+        if (n.object->IsDestroyed()) return false;
+        const std::vector<Transform*>& children = n.object->transform().Children();
+        if (children.size() != n.childCount ||
+            !std::equal(children.begin(), children.end(), children_.begin() + n.firstChild)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void UiTree::Rebuild() {
+    ++rebuilds_;
+    changed_ = false;
+    roots_.clear();
+    nodes_.clear();
+    children_.clear();
+    groups_.clear();
+    elementNodes_.clear();
+    elements_.clear();
+    for (const Canvas* c : Canvas::All(engine_)) {
         const GameObject& go = c->gameObject();
         if (!go.IsLive() || go.IsDestroyed()) continue;
         if (!c->IsActiveAndEnabled() || !c->IsRootCanvas()) continue;
-        UiElement root;
-        root.canvas = c;
-        out.push_back(root);
+        roots_.push_back({c, c->sortingOrder});
     }
-    const size_t roots = out.size();
     // Sequences are unique, so this order is total and no stable sort is needed.
-    std::sort(out.begin(), out.end(), [](const UiElement& a, const UiElement& b) {
-        if (a.canvas->sortingOrder != b.canvas->sortingOrder) {
-            return a.canvas->sortingOrder < b.canvas->sortingOrder;
-        }
+    std::sort(roots_.begin(), roots_.end(), [](const Root& a, const Root& b) {
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
         return a.canvas->Sequence() < b.canvas->Sequence();
     });
-    for (size_t i = 0; i < roots; ++i) {
-        const Canvas& canvas = *out[i].canvas;  // by index: the walk appends to `out`
-        UiFrame frame{Canvas::ScreenRect()};
-        frame.canvasScale = canvas.Scale();
-        Walk(canvas.gameObject(), frame, true, 1, true, true, canvas, out);
-    }
-    out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(roots));
+    for (const Root& r : roots_) Walk(r.canvas->gameObject(), -1, nullptr, *r.canvas);
+    layout_.resize(nodes_.size());
 }
 
-void UiTree::Walk(GameObject& object, const UiFrame& parent, bool isCanvasRoot, float alpha,
-                  bool raycast, bool interactable, const Canvas& canvas,
-                  std::vector<UiElement>& out) {
+void UiTree::Walk(GameObject& object, int parent, const Button* button, const Canvas& canvas) {
     if (!object.ActiveInHierarchy() || object.IsDestroyed()) return;
-    UiFrame frame = parent;
-    if (!isCanvasRoot) {
-        if (const RectTransform* rt = object.GetComponent<RectTransform>()) {
-            frame = rt->ChildFrame(parent);
+    const int index = static_cast<int>(nodes_.size());
+    Node n;
+    n.object = &object;
+    n.parent = parent;
+    if (parent < 0) {
+        // The root canvas's own object covers the screen, whatever its
+        // RectTransform says.
+        n.root = &canvas;
+    } else {
+        n.rect = object.GetComponent<RectTransform>();
+    }
+    n.firstGroup = static_cast<uint32_t>(groups_.size());
+    for (const auto& c : object.Components()) {
+        const auto* group = dynamic_cast<const CanvasGroup*>(c.get());
+        if (group && group->Enabled()) groups_.push_back(group);
+    }
+    n.groupCount = static_cast<uint32_t>(groups_.size()) - n.firstGroup;
+    if (const Button* own = object.GetComponent<Button>()) button = own;
+    const std::vector<Transform*>& children = object.transform().Children();
+    n.firstChild = static_cast<uint32_t>(children_.size());
+    n.childCount = static_cast<uint32_t>(children.size());
+    children_.insert(children_.end(), children.begin(), children.end());
+    nodes_.push_back(n);
+
+    for (const auto& c : object.Components()) {
+        auto* graphic = dynamic_cast<Graphic*>(c.get());
+        if (!graphic || !graphic->IsActiveAndEnabled()) continue;
+        UiElement e;
+        e.graphic = graphic;
+        e.canvas = &canvas;
+        e.image = dynamic_cast<const Image*>(graphic);
+        e.text = dynamic_cast<const Text*>(graphic);
+        e.button = button;
+        elements_.push_back(e);
+        elementNodes_.push_back(static_cast<uint32_t>(index));
+    }
+    // By index: the recursion appends to children_.
+    const uint32_t first = n.firstChild, count = n.childCount;
+    for (uint32_t i = 0; i < count; ++i) {
+        Walk(children_[first + i]->gameObject(), index, button, canvas);
+    }
+}
+
+void UiTree::Lay() {
+    for (size_t i = 0; i < nodes_.size(); ++i) {
+        const Node& n = nodes_[i];
+        Layout& l = layout_[i];
+        if (n.root) {
+            l = Layout{};
+            l.frame = UiFrame{Canvas::ScreenRect()};
+            l.frame.canvasScale = n.root->Scale();
+        } else {
+            const Layout& p = layout_[static_cast<size_t>(n.parent)];
+            l = p;
+            if (n.rect) l.frame = n.rect->ChildFrame(p.frame);
+        }
+        for (uint32_t g = 0; g < n.groupCount; ++g) {
+            const CanvasGroup& group = *groups_[n.firstGroup + g];
+            l.alpha *= group.alpha;
+            l.raycast = l.raycast && group.blocksRaycasts;
+            l.interactable = l.interactable && group.interactable;
         }
     }
-    const auto& components = object.Components();
-    for (size_t i = 0; i < components.size(); ++i) {
-        const auto* group = dynamic_cast<const CanvasGroup*>(components[i].get());
-        if (!group || !group->Enabled()) continue;
-        alpha *= group->alpha;
-        raycast = raycast && group->blocksRaycasts;
-        interactable = interactable && group->interactable;
-    }
-    for (size_t i = 0; i < components.size(); ++i) {
-        auto* graphic = dynamic_cast<Graphic*>(components[i].get());
-        if (!graphic || !graphic->IsActiveAndEnabled()) continue;
-        out.push_back({graphic, &canvas, frame.ScreenRect(), frame, alpha,
-                       raycast && graphic->raycastTarget, interactable});
-    }
-    for (Transform* child : object.transform().Children()) {
-        Walk(child->gameObject(), frame, false, alpha, raycast, interactable, canvas, out);
+    for (size_t i = 0; i < elements_.size(); ++i) {
+        UiElement& e = elements_[i];
+        const Layout& l = layout_[elementNodes_[i]];
+        e.frame = l.frame;
+        e.rect = l.frame.ScreenRect();
+        e.alpha = l.alpha;
+        e.raycast = l.raycast && e.graphic->raycastTarget;
+        e.interactable = l.interactable;
     }
 }
 

@@ -1,24 +1,63 @@
 #pragma once
-// Walks the live UI: every active root Canvas of an engine, in sortingOrder
-// (then creation order), each tree depth first with children in sibling
-// order. That is the draw order, so later elements are on top: later
-// siblings over earlier ones, children over their parents.
+// The draw list of an engine's screen-space UI: the active, enabled graphics
+// under every active root Canvas, in sortingOrder (then creation order), each
+// tree depth first with children in sibling order. That is the draw order, so
+// later elements are on top: later siblings over earlier ones, children over
+// their parents. The UiSystem hit tests it and the renderer paints it.
+//
+// One list is kept per engine. Its shape -- which graphics, in which order,
+// under which groups and buttons -- is rebuilt only when the UI changed; its
+// layout -- each element's rectangle, alpha and hit flags -- is worked out
+// afresh from the components' fields at every read, in one flat pass over the
+// listed objects with no lookups and no allocation.
+//
+// The shape changes when a UI component (Canvas, RectTransform, Graphic,
+// CanvasGroup, Button) is enabled or disabled, which is also what happens
+// when an object under a canvas is activated or deactivated, made live with
+// one, or destroyed: their OnEnable and OnDisable mark the list (MarkChanged).
+// What the engine does without telling components is checked at every read:
+// an object on the list marked destroyed (it goes at the frame's end), a
+// listed object's children no longer the ones listed (re-parented, re-ordered,
+// freed), a root canvas's sortingOrder changed.
+//
+// The fields are left out of the shape on purpose: they are public, written
+// by game code and also by animation clips through the field visitor, so no
+// setter could see every change; reading them at each layout sees them all,
+// and the screen size with them.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/ui/UiElement.h"
 
 namespace eng {
 
-class Engine;
+class CanvasGroup;
 class GameObject;
+class Transform;
 
-class UiTree {
+class UiTree final : public Extension {
   public:
-    // Replaces `out` with the active, enabled graphics of `engine`'s canvases.
-    // Reuses the vector's storage, so a steady UI allocates nothing.
-    static void Collect(const Engine& engine, std::vector<UiElement>& out);
+    // Each engine's list is made on first use; made by hand, a list of its own
+    // (which nothing marks) is a fresh build on its first read.
+    explicit UiTree(Engine& engine) : engine_(engine) {}
+
+    static UiTree& Of(Engine& engine) { return engine.Ext<UiTree>(); }
+    // The UI components call this when they are enabled or disabled; it costs
+    // nothing while the engine keeps no list.
+    static void MarkChanged(const Engine& engine);
+
+    // The list as things stand now: checked, rebuilt if its shape changed,
+    // laid out. The graphics it points to are valid until objects change
+    // again; read it anew each frame.
+    const std::vector<UiElement>& Elements();
+    // The list as the last Elements() left it.
+    const std::vector<UiElement>& LastElements() const { return elements_; }
+    // Shapes built so far.
+    uint64_t Rebuilds() const { return rebuilds_; }
+
     // The topmost element of `elements` that takes pointer hits at `p`, or
     // null.
     static const UiElement* Raycast(const std::vector<UiElement>& elements, Vec2 p);
@@ -26,9 +65,41 @@ class UiTree {
     static std::string PathOf(const GameObject& object);
 
   private:
-    static void Walk(GameObject& object, const UiFrame& parent, bool isCanvasRoot, float alpha,
-                     bool raycast, bool interactable, const Canvas& canvas,
-                     std::vector<UiElement>& out);
+    // An active object of a canvas tree, in walk order (parents first).
+    struct Node {
+        GameObject* object = nullptr;
+        const Canvas* root = nullptr;         // set for a root canvas's own object
+        const RectTransform* rect = nullptr;  // null: the parent's frame
+        int parent = -1;
+        uint32_t firstChild = 0, childCount = 0;  // its children as listed, in children_
+        uint32_t firstGroup = 0, groupCount = 0;  // its enabled CanvasGroups, in groups_
+    };
+    struct Root {
+        const Canvas* canvas;
+        int sortingOrder;
+    };
+    struct Layout {
+        UiFrame frame;
+        float alpha = 1;
+        bool raycast = true;
+        bool interactable = true;
+    };
+
+    bool ShapeHolds() const;
+    void Rebuild();
+    void Walk(GameObject& object, int parent, const Button* button, const Canvas& canvas);
+    void Lay();
+
+    Engine& engine_;
+    bool changed_ = true;
+    uint64_t rebuilds_ = 0;
+    std::vector<Root> roots_;
+    std::vector<Node> nodes_;
+    std::vector<Transform*> children_;
+    std::vector<const CanvasGroup*> groups_;
+    std::vector<Layout> layout_;          // per node
+    std::vector<uint32_t> elementNodes_;  // per element, its object's node
+    std::vector<UiElement> elements_;
 };
 
 }  // namespace eng

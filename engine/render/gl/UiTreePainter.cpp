@@ -8,7 +8,6 @@
 #include "engine/input/InputSystem.h"
 #include "engine/render/gl/UiPainter.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTree.h"
@@ -20,18 +19,6 @@ namespace {
 constexpr float kLineHeight = 1.15f;    // of the font size
 constexpr float kPressedShade = 0.78f;  // a held button darkens by this much
 constexpr float kDisabledAlpha = 0.5f;
-
-// The button that owns what is drawn at `object`: its own, or the nearest one
-// above it inside the canvas (a label on a button greys out with it).
-const Button* OwningButton(const GameObject& object, const Canvas& canvas) {
-    for (const Transform* t = &object.transform(); t; t = t->Parent()) {
-        if (const Button* b = t->gameObject().GetComponent<Button>()) {
-            return b->Enabled() ? b : nullptr;
-        }
-        if (&t->gameObject() == &canvas.gameObject()) break;
-    }
-    return nullptr;
-}
 
 // The button a press at `hit` reaches: the first one from the hit upwards.
 Button* ButtonAbove(GameObject* hit) {
@@ -72,9 +59,8 @@ Color UiTreePainter::ButtonLook(const Color& color, bool pressed, bool interacta
     return c;
 }
 
-void UiTreePainter::Paint(const Engine& engine, const InputSystem* input, UiPainter& painter) {
-    UiTree::Collect(engine, elements_);
-    Paint(elements_, input, painter);
+void UiTreePainter::Paint(Engine& engine, const InputSystem* input, UiPainter& painter) {
+    Paint(UiTree::Of(engine).Elements(), input, painter);
 }
 
 void UiTreePainter::TrackPress(const std::vector<UiElement>& elements, const InputSystem* input) {
@@ -103,15 +89,16 @@ void UiTreePainter::Paint(const std::vector<UiElement>& elements, const InputSys
         const Graphic& g = *e.graphic;
         Color c = g.color;
         c.a *= e.alpha;
-        if (const Button* b = OwningButton(g.gameObject(), *e.canvas)) {
+        // The button that owns what is drawn here; a disabled one gives no look.
+        if (const Button* b = e.button; b && b->Enabled()) {
             const bool own = &b->gameObject() == &g.gameObject();
             c = ButtonLook(c, b == pressedNow, b->IsInteractable(), own);
         }
         if (c.a <= 0.002f) continue;
-        if (const auto* image = dynamic_cast<const Image*>(&g)) {
-            PaintImage(*image, e, c, painter);
-        } else if (const auto* text = dynamic_cast<const Text*>(&g)) {
-            PaintText(*text, e, c, painter);
+        if (e.image) {
+            PaintImage(*e.image, e, c, painter);
+        } else if (e.text) {
+            PaintText(*e.text, e, c, painter);
         } else {
             continue;
         }

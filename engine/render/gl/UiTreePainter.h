@@ -1,6 +1,7 @@
 #pragma once
-// Paints an engine's screen-space UI (engine/ui) with a UiPainter, in the
-// UiTree's order, so later elements cover earlier ones.
+// Paints an engine's screen-space UI (engine/ui) with a UiPainter, from the
+// engine's UiTree draw list and in its order, so later elements cover
+// earlier ones.
 //
 //   Image   a plain colour (sprite "") or a named vector sprite over its
 //           rectangle, rounded corners in reference units, Filled types cut
@@ -35,9 +36,9 @@ class UiPainter;
 
 class UiTreePainter {
   public:
-    // Lays out `engine`'s UI now and paints it; `input` (may be null) gives
-    // the pointer for the pressed look.
-    void Paint(const Engine& engine, const InputSystem* input, UiPainter& painter);
+    // Reads `engine`'s draw list now and paints it; `input` (may be null)
+    // gives the pointer for the pressed look.
+    void Paint(Engine& engine, const InputSystem* input, UiPainter& painter);
     // Paints elements laid out elsewhere (UiSystem::Elements, tests).
     void Paint(const std::vector<UiElement>& elements, const InputSystem* input,
                UiPainter& painter);
@@ -52,7 +53,6 @@ class UiTreePainter {
     void PaintImage(const Image& image, const UiElement& e, const Color& c, UiPainter& painter);
     void PaintText(const Text& text, const UiElement& e, const Color& c, UiPainter& painter);
 
-    std::vector<UiElement> elements_;
     std::vector<std::string_view> lines_;
     Ref<Button> pressed_;  // where the held press began, while it is held
     int painted_ = 0;

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include "tests/support/TempFolder.h"
+
 namespace eng {
 namespace {
 
@@ -88,6 +93,60 @@ TEST(InputScript, ErrorsNameTheEventAndTheField) {
         EXPECT_FALSE(InputScript::ParseText(c.text, script, error)) << c.text;
         EXPECT_NE(error.find(c.message), std::string::npos) << c.text << "\n  gave: " << error;
     }
+}
+
+// A written script reads back to the same events, to the last bit of every
+// time and pixel, in the same order: recordings replay what was recorded.
+TEST(InputScript, WrittenScriptReadsBackExactly) {
+    InputScript script;
+    script.width = 541;
+    script.height = 961;
+    auto add = [&](InputEventType type, double t) -> InputScriptEvent& {
+        InputScriptEvent& e = script.events.emplace_back();
+        e.type = type;
+        e.t = t;
+        return e;
+    };
+    add(InputEventType::PointerDown, 0).position = {0.1f, 1919.999f};
+    add(InputEventType::PointerMove, 1.0 / 3).position = {std::nextafter(270.0f, 0.0f), -3.5e-7f};
+    add(InputEventType::PointerUp, 1.0 / 3).position = {1e30f, 0};
+    InputScriptEvent& drag = add(InputEventType::Drag, 0.7);
+    drag.dx = -0.123456789012345678;
+    drag.duration = 0.3;
+    add(InputEventType::KeyDown, 1e-9).key = Key::Alpha7;
+    add(InputEventType::Click, 2).path = "Canvas/Panel \"A\"/Button";
+    add(InputEventType::Pause, 2);
+    add(InputEventType::Resume, 123456.789);
+    add(InputEventType::Quit, 123456.789);
+    std::stable_sort(script.events.begin(), script.events.end(),
+                     [](const auto& a, const auto& b) { return a.t < b.t; });
+
+    const eng::test::TempFolder folder;
+    const std::string file = (folder / "run.json").string();
+    std::string error;
+    ASSERT_TRUE(script.Save(file, error)) << error;
+    InputScript back;
+    ASSERT_TRUE(InputScript::Load(file, back, error)) << error;
+    EXPECT_EQ(back.width, 541);
+    EXPECT_EQ(back.height, 961);
+    ASSERT_EQ(back.events.size(), script.events.size());
+    for (size_t i = 0; i < script.events.size(); ++i) {
+        const InputScriptEvent& a = script.events[i];
+        const InputScriptEvent& b = back.events[i];
+        EXPECT_EQ(b.type, a.type) << i;
+        EXPECT_EQ(b.t, a.t) << i;
+        EXPECT_EQ(b.position, a.position) << i;
+        EXPECT_EQ(b.dx, a.dx) << i;
+        EXPECT_EQ(b.duration, a.duration) << i;
+        EXPECT_EQ(b.key, a.key) << i;
+        EXPECT_EQ(b.path, a.path) << i;
+    }
+
+    InputScript empty;
+    ASSERT_TRUE(InputScript::ParseText(empty.ToText(), back, error)) << error;
+    EXPECT_TRUE(back.events.empty());
+    EXPECT_FALSE(script.Save((folder / "missing/run.json").string(), error));
+    EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
 }
 
 // Only regular files are read: a FIFO or a device would block or never end.

@@ -107,8 +107,7 @@ TEST(UiTree, DrawOrderIsDepthFirstWithCanvasesBySortingOrder) {
     GameObject* disabled = f.MakeImage("Disabled", canvas, {});
     disabled->GetComponent<Image>()->SetEnabled(false);
 
-    std::vector<UiElement> elements;
-    UiTree::Collect(f.engine, elements);
+    const std::vector<UiElement>& elements = UiTree::Of(f.engine).Elements();
     std::vector<std::string> names;
     for (const UiElement& e : elements) names.push_back(e.graphic->gameObject().name);
     EXPECT_EQ(names, (std::vector<std::string>{"A", "A1", "B", "TopImage"}));
