@@ -16,7 +16,7 @@ EM_JS(void, lb_web_restore_files, (const char* folder), {
             if (!key.startsWith("longbar:file:")) continue;
             const path = key.substring("longbar:file:".length);
             if (!key.startsWith(prefix)) continue;
-            const bytes = Uint8Array.from(atob(localStorage.getItem(key)), c => c.charCodeAt(0));
+            const bytes = Uint8Array.from(atob(localStorage.getItem(key)), c = > c.charCodeAt(0));
             FS.writeFile(path, bytes);
         }
     } catch (e) {
@@ -120,9 +120,7 @@ void FillMethods(const sqlite3_io_methods& inner) {
     gMethods.xFileControl = [](sqlite3_file* f, int op, void* arg) {
         return Outer(f)->inner->xFileControl(Inner(f), op, arg);
     };
-    gMethods.xSectorSize = [](sqlite3_file* f) {
-        return Outer(f)->inner->xSectorSize(Inner(f));
-    };
+    gMethods.xSectorSize = [](sqlite3_file* f) { return Outer(f)->inner->xSectorSize(Inner(f)); };
     gMethods.xDeviceCharacteristics = [](sqlite3_file* f) {
         return Outer(f)->inner->xDeviceCharacteristics(Inner(f));
     };

@@ -32,9 +32,12 @@
 #include "platform/web/WebVibrator.h"
 
 // A page address flag such as ?autopilot=1.
-EM_JS(int, lb_web_url_flag, (const char* name), {
-    return new URLSearchParams(location.search).get(UTF8ToString(name)) === "1" ? 1 : 0;
-});
+EM_JS(int, lb_web_url_flag, (const char* name),
+      { return new URLSearchParams(location.search).get(UTF8ToString(name)) == = "1" ? 1 : 0; });
+
+// Where the canvas stands in the page, in CSS pixels.
+EM_JS(double, lb_web_canvas_left, (), { return Module.canvas.getBoundingClientRect().left; });
+EM_JS(double, lb_web_canvas_top, (), { return Module.canvas.getBoundingClientRect().top; });
 
 namespace longbar {
 namespace {
@@ -95,10 +98,13 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (!t.isChanged) continue;
-        if (type == EMSCRIPTEN_EVENT_TOUCHSTART) d.TouchBegin(t.identifier, t.targetX, t.targetY);
-        if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) d.TouchMove(t.identifier, t.targetX, t.targetY);
+        // This emcc's targetX/Y for touches are off on a page that is not
+        // scrolled to its origin; the client position is exact.
+        const double x = t.clientX - lb_web_canvas_left(), y = t.clientY - lb_web_canvas_top();
+        if (type == EMSCRIPTEN_EVENT_TOUCHSTART) d.TouchBegin(t.identifier, x, y);
+        if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) d.TouchMove(t.identifier, x, y);
         if (type == EMSCRIPTEN_EVENT_TOUCHEND || type == EMSCRIPTEN_EVENT_TOUCHCANCEL) {
-            d.TouchEnd(t.identifier, t.targetX, t.targetY);
+            d.TouchEnd(t.identifier, x, y);
         }
     }
     // Taken: the page must not scroll or send the mouse events a browser
@@ -228,6 +234,11 @@ EMSCRIPTEN_KEEPALIVE const char* lb_test_scene() {
 EMSCRIPTEN_KEEPALIVE int lb_test_pref_int(const char* key, int fallback) {
     if (!longbar::gGame || !longbar::gGame->host) return fallback;
     return longbar::gGame->host->Prefs().GetInt(key, fallback);
+}
+// A write through the game's own store, as the game makes them.
+EMSCRIPTEN_KEEPALIVE int lb_test_set_pref_int(const char* key, int value) {
+    if (!longbar::gGame || !longbar::gGame->host) return 0;
+    return longbar::gGame->host->Prefs().SetInt(key, value) ? 1 : 0;
 }
 EMSCRIPTEN_KEEPALIVE int lb_test_paused() {
     return longbar::gGame && longbar::gGame->host && longbar::gGame->host->Engine().Paused() ? 1

@@ -8,7 +8,7 @@
 // A user gesture must have happened first; before it the browser ignores the
 // call, which is what a phone with vibration switched off does too.
 EM_JS(void, lb_web_vibrate, (int ms), {
-    if (typeof navigator !== "undefined" && navigator.vibrate) navigator.vibrate(ms);
+    if (typeof navigator != = "undefined" && navigator.vibrate) navigator.vibrate(ms);
 });
 
 namespace longbar {

@@ -9,9 +9,15 @@
 inline void glClearDepth(double depth) {
     glClearDepthf(static_cast<float>(depth));
 }
+namespace eng::gl {
+inline constexpr bool kOnlyGlslEs = true;  // WebGL 2 compiles GLSL ES 3.00 only
+}
 #else
 #ifndef GL_GLEXT_PROTOTYPES
 #define GL_GLEXT_PROTOTYPES 1
 #endif
 #include <GL/glcorearb.h>
+namespace eng::gl {
+inline constexpr bool kOnlyGlslEs = false;
+}
 #endif
