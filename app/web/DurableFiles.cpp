@@ -7,6 +7,8 @@
 
 // Files are kept under "longbar:file:<path>" as base64; a missing
 // localStorage (a privacy mode) leaves the store in memory for the session.
+// JavaScript, kept as written:
+// clang-format off
 EM_JS(void, lb_web_restore_files, (const char* folder), {
     try {
         const dir = UTF8ToString(folder);
@@ -23,7 +25,10 @@ EM_JS(void, lb_web_restore_files, (const char* folder), {
         console.warn("longbar: saved files not restored: " + e);
     }
 });
+// clang-format on
 
+// JavaScript, kept as written:
+// clang-format off
 EM_JS(int, lb_web_persist_file, (const char* file), {
     try {
         const path = UTF8ToString(file);
@@ -39,6 +44,7 @@ EM_JS(int, lb_web_persist_file, (const char* file), {
         return 0;
     }
 });
+// clang-format on
 
 namespace longbar::web {
 namespace {

@@ -31,13 +31,16 @@
 #include "platform/Platform.h"
 #include "platform/web/WebVibrator.h"
 
+// JavaScript, kept as written:
+// clang-format off
 // A page address flag such as ?autopilot=1.
-EM_JS(int, lb_web_url_flag, (const char* name),
-      { return new URLSearchParams(location.search).get(UTF8ToString(name)) == = "1" ? 1 : 0; });
-
+EM_JS(int, lb_web_url_flag, (const char* name), {
+    return new URLSearchParams(location.search).get(UTF8ToString(name)) === "1" ? 1 : 0;
+});
 // Where the canvas stands in the page, in CSS pixels.
 EM_JS(double, lb_web_canvas_left, (), { return Module.canvas.getBoundingClientRect().left; });
 EM_JS(double, lb_web_canvas_top, (), { return Module.canvas.getBoundingClientRect().top; });
+// clang-format on
 
 namespace longbar {
 namespace {
