@@ -7,7 +7,8 @@
 
 // Files are kept under "longbar:file:<path>" as base64; a missing
 // localStorage (a privacy mode) leaves the store in memory for the session.
-// JavaScript, kept as written:
+// JavaScript, kept as written.
+
 // clang-format off
 EM_JS(void, lb_web_restore_files, (const char* folder), {
     try {
@@ -18,7 +19,7 @@ EM_JS(void, lb_web_restore_files, (const char* folder), {
             if (!key.startsWith("longbar:file:")) continue;
             const path = key.substring("longbar:file:".length);
             if (!key.startsWith(prefix)) continue;
-            const bytes = Uint8Array.from(atob(localStorage.getItem(key)), c = > c.charCodeAt(0));
+            const bytes = Uint8Array.from(atob(localStorage.getItem(key)), c => c.charCodeAt(0));
             FS.writeFile(path, bytes);
         }
     } catch (e) {
@@ -27,7 +28,8 @@ EM_JS(void, lb_web_restore_files, (const char* folder), {
 });
 // clang-format on
 
-// JavaScript, kept as written:
+// JavaScript, kept as written.
+
 // clang-format off
 EM_JS(int, lb_web_persist_file, (const char* file), {
     try {

@@ -31,7 +31,8 @@
 #include "platform/Platform.h"
 #include "platform/web/WebVibrator.h"
 
-// JavaScript, kept as written:
+// JavaScript, kept as written.
+
 // clang-format off
 // A page address flag such as ?autopilot=1.
 EM_JS(int, lb_web_url_flag, (const char* name), {

@@ -7,10 +7,11 @@
 
 // A user gesture must have happened first; before it the browser ignores the
 // call, which is what a phone with vibration switched off does too.
-// JavaScript, kept as written:
+// JavaScript, kept as written.
+
 // clang-format off
 EM_JS(void, lb_web_vibrate, (int ms), {
-    if (typeof navigator != = "undefined" && navigator.vibrate) navigator.vibrate(ms);
+    if (typeof navigator !== "undefined" && navigator.vibrate) navigator.vibrate(ms);
 });
 // clang-format on
 
