@@ -50,6 +50,36 @@ using std::experimental::suspend_never;
 }  // namespace std
 ]=])
 
+# Nor does it parse floating-point numbers with from_chars; the simulator's
+# options do. strtod in the "C" locale reads the same numbers.
+file(WRITE ${LB_WEB_INCLUDE}/charconv [=[
+#pragma once
+#include_next <charconv>
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+namespace std {
+inline from_chars_result from_chars(const char* first, const char* last, double& value,
+                                    chars_format = chars_format::general) {
+    const std::string text(first, last);
+    char* end = nullptr;
+    errno = 0;
+    const double parsed = std::strtod(text.c_str(), &end);
+    if (end == text.c_str()) return {first, errc::invalid_argument};
+    if (errno == ERANGE) return {first + (end - text.c_str()), errc::result_out_of_range};
+    value = parsed;
+    return {first + (end - text.c_str()), errc{}};
+}
+inline from_chars_result from_chars(const char* first, const char* last, float& value,
+                                    chars_format format = chars_format::general) {
+    double wide = 0;
+    const from_chars_result r = from_chars(first, last, wide, format);
+    if (r.ec == errc{}) value = static_cast<float>(wide);
+    return r;
+}
+}  // namespace std
+]=])
+
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${LB_WEB_INCLUDE})
 add_library(glm::glm INTERFACE IMPORTED)
