@@ -102,8 +102,8 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (!t.isChanged) continue;
-        // This emcc's targetX/Y for touches are off on a page that is not
-        // scrolled to its origin; the client position is exact.
+        // Measured from the canvas's own place in the page, so the position
+        // does not depend on how this emcc fills a touch's targetX/Y.
         const double x = t.clientX - lb_web_canvas_left(), y = t.clientY - lb_web_canvas_top();
         if (type == EMSCRIPTEN_EVENT_TOUCHSTART) d.TouchBegin(t.identifier, x, y);
         if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) d.TouchMove(t.identifier, x, y);
