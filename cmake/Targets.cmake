@@ -1,7 +1,13 @@
 # Helpers so that each module's CMakeLists.txt stays a few lines long.
 
 function(lb_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local
+  # Clang (emcc) spells GCC's -Wshadow=local its own way.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    set(shadow -Wshadow-uncaptured-local)
+  else()
+    set(shadow -Wshadow=local)
+  endif()
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic ${shadow}
     -Wnon-virtual-dtor -Woverloaded-virtual)
   if(LB_WERROR)
     target_compile_options(${target} PRIVATE -Werror)

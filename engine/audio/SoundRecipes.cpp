@@ -13,6 +13,14 @@ void SoundRecipes::Prewarm(int sampleRate) {
     // rate and their own synth.
     std::vector<std::pair<std::string, Recipe>> work(recipes_.begin(), recipes_.end());
     prewarmed_.clear();
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A browser build without threads: the same samples, made in place.
+    for (const auto& [name, recipe] : work) {
+        made_.try_emplace(std::make_pair(name, sampleRate),
+                          std::make_shared<const std::vector<float>>(recipe(sampleRate)));
+    }
+    return;
+#endif
     prewarm_ = std::thread([this, work = std::move(work), sampleRate] {
         for (const auto& [name, recipe] : work) {
             prewarmed_.emplace(std::make_pair(name, sampleRate),

@@ -36,8 +36,8 @@ ShaderProgram::~ShaderProgram() {
 }
 
 std::string ShaderProgram::Prelude(bool gles) {
-    return gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
-                : "#version 330 core\n";
+    return gles || kOnlyGlslEs ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                               : "#version 330 core\n";
 }
 
 bool ShaderProgram::Build(const char* vertex, const char* fragment, std::string_view name,
