@@ -187,18 +187,6 @@ const Autopilot::Piece* Autopilot::PieceUnder(PieceKind kind, float x, float z) 
     return best;
 }
 
-bool Autopilot::SupportedByRails(float x, float z, float left, float right, float y) const {
-    bool leftRail = false, rightRail = false;
-    for (const Piece& p : pieces_) {
-        if (p.kind != PieceKind::Rail || z < p.min.z || z > p.max.z) continue;
-        if (p.max.y < y - 8 || p.min.y > y + kStickHeightHigh + 1) continue;
-        const float rx = p.centre.x;
-        if (rx <= x - kRailInner && rx >= x - left + kRailReachMargin) leftRail = true;
-        if (rx >= x + kRailInner && rx <= x + right - kRailReachMargin) rightRail = true;
-    }
-    return leftRail && rightRail;
-}
-
 void Autopilot::Needs(const PlayerController& runner, float& left, float& right) const {
     const float z0 = runner.transform().Position().z;
     float need = 0;
@@ -229,103 +217,154 @@ void Autopilot::Needs(const PlayerController& runner, float& left, float& right)
     left = right = need;
 }
 
-float Autopilot::LaneCost(const PlayerController& runner, float x, float z, float weight) const {
+namespace {
+
+// The lanes whose X may lie in [lo, hi], one lane wider on each side so the
+// exact tests made per lane decide the edges.
+void LaneSpan(float lo, float hi, int lanes, float minX, float step, int& first, int& last) {
+    lo = std::clamp(lo, minX - 1, minX + step * lanes + 1);
+    hi = std::clamp(hi, minX - 1, minX + step * lanes + 1);
+    first = std::max(0, static_cast<int>(std::floor((lo - minX) / step)) - 1);
+    last = std::min(lanes - 1, static_cast<int>(std::ceil((hi - minX) / step)) + 1);
+}
+
+}  // namespace
+
+void Autopilot::PaintRow(const PlayerController& runner, float z, float weight, float* row) const {
     const eng::Vec3 at = runner.transform().Position();
     const float y = at.y;
-    const float left = runner.PlayerStick ? runner.LeftLength() : 0;
-    const float right = runner.PlayerStick ? runner.RightLength() : 0;
-    float cost = 0;
-    float reward = 0;
+    const bool stick = runner.PlayerStick != nullptr;
+    const float left = stick ? runner.LeftLength() : 0;
+    const float right = stick ? runner.RightLength() : 0;
+    const bool onGround = runner.IsOnGround();
+    const float base = runner.PlatformBasePoint;
+    const float sideLimit = runner.SideLimit;
+    auto laneX = [](int i) { return kMinX + kStep * i; };
 
-    bool ground = false;
-    bool level = false;
+    // What lies under each lane: ground (and whether it is level), or a rail
+    // within reach on either side.
+    std::array<bool, kLanes> ground{}, level{}, leftRail{}, rightRail{};
+    int first = 0, last = -1;
     for (const Piece& p : pieces_) {
-        if (p.kind != PieceKind::Ground && p.kind != PieceKind::Finish) continue;
-        if (x < p.min.x + kFootMargin || x > p.max.x - kFootMargin) continue;
-        if (z < p.min.z || z > p.max.z) continue;
-        if (p.max.y > y + 0.6f || p.max.y < y - 25) continue;
-        ground = true;
-        level = level || p.max.y > y - 0.6f;
-    }
-    const bool rails = runner.PlayerStick && SupportedByRails(x, z, left, right, y);
-    if (!ground && !rails) cost += kVoidCost;
-    // Where rails lead on over lower ground (the finish stair), riding them
-    // is better than coming down early: the further tiles pay more.
-    if (ground && !level && !rails) cost += kComeDownCost;
-    if (runner.IsOnGround() && std::abs(x - runner.PlatformBasePoint) > runner.SideLimit) {
-        cost += kOutOfBandCost;
+        if (p.kind == PieceKind::Ground || p.kind == PieceKind::Finish) {
+            if (z < p.min.z || z > p.max.z) continue;
+            if (p.max.y > y + 0.6f || p.max.y < y - 25) continue;
+            const bool flat = p.max.y > y - 0.6f;
+            LaneSpan(p.min.x + kFootMargin, p.max.x - kFootMargin, kLanes, kMinX, kStep, first,
+                     last);
+            for (int i = first; i <= last; ++i) {
+                const float x = laneX(i);
+                if (x < p.min.x + kFootMargin || x > p.max.x - kFootMargin) continue;
+                ground[i] = true;
+                level[i] = level[i] || flat;
+            }
+        } else if (p.kind == PieceKind::Rail && stick) {
+            if (z < p.min.z || z > p.max.z) continue;
+            if (p.max.y < y - 8 || p.min.y > y + kStickHeightHigh + 1) continue;
+            const float rx = p.centre.x;
+            LaneSpan(rx + kRailInner, rx + left - kRailReachMargin, kLanes, kMinX, kStep, first,
+                     last);
+            for (int i = first; i <= last; ++i) {
+                const float x = laneX(i);
+                if (rx <= x - kRailInner && rx >= x - left + kRailReachMargin) leftRail[i] = true;
+            }
+            LaneSpan(rx - right + kRailReachMargin, rx - kRailInner, kLanes, kMinX, kStep, first,
+                     last);
+            for (int i = first; i <= last; ++i) {
+                const float x = laneX(i);
+                if (rx >= x + kRailInner && rx <= x + right - kRailReachMargin) rightRail[i] = true;
+            }
+        }
     }
 
-    const float bodyMin = x - kBodyRadius, bodyMax = x + kBodyRadius;
+    std::array<float, kLanes> cost{}, reward{};
+    for (int i = 0; i < kLanes; ++i) {
+        const bool rails = leftRail[i] && rightRail[i];
+        if (!ground[i] && !rails) cost[i] += kVoidCost;
+        // Where rails lead on over lower ground (the finish stair), riding them
+        // is better than coming down early: the further tiles pay more.
+        if (ground[i] && !level[i] && !rails) cost[i] += kComeDownCost;
+        if (onGround && std::abs(laneX(i) - base) > sideLimit) cost[i] += kOutOfBandCost;
+    }
+
+    // Each piece adds to the lanes it can touch, in the pieces' order, so every
+    // lane sums exactly as it would piece by piece.
+    const float reach = std::max(kBodyRadius, std::max(left, right)) + kStep;
+    const bool shortStick = left < needLeft_ || right < needRight_;
     for (const Piece& p : pieces_) {
+        if (p.kind == PieceKind::Ground || p.kind == PieceKind::Finish) continue;
         if (z < p.min.z - kLookBack || z > p.max.z + kLookBack) continue;
         const bool bodyHeight = Overlaps(p.min.y, p.max.y, y, y + kBodyHeight);
         const bool stickHeight =
             Overlaps(p.min.y, p.max.y, y + kStickHeightLow, y + kStickHeightHigh);
-        const bool atBody = bodyHeight && Overlaps(p.min.x, p.max.x, bodyMin, bodyMax);
-        const bool atStick = stickHeight && Overlaps(p.min.x, p.max.x, x - left, x + right);
-        // A pickup is only sure to be taken well inside the stick's reach.
-        const bool takes = (bodyHeight && Overlaps(p.min.x, p.max.x, bodyMin, bodyMax)) ||
-                           (stickHeight && Overlaps(p.min.x, p.max.x, x - left + kTakeMargin,
-                                                    x + right - kTakeMargin));
-        switch (p.kind) {
-            case PieceKind::Saw:
-            case PieceKind::Block: {
-                if (atBody) cost += kDeathCost;
-                if (!atStick || atBody) break;
-                // A saw takes what lies beyond it; the cost is what is lost,
-                // and much more when what is left cannot carry the stick
-                // over what comes next.
-                float lost = 0;
-                bool tooShort = false;
-                if (p.min.x > x && p.min.x < x + right) {
-                    const float keep = p.min.x - x;
-                    lost += right - keep;
-                    tooShort = tooShort || keep < needRight_;
+        LaneSpan(p.min.x - reach, p.max.x + reach, kLanes, kMinX, kStep, first, last);
+        for (int i = first; i <= last; ++i) {
+            const float x = laneX(i);
+            const float bodyMin = x - kBodyRadius, bodyMax = x + kBodyRadius;
+            const bool atBody = bodyHeight && Overlaps(p.min.x, p.max.x, bodyMin, bodyMax);
+            const bool atStick = stickHeight && Overlaps(p.min.x, p.max.x, x - left, x + right);
+            // A pickup is only sure to be taken well inside the stick's reach.
+            const bool takes =
+                atBody || (stickHeight && Overlaps(p.min.x, p.max.x, x - left + kTakeMargin,
+                                                   x + right - kTakeMargin));
+            switch (p.kind) {
+                case PieceKind::Saw:
+                case PieceKind::Block: {
+                    if (atBody) cost[i] += kDeathCost;
+                    if (!atStick || atBody) break;
+                    // A saw takes what lies beyond it; the cost is what is lost,
+                    // and much more when what is left cannot carry the stick
+                    // over what comes next.
+                    float lost = 0;
+                    bool tooShort = false;
+                    if (p.min.x > x && p.min.x < x + right) {
+                        const float keep = p.min.x - x;
+                        lost += right - keep;
+                        tooShort = tooShort || keep < needRight_;
+                    }
+                    if (p.max.x < x && p.max.x > x - left) {
+                        const float keep = x - p.max.x;
+                        lost += left - keep;
+                        tooShort = tooShort || keep < needLeft_;
+                    }
+                    if (p.kind == PieceKind::Saw) {
+                        cost[i] += lost * kCutCostPerUnit + (tooShort ? kShortStickCost : 0);
+                    } else {
+                        cost[i] += lost;  // a wall only pushes the stick aside
+                    }
+                    break;
                 }
-                if (p.max.x < x && p.max.x > x - left) {
-                    const float keep = x - p.max.x;
-                    lost += left - keep;
-                    tooShort = tooShort || keep < needLeft_;
-                }
-                if (p.kind == PieceKind::Saw) {
-                    cost += lost * kCutCostPerUnit + (tooShort ? kShortStickCost : 0);
-                } else {
-                    cost += lost;  // a wall only pushes the stick aside
-                }
-                break;
+                case PieceKind::DeadZone:
+                    if (Overlaps(p.min.x, p.max.x, bodyMin, bodyMax) &&
+                        Overlaps(p.min.y, p.max.y, y - 1, y + kBodyHeight)) {
+                        cost[i] += kDeathCost;
+                    }
+                    break;
+                case PieceKind::Lava:
+                    if (Overlaps(p.min.x, p.max.x, bodyMin, bodyMax)) cost[i] += kLavaCost;
+                    break;
+                case PieceKind::StickPickup:
+                    if (p.max.z > at.z && takes) {
+                        reward[i] += kStickReward * p.length * (shortStick ? kShortStickBonus : 1);
+                    }
+                    break;
+                case PieceKind::Gem:
+                    if (p.max.z > at.z && takes) reward[i] += kGemReward;
+                    break;
+                case PieceKind::Rail:
+                    // The body passes between the rails, never through one.
+                    if (atBody) cost[i] += kDeathCost;
+                    if (p.deadEnd && z >= p.min.z && z <= p.max.z &&
+                        Overlaps(p.min.x, p.max.x, x - left, x + right)) {
+                        cost[i] += kDeadEndCost;
+                    }
+                    break;
+                default:
+                    break;
             }
-            case PieceKind::DeadZone:
-                if (Overlaps(p.min.x, p.max.x, bodyMin, bodyMax) &&
-                    Overlaps(p.min.y, p.max.y, y - 1, y + kBodyHeight)) {
-                    cost += kDeathCost;
-                }
-                break;
-            case PieceKind::Lava:
-                if (Overlaps(p.min.x, p.max.x, bodyMin, bodyMax)) cost += kLavaCost;
-                break;
-            case PieceKind::StickPickup:
-                if (p.max.z > at.z && takes) {
-                    const bool shortStick = left < needLeft_ || right < needRight_;
-                    reward += kStickReward * p.length * (shortStick ? kShortStickBonus : 1);
-                }
-                break;
-            case PieceKind::Gem:
-                if (p.max.z > at.z && takes) reward += kGemReward;
-                break;
-            case PieceKind::Rail:
-                // The body passes between the rails, never through one.
-                if (atBody) cost += kDeathCost;
-                if (p.deadEnd && z >= p.min.z && z <= p.max.z &&
-                    Overlaps(p.min.x, p.max.x, x - left, x + right)) {
-                    cost += kDeadEndCost;
-                }
-                break;
-            default:
-                break;
         }
     }
-    return cost * weight - reward;
+    for (int i = 0; i < kLanes; ++i) row[i] = cost[i] * weight - reward[i];
 }
 
 float Autopilot::ChooseLane(const PlayerController& runner) {
@@ -347,9 +386,7 @@ float Autopilot::ChooseLane(const PlayerController& runner) {
     for (int k = 0; k < kSamples; ++k) {
         const float z = at.z + kFirstSample + kSampleSpacing * k;
         const float weight = 1.0f / (1.0f + 0.05f * k);
-        for (int i = 0; i < kLanes; ++i) {
-            cost_[k * kLanes + i] = LaneCost(runner, kMinX + kStep * i, z, weight);
-        }
+        PaintRow(runner, z, weight, &cost_[k * kLanes]);
     }
     for (int i = 0; i < kLanes; ++i) {
         const float shift = std::abs(kMinX + kStep * i - at.x);

@@ -96,8 +96,8 @@ class Autopilot final : public eng::InputSource {
     void Look(const PlayerController& runner);
     void AddPieces(eng::GameObject& object, const eng::GameObject& runner);
     void MarkDeadEnds();
-    float LaneCost(const PlayerController& runner, float x, float z, float weight) const;
-    bool SupportedByRails(float x, float z, float left, float right, float y) const;
+    // The weighted cost less the reward of every lane at `z`, into `row`.
+    void PaintRow(const PlayerController& runner, float z, float weight, float* row) const;
     // The stick half-lengths the course ahead asks for (rail gaps, lava).
     void Needs(const PlayerController& runner, float& left, float& right) const;
     float ChooseLane(const PlayerController& runner);
