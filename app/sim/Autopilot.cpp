@@ -394,24 +394,35 @@ float Autopilot::ChooseLane(const PlayerController& runner) {
                    (shift > 2 * maxShift ? kDeathCost * (shift - 2 * maxShift) : 0);
         from_[i] = -1;
     }
+    // Each lane takes the cheapest lane of the row before within the window,
+    // the lowest such lane on a tie. Walking the offsets from the far left
+    // to the far right meets every lane's candidates in rising order, so a
+    // strictly better value is the only one that replaces the best so far.
+    std::array<float, kLanes> penalty{};
     for (int k = 1; k < kSamples; ++k) {
         const float lateMoveCost = kMoveCost * (1 + 0.3f * k);
+        // Moving later costs more, so the runner lines up early rather than
+        // at the last moment.
+        for (int d = 0; d <= window; ++d) penalty[d] = lateMoveCost * kStep * d;
+        const float* before = &best_[(k - 1) * kLanes];
+        float* value = &best_[k * kLanes];
+        int* from = &from_[k * kLanes];
         for (int i = 0; i < kLanes; ++i) {
-            float bestValue = std::numeric_limits<float>::max();
-            int bestFrom = i;
-            for (int j = std::max(0, i - window); j <= std::min(kLanes - 1, i + window); ++j) {
-                // Moving later costs more, so the runner lines up early
-                // rather than at the last moment.
-                const float value =
-                    best_[(k - 1) * kLanes + j] + lateMoveCost * kStep * std::abs(i - j);
-                if (value < bestValue) {
-                    bestValue = value;
-                    bestFrom = j;
-                }
-            }
-            best_[k * kLanes + i] = bestValue + cost_[k * kLanes + i];
-            from_[k * kLanes + i] = bestFrom;
+            value[i] = std::numeric_limits<float>::max();
+            from[i] = i;
         }
+        for (int d = -window; d <= window; ++d) {
+            const float step = penalty[std::abs(d)];
+            const int first = std::max(0, -d), last = std::min(kLanes - 1, kLanes - 1 - d);
+            for (int i = first; i <= last; ++i) {
+                const float candidate = before[i + d] + step;
+                const bool better = candidate < value[i];
+                value[i] = better ? candidate : value[i];
+                from[i] = better ? i + d : from[i];
+            }
+        }
+        const float* cost = &cost_[k * kLanes];
+        for (int i = 0; i < kLanes; ++i) value[i] += cost[i];
     }
     int lane = 0;
     for (int i = 1; i < kLanes; ++i) {
