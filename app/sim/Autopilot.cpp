@@ -398,31 +398,40 @@ float Autopilot::ChooseLane(const PlayerController& runner) {
     // the lowest such lane on a tie. Walking the offsets from the far left
     // to the far right meets every lane's candidates in rising order, so a
     // strictly better value is the only one that replaces the best so far.
-    std::array<float, kLanes> penalty{};
+    // The row before is padded with values no candidate can beat, so every
+    // offset runs over whole rows and the loop needs no edge cases.
+    constexpr int kPad = 24;  // wider than any window (the speed is at least 4)
+    constexpr int kRow = (kLanes + 7) / 8 * 8;
+    constexpr float kNever = std::numeric_limits<float>::max();
+    std::array<float, kPad + kRow + kPad> before;
+    std::array<float, kRow> value;
+    std::array<int, kRow> from;
+    std::array<float, kPad + 1> penalty{};
+    before.fill(kNever);
+    const int reach = std::min(window, kPad);
     for (int k = 1; k < kSamples; ++k) {
         const float lateMoveCost = kMoveCost * (1 + 0.3f * k);
         // Moving later costs more, so the runner lines up early rather than
         // at the last moment.
-        for (int d = 0; d <= window; ++d) penalty[d] = lateMoveCost * kStep * d;
-        const float* before = &best_[(k - 1) * kLanes];
-        float* value = &best_[k * kLanes];
-        int* from = &from_[k * kLanes];
-        for (int i = 0; i < kLanes; ++i) {
-            value[i] = std::numeric_limits<float>::max();
-            from[i] = i;
-        }
-        for (int d = -window; d <= window; ++d) {
+        for (int d = 0; d <= reach; ++d) penalty[d] = lateMoveCost * kStep * d;
+        std::copy_n(&best_[(k - 1) * kLanes], kLanes, &before[kPad]);
+        value.fill(kNever);
+        for (int i = 0; i < kRow; ++i) from[i] = i;
+        for (int d = -reach; d <= reach; ++d) {
             const float step = penalty[std::abs(d)];
-            const int first = std::max(0, -d), last = std::min(kLanes - 1, kLanes - 1 - d);
-            for (int i = first; i <= last; ++i) {
-                const float candidate = before[i + d] + step;
-                const bool better = candidate < value[i];
-                value[i] = better ? candidate : value[i];
-                from[i] = better ? i + d : from[i];
+            const float* source = &before[kPad + d];
+            for (int i = 0; i < kRow; ++i) {
+                const float candidate = source[i] + step;
+                // Written without branches so the compiler runs it four lanes at a time.
+                const int better = -static_cast<int>(candidate < value[i]);
+                value[i] = std::min(value[i], candidate);
+                from[i] += (i + d - from[i]) & better;
             }
         }
-        const float* cost = &cost_[k * kLanes];
-        for (int i = 0; i < kLanes; ++i) value[i] += cost[i];
+        for (int i = 0; i < kLanes; ++i) {
+            best_[k * kLanes + i] = value[i] + cost_[k * kLanes + i];
+            from_[k * kLanes + i] = from[i];
+        }
     }
     int lane = 0;
     for (int i = 1; i < kLanes; ++i) {
