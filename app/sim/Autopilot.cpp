@@ -57,22 +57,22 @@ bool Overlaps(float aMin, float aMax, float bMin, float bMax) {
 // The world box of a collider: its shape's corners through the object's
 // placement. A capsule is sized as the physics sizes it: its length along its
 // axis, its radius by the larger of the other two scales.
-bool ColliderBounds(const eng::Collider& collider, eng::Vec3& min, eng::Vec3& max) {
+void ColliderBounds(const Autopilot::Shape& shape, const eng::Collider& collider, eng::Vec3& min,
+                    eng::Vec3& max) {
     const eng::Transform& t = collider.transform();
     const eng::Vec3 scale = glm::abs(t.LossyScale());
     eng::Vec3 half{0.5f, 0.5f, 0.5f};  // in world units, along the object's axes
-    if (const auto* box = dynamic_cast<const eng::BoxCollider*>(&collider)) {
-        half = glm::abs(box->size) * 0.5f * scale;
-    } else if (const auto* sphere = dynamic_cast<const eng::SphereCollider*>(&collider)) {
-        half = eng::Vec3(sphere->radius * std::max(scale.x, std::max(scale.y, scale.z)));
-    } else if (const auto* capsule = dynamic_cast<const eng::CapsuleCollider*>(&collider)) {
+    if (shape.box) {
+        half = glm::abs(shape.box->size) * 0.5f * scale;
+    } else if (shape.sphere) {
+        half = eng::Vec3(shape.sphere->radius * std::max(scale.x, std::max(scale.y, scale.z)));
+    } else {
+        const eng::CapsuleCollider* capsule = shape.capsule;
         const int axis = std::clamp(capsule->direction, 0, 2);
         const float radius =
             capsule->radius * std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
         half = eng::Vec3(radius);
         half[axis] = std::max(radius, capsule->height * scale[axis] / 2);
-    } else {
-        return false;
     }
     const eng::Vec3 centre = t.TransformPoint(collider.center);
     const eng::Quat rotation = t.Rotation();
@@ -85,7 +85,14 @@ bool ColliderBounds(const eng::Collider& collider, eng::Vec3& min, eng::Vec3& ma
         min = glm::min(min, world);
         max = glm::max(max, world);
     }
-    return true;
+}
+
+// What a collider's box is made from besides its placement.
+eng::Vec4 ShapeSize(const Autopilot::Shape& shape) {
+    if (shape.box) return eng::Vec4(shape.box->size, 0);
+    if (shape.sphere) return eng::Vec4(shape.sphere->radius, 0, 0, 0);
+    return eng::Vec4(shape.capsule->radius, shape.capsule->height,
+                     static_cast<float>(shape.capsule->direction), 0);
 }
 
 bool Classify(const eng::GameObject& object, Autopilot::PieceKind& kind) {
@@ -121,22 +128,53 @@ Autopilot::Autopilot(eng::Engine& engine)
     pieces_.reserve(256);
 }
 
+Autopilot::Seen& Autopilot::Recognise(eng::GameObject& object) {
+    Seen& seen = seen_[&object];
+    if (seen.id == object.InstanceId() && seen.tag == object.tag && seen.layer == object.layer) {
+        return seen;
+    }
+    // New to this level (or a new object where a gone one was, or one that
+    // changed what it is): look at it closely once.
+    seen = Seen{};
+    seen.id = object.InstanceId();
+    seen.tag = object.tag;
+    seen.layer = object.layer;
+    seen.collider = object.GetComponent<eng::Collider>();
+    seen.course = seen.collider && Classify(object, seen.kind);
+    if (seen.course) {
+        seen.shape.box = dynamic_cast<const eng::BoxCollider*>(seen.collider);
+        seen.shape.sphere = dynamic_cast<const eng::SphereCollider*>(seen.collider);
+        seen.shape.capsule = dynamic_cast<const eng::CapsuleCollider*>(seen.collider);
+        seen.course = seen.shape.box || seen.shape.sphere || seen.shape.capsule;
+    }
+    return seen;
+}
+
 void Autopilot::AddPieces(eng::GameObject& object, const eng::GameObject& runner) {
     if (!object.ActiveInHierarchy() || &object == &runner) return;
-    PieceKind kind;
-    const eng::Collider* collider = object.GetComponent<eng::Collider>();
+    Seen& seen = Recognise(object);
+    const eng::Collider* collider = seen.collider;
     // Loose things that tumble (a dropped stick, cut pieces) are not course.
-    const eng::Rigidbody* body = collider ? collider->AttachedRigidbody() : nullptr;
+    const eng::Rigidbody* body = seen.course ? collider->AttachedRigidbody() : nullptr;
     const bool loose = body && !body->isKinematic;
-    if (collider && collider->Enabled() && !loose && Classify(object, kind)) {
-        Piece piece;
-        piece.kind = kind;
-        piece.object = &object;
-        if (ColliderBounds(*collider, piece.min, piece.max)) {
-            piece.centre = (piece.min + piece.max) * 0.5f;
-            piece.length = 2 * object.transform().LossyScale().y;
-            pieces_.push_back(piece);
+    if (seen.course && collider->Enabled() && !loose) {
+        // Course pieces mostly stand still: their box is worked out again
+        // only when their placement or shape changed.
+        const uint64_t stamp = collider->transform().WorldChangeStamp();
+        const eng::Vec4 size = ShapeSize(seen.shape);
+        if (!seen.placed || stamp != seen.stamp || size != seen.size ||
+            collider->center != seen.offset) {
+            ColliderBounds(seen.shape, *collider, seen.piece.min, seen.piece.max);
+            seen.piece.kind = seen.kind;
+            seen.piece.object = &object;
+            seen.piece.centre = (seen.piece.min + seen.piece.max) * 0.5f;
+            seen.piece.length = 2 * object.transform().LossyScale().y;
+            seen.stamp = stamp;
+            seen.size = size;
+            seen.offset = collider->center;
+            seen.placed = true;
         }
+        pieces_.push_back(seen.piece);
     }
     for (eng::Transform* child : object.transform().Children()) {
         AddPieces(child->gameObject(), runner);
@@ -543,6 +581,7 @@ void Autopilot::Pump(eng::InputSystem& system, double now) {
         if (pressed_) Feed(system, Hand::Gesture::Up, pointer_);
         runner_ = runner;
         levelSeenAt_ = now;
+        seen_.clear();
         tapped_ = false;
         tapPhase_ = 0;
         pressed_ = false;
