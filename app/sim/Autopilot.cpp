@@ -212,6 +212,12 @@ void Autopilot::Look(const PlayerController& runner) {
     pieces_.clear();
     const eng::Engine::SceneInfo* scene = engine_.GetScene(engine_.ActiveScene());
     if (!scene) return;
+    // What was seen of another level's objects is of no more use.
+    if (scene->handle != seenScene_ || &runner != seenFor_) {
+        seen_.clear();
+        seenScene_ = scene->handle;
+        seenFor_ = &runner;
+    }
     for (eng::GameObject* root : scene->roots) AddPieces(*root, runner.gameObject());
     MarkDeadEnds();
 }
@@ -581,7 +587,6 @@ void Autopilot::Pump(eng::InputSystem& system, double now) {
         if (pressed_) Feed(system, Hand::Gesture::Up, pointer_);
         runner_ = runner;
         levelSeenAt_ = now;
-        seen_.clear();
         tapped_ = false;
         tapPhase_ = 0;
         pressed_ = false;

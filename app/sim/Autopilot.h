@@ -148,6 +148,8 @@ class Autopilot final : public eng::InputSource {
     bool debug_ = false;
     std::vector<Piece> pieces_;
     std::unordered_map<const eng::GameObject*, Seen> seen_;
+    int seenScene_ = -1;
+    const PlayerController* seenFor_ = nullptr;
     std::array<float, kLanes * kSamples> cost_{};
     std::array<float, kLanes * kSamples> best_{};
     std::array<int, kLanes * kSamples> from_{};
