@@ -321,14 +321,18 @@ void Autopilot::PaintRow(const PlayerController& runner, float z, float weight, 
         }
     }
 
-    std::array<float, kLanes> cost{}, reward{};
+    // These costs are whole numbers, so adding them in any order gives the
+    // same sum; written without branches the loop runs four lanes at a time.
+    std::array<float, kLanes> cost, reward{};
     for (int i = 0; i < kLanes; ++i) {
         const bool rails = leftRail[i] && rightRail[i];
-        if (!ground[i] && !rails) cost[i] += kVoidCost;
+        const float none = !ground[i] && !rails ? kVoidCost : 0.0f;
         // Where rails lead on over lower ground (the finish stair), riding them
         // is better than coming down early: the further tiles pay more.
-        if (ground[i] && !level[i] && !rails) cost[i] += kComeDownCost;
-        if (onGround && std::abs(laneX(i) - base) > sideLimit) cost[i] += kOutOfBandCost;
+        const float comeDown = ground[i] && !level[i] && !rails ? kComeDownCost : 0.0f;
+        const float outOfBand =
+            onGround && std::abs(laneX(i) - base) > sideLimit ? kOutOfBandCost : 0.0f;
+        cost[i] = none + comeDown + outOfBand;
     }
 
     // Each piece adds to the lanes it can touch, in the pieces' order, so every
