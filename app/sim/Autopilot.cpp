@@ -57,22 +57,22 @@ bool Overlaps(float aMin, float aMax, float bMin, float bMax) {
 // The world box of a collider: its shape's corners through the object's
 // placement. A capsule is sized as the physics sizes it: its length along its
 // axis, its radius by the larger of the other two scales.
-bool ColliderBounds(const eng::Collider& collider, eng::Vec3& min, eng::Vec3& max) {
+void ColliderBounds(const Autopilot::Shape& shape, const eng::Collider& collider, eng::Vec3& min,
+                    eng::Vec3& max) {
     const eng::Transform& t = collider.transform();
     const eng::Vec3 scale = glm::abs(t.LossyScale());
     eng::Vec3 half{0.5f, 0.5f, 0.5f};  // in world units, along the object's axes
-    if (const auto* box = dynamic_cast<const eng::BoxCollider*>(&collider)) {
-        half = glm::abs(box->size) * 0.5f * scale;
-    } else if (const auto* sphere = dynamic_cast<const eng::SphereCollider*>(&collider)) {
-        half = eng::Vec3(sphere->radius * std::max(scale.x, std::max(scale.y, scale.z)));
-    } else if (const auto* capsule = dynamic_cast<const eng::CapsuleCollider*>(&collider)) {
+    if (shape.box) {
+        half = glm::abs(shape.box->size) * 0.5f * scale;
+    } else if (shape.sphere) {
+        half = eng::Vec3(shape.sphere->radius * std::max(scale.x, std::max(scale.y, scale.z)));
+    } else {
+        const eng::CapsuleCollider* capsule = shape.capsule;
         const int axis = std::clamp(capsule->direction, 0, 2);
         const float radius =
             capsule->radius * std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
         half = eng::Vec3(radius);
         half[axis] = std::max(radius, capsule->height * scale[axis] / 2);
-    } else {
-        return false;
     }
     const eng::Vec3 centre = t.TransformPoint(collider.center);
     const eng::Quat rotation = t.Rotation();
@@ -85,7 +85,14 @@ bool ColliderBounds(const eng::Collider& collider, eng::Vec3& min, eng::Vec3& ma
         min = glm::min(min, world);
         max = glm::max(max, world);
     }
-    return true;
+}
+
+// What a collider's box is made from besides its placement.
+eng::Vec4 ShapeSize(const Autopilot::Shape& shape) {
+    if (shape.box) return eng::Vec4(shape.box->size, 0);
+    if (shape.sphere) return eng::Vec4(shape.sphere->radius, 0, 0, 0);
+    return eng::Vec4(shape.capsule->radius, shape.capsule->height,
+                     static_cast<float>(shape.capsule->direction), 0);
 }
 
 bool Classify(const eng::GameObject& object, Autopilot::PieceKind& kind) {
@@ -121,22 +128,53 @@ Autopilot::Autopilot(eng::Engine& engine)
     pieces_.reserve(256);
 }
 
+Autopilot::Seen& Autopilot::Recognise(eng::GameObject& object) {
+    Seen& seen = seen_[&object];
+    if (seen.id == object.InstanceId() && seen.tag == object.tag && seen.layer == object.layer) {
+        return seen;
+    }
+    // New to this level (or a new object where a gone one was, or one that
+    // changed what it is): look at it closely once.
+    seen = Seen{};
+    seen.id = object.InstanceId();
+    seen.tag = object.tag;
+    seen.layer = object.layer;
+    seen.collider = object.GetComponent<eng::Collider>();
+    seen.course = seen.collider && Classify(object, seen.kind);
+    if (seen.course) {
+        seen.shape.box = dynamic_cast<const eng::BoxCollider*>(seen.collider);
+        seen.shape.sphere = dynamic_cast<const eng::SphereCollider*>(seen.collider);
+        seen.shape.capsule = dynamic_cast<const eng::CapsuleCollider*>(seen.collider);
+        seen.course = seen.shape.box || seen.shape.sphere || seen.shape.capsule;
+    }
+    return seen;
+}
+
 void Autopilot::AddPieces(eng::GameObject& object, const eng::GameObject& runner) {
     if (!object.ActiveInHierarchy() || &object == &runner) return;
-    PieceKind kind;
-    const eng::Collider* collider = object.GetComponent<eng::Collider>();
+    Seen& seen = Recognise(object);
+    const eng::Collider* collider = seen.collider;
     // Loose things that tumble (a dropped stick, cut pieces) are not course.
-    const eng::Rigidbody* body = collider ? collider->AttachedRigidbody() : nullptr;
+    const eng::Rigidbody* body = seen.course ? collider->AttachedRigidbody() : nullptr;
     const bool loose = body && !body->isKinematic;
-    if (collider && collider->Enabled() && !loose && Classify(object, kind)) {
-        Piece piece;
-        piece.kind = kind;
-        piece.object = &object;
-        if (ColliderBounds(*collider, piece.min, piece.max)) {
-            piece.centre = (piece.min + piece.max) * 0.5f;
-            piece.length = 2 * object.transform().LossyScale().y;
-            pieces_.push_back(piece);
+    if (seen.course && collider->Enabled() && !loose) {
+        // Course pieces mostly stand still: their box is worked out again
+        // only when their placement or shape changed.
+        const uint64_t stamp = collider->transform().WorldChangeStamp();
+        const eng::Vec4 size = ShapeSize(seen.shape);
+        if (!seen.placed || stamp != seen.stamp || size != seen.size ||
+            collider->center != seen.offset) {
+            ColliderBounds(seen.shape, *collider, seen.piece.min, seen.piece.max);
+            seen.piece.kind = seen.kind;
+            seen.piece.object = &object;
+            seen.piece.centre = (seen.piece.min + seen.piece.max) * 0.5f;
+            seen.piece.length = 2 * object.transform().LossyScale().y;
+            seen.stamp = stamp;
+            seen.size = size;
+            seen.offset = collider->center;
+            seen.placed = true;
         }
+        pieces_.push_back(seen.piece);
     }
     for (eng::Transform* child : object.transform().Children()) {
         AddPieces(child->gameObject(), runner);
@@ -174,6 +212,12 @@ void Autopilot::Look(const PlayerController& runner) {
     pieces_.clear();
     const eng::Engine::SceneInfo* scene = engine_.GetScene(engine_.ActiveScene());
     if (!scene) return;
+    // What was seen of another level's objects is of no more use.
+    if (scene->handle != seenScene_ || &runner != seenFor_) {
+        seen_.clear();
+        seenScene_ = scene->handle;
+        seenFor_ = &runner;
+    }
     for (eng::GameObject* root : scene->roots) AddPieces(*root, runner.gameObject());
     MarkDeadEnds();
 }
@@ -185,18 +229,6 @@ const Autopilot::Piece* Autopilot::PieceUnder(PieceKind kind, float x, float z) 
         if (!best || p.max.y > best->max.y) best = &p;
     }
     return best;
-}
-
-bool Autopilot::SupportedByRails(float x, float z, float left, float right, float y) const {
-    bool leftRail = false, rightRail = false;
-    for (const Piece& p : pieces_) {
-        if (p.kind != PieceKind::Rail || z < p.min.z || z > p.max.z) continue;
-        if (p.max.y < y - 8 || p.min.y > y + kStickHeightHigh + 1) continue;
-        const float rx = p.centre.x;
-        if (rx <= x - kRailInner && rx >= x - left + kRailReachMargin) leftRail = true;
-        if (rx >= x + kRailInner && rx <= x + right - kRailReachMargin) rightRail = true;
-    }
-    return leftRail && rightRail;
 }
 
 void Autopilot::Needs(const PlayerController& runner, float& left, float& right) const {
@@ -229,103 +261,158 @@ void Autopilot::Needs(const PlayerController& runner, float& left, float& right)
     left = right = need;
 }
 
-float Autopilot::LaneCost(const PlayerController& runner, float x, float z, float weight) const {
+namespace {
+
+// The lanes whose X may lie in [lo, hi], one lane wider on each side so the
+// exact tests made per lane decide the edges.
+void LaneSpan(float lo, float hi, int lanes, float minX, float step, int& first, int& last) {
+    lo = std::clamp(lo, minX - 1, minX + step * lanes + 1);
+    hi = std::clamp(hi, minX - 1, minX + step * lanes + 1);
+    first = std::max(0, static_cast<int>(std::floor((lo - minX) / step)) - 1);
+    last = std::min(lanes - 1, static_cast<int>(std::ceil((hi - minX) / step)) + 1);
+}
+
+}  // namespace
+
+void Autopilot::PaintRow(const PlayerController& runner, float z, float weight, float* row) const {
     const eng::Vec3 at = runner.transform().Position();
     const float y = at.y;
-    const float left = runner.PlayerStick ? runner.LeftLength() : 0;
-    const float right = runner.PlayerStick ? runner.RightLength() : 0;
-    float cost = 0;
-    float reward = 0;
+    const bool stick = runner.PlayerStick != nullptr;
+    const float left = stick ? runner.LeftLength() : 0;
+    const float right = stick ? runner.RightLength() : 0;
+    const bool onGround = runner.IsOnGround();
+    const float base = runner.PlatformBasePoint;
+    const float sideLimit = runner.SideLimit;
+    auto laneX = [](int i) { return kMinX + kStep * i; };
 
-    bool ground = false;
-    bool level = false;
+    // What lies under each lane: ground (and whether it is level), or a rail
+    // within reach on either side.
+    std::array<bool, kLanes> ground{}, level{}, leftRail{}, rightRail{};
+    int first = 0, last = -1;
     for (const Piece& p : pieces_) {
-        if (p.kind != PieceKind::Ground && p.kind != PieceKind::Finish) continue;
-        if (x < p.min.x + kFootMargin || x > p.max.x - kFootMargin) continue;
-        if (z < p.min.z || z > p.max.z) continue;
-        if (p.max.y > y + 0.6f || p.max.y < y - 25) continue;
-        ground = true;
-        level = level || p.max.y > y - 0.6f;
-    }
-    const bool rails = runner.PlayerStick && SupportedByRails(x, z, left, right, y);
-    if (!ground && !rails) cost += kVoidCost;
-    // Where rails lead on over lower ground (the finish stair), riding them
-    // is better than coming down early: the further tiles pay more.
-    if (ground && !level && !rails) cost += kComeDownCost;
-    if (runner.IsOnGround() && std::abs(x - runner.PlatformBasePoint) > runner.SideLimit) {
-        cost += kOutOfBandCost;
+        if (p.kind == PieceKind::Ground || p.kind == PieceKind::Finish) {
+            if (z < p.min.z || z > p.max.z) continue;
+            if (p.max.y > y + 0.6f || p.max.y < y - 25) continue;
+            const bool flat = p.max.y > y - 0.6f;
+            LaneSpan(p.min.x + kFootMargin, p.max.x - kFootMargin, kLanes, kMinX, kStep, first,
+                     last);
+            for (int i = first; i <= last; ++i) {
+                const float x = laneX(i);
+                if (x < p.min.x + kFootMargin || x > p.max.x - kFootMargin) continue;
+                ground[i] = true;
+                level[i] = level[i] || flat;
+            }
+        } else if (p.kind == PieceKind::Rail && stick) {
+            if (z < p.min.z || z > p.max.z) continue;
+            if (p.max.y < y - 8 || p.min.y > y + kStickHeightHigh + 1) continue;
+            const float rx = p.centre.x;
+            LaneSpan(rx + kRailInner, rx + left - kRailReachMargin, kLanes, kMinX, kStep, first,
+                     last);
+            for (int i = first; i <= last; ++i) {
+                const float x = laneX(i);
+                if (rx <= x - kRailInner && rx >= x - left + kRailReachMargin) leftRail[i] = true;
+            }
+            LaneSpan(rx - right + kRailReachMargin, rx - kRailInner, kLanes, kMinX, kStep, first,
+                     last);
+            for (int i = first; i <= last; ++i) {
+                const float x = laneX(i);
+                if (rx >= x + kRailInner && rx <= x + right - kRailReachMargin) rightRail[i] = true;
+            }
+        }
     }
 
-    const float bodyMin = x - kBodyRadius, bodyMax = x + kBodyRadius;
+    // These costs are whole numbers, so adding them in any order gives the
+    // same sum; written without branches the loop runs four lanes at a time.
+    std::array<float, kLanes> cost, reward{};
+    for (int i = 0; i < kLanes; ++i) {
+        const bool rails = leftRail[i] && rightRail[i];
+        const float none = !ground[i] && !rails ? kVoidCost : 0.0f;
+        // Where rails lead on over lower ground (the finish stair), riding them
+        // is better than coming down early: the further tiles pay more.
+        const float comeDown = ground[i] && !level[i] && !rails ? kComeDownCost : 0.0f;
+        const float outOfBand =
+            onGround && std::abs(laneX(i) - base) > sideLimit ? kOutOfBandCost : 0.0f;
+        cost[i] = none + comeDown + outOfBand;
+    }
+
+    // Each piece adds to the lanes it can touch, in the pieces' order, so every
+    // lane sums exactly as it would piece by piece.
+    const float reach = std::max(kBodyRadius, std::max(left, right)) + kStep;
+    const bool shortStick = left < needLeft_ || right < needRight_;
     for (const Piece& p : pieces_) {
+        if (p.kind == PieceKind::Ground || p.kind == PieceKind::Finish) continue;
         if (z < p.min.z - kLookBack || z > p.max.z + kLookBack) continue;
         const bool bodyHeight = Overlaps(p.min.y, p.max.y, y, y + kBodyHeight);
         const bool stickHeight =
             Overlaps(p.min.y, p.max.y, y + kStickHeightLow, y + kStickHeightHigh);
-        const bool atBody = bodyHeight && Overlaps(p.min.x, p.max.x, bodyMin, bodyMax);
-        const bool atStick = stickHeight && Overlaps(p.min.x, p.max.x, x - left, x + right);
-        // A pickup is only sure to be taken well inside the stick's reach.
-        const bool takes = (bodyHeight && Overlaps(p.min.x, p.max.x, bodyMin, bodyMax)) ||
-                           (stickHeight && Overlaps(p.min.x, p.max.x, x - left + kTakeMargin,
-                                                    x + right - kTakeMargin));
-        switch (p.kind) {
-            case PieceKind::Saw:
-            case PieceKind::Block: {
-                if (atBody) cost += kDeathCost;
-                if (!atStick || atBody) break;
-                // A saw takes what lies beyond it; the cost is what is lost,
-                // and much more when what is left cannot carry the stick
-                // over what comes next.
-                float lost = 0;
-                bool tooShort = false;
-                if (p.min.x > x && p.min.x < x + right) {
-                    const float keep = p.min.x - x;
-                    lost += right - keep;
-                    tooShort = tooShort || keep < needRight_;
+        LaneSpan(p.min.x - reach, p.max.x + reach, kLanes, kMinX, kStep, first, last);
+        for (int i = first; i <= last; ++i) {
+            const float x = laneX(i);
+            const float bodyMin = x - kBodyRadius, bodyMax = x + kBodyRadius;
+            const bool atBody = bodyHeight && Overlaps(p.min.x, p.max.x, bodyMin, bodyMax);
+            const bool atStick = stickHeight && Overlaps(p.min.x, p.max.x, x - left, x + right);
+            // A pickup is only sure to be taken well inside the stick's reach.
+            const bool takes =
+                atBody || (stickHeight && Overlaps(p.min.x, p.max.x, x - left + kTakeMargin,
+                                                   x + right - kTakeMargin));
+            switch (p.kind) {
+                case PieceKind::Saw:
+                case PieceKind::Block: {
+                    if (atBody) cost[i] += kDeathCost;
+                    if (!atStick || atBody) break;
+                    // A saw takes what lies beyond it; the cost is what is lost,
+                    // and much more when what is left cannot carry the stick
+                    // over what comes next.
+                    float lost = 0;
+                    bool tooShort = false;
+                    if (p.min.x > x && p.min.x < x + right) {
+                        const float keep = p.min.x - x;
+                        lost += right - keep;
+                        tooShort = tooShort || keep < needRight_;
+                    }
+                    if (p.max.x < x && p.max.x > x - left) {
+                        const float keep = x - p.max.x;
+                        lost += left - keep;
+                        tooShort = tooShort || keep < needLeft_;
+                    }
+                    if (p.kind == PieceKind::Saw) {
+                        cost[i] += lost * kCutCostPerUnit + (tooShort ? kShortStickCost : 0);
+                    } else {
+                        cost[i] += lost;  // a wall only pushes the stick aside
+                    }
+                    break;
                 }
-                if (p.max.x < x && p.max.x > x - left) {
-                    const float keep = x - p.max.x;
-                    lost += left - keep;
-                    tooShort = tooShort || keep < needLeft_;
-                }
-                if (p.kind == PieceKind::Saw) {
-                    cost += lost * kCutCostPerUnit + (tooShort ? kShortStickCost : 0);
-                } else {
-                    cost += lost;  // a wall only pushes the stick aside
-                }
-                break;
+                case PieceKind::DeadZone:
+                    if (Overlaps(p.min.x, p.max.x, bodyMin, bodyMax) &&
+                        Overlaps(p.min.y, p.max.y, y - 1, y + kBodyHeight)) {
+                        cost[i] += kDeathCost;
+                    }
+                    break;
+                case PieceKind::Lava:
+                    if (Overlaps(p.min.x, p.max.x, bodyMin, bodyMax)) cost[i] += kLavaCost;
+                    break;
+                case PieceKind::StickPickup:
+                    if (p.max.z > at.z && takes) {
+                        reward[i] += kStickReward * p.length * (shortStick ? kShortStickBonus : 1);
+                    }
+                    break;
+                case PieceKind::Gem:
+                    if (p.max.z > at.z && takes) reward[i] += kGemReward;
+                    break;
+                case PieceKind::Rail:
+                    // The body passes between the rails, never through one.
+                    if (atBody) cost[i] += kDeathCost;
+                    if (p.deadEnd && z >= p.min.z && z <= p.max.z &&
+                        Overlaps(p.min.x, p.max.x, x - left, x + right)) {
+                        cost[i] += kDeadEndCost;
+                    }
+                    break;
+                default:
+                    break;
             }
-            case PieceKind::DeadZone:
-                if (Overlaps(p.min.x, p.max.x, bodyMin, bodyMax) &&
-                    Overlaps(p.min.y, p.max.y, y - 1, y + kBodyHeight)) {
-                    cost += kDeathCost;
-                }
-                break;
-            case PieceKind::Lava:
-                if (Overlaps(p.min.x, p.max.x, bodyMin, bodyMax)) cost += kLavaCost;
-                break;
-            case PieceKind::StickPickup:
-                if (p.max.z > at.z && takes) {
-                    const bool shortStick = left < needLeft_ || right < needRight_;
-                    reward += kStickReward * p.length * (shortStick ? kShortStickBonus : 1);
-                }
-                break;
-            case PieceKind::Gem:
-                if (p.max.z > at.z && takes) reward += kGemReward;
-                break;
-            case PieceKind::Rail:
-                // The body passes between the rails, never through one.
-                if (atBody) cost += kDeathCost;
-                if (p.deadEnd && z >= p.min.z && z <= p.max.z &&
-                    Overlaps(p.min.x, p.max.x, x - left, x + right)) {
-                    cost += kDeadEndCost;
-                }
-                break;
-            default:
-                break;
         }
     }
-    return cost * weight - reward;
+    for (int i = 0; i < kLanes; ++i) row[i] = cost[i] * weight - reward[i];
 }
 
 float Autopilot::ChooseLane(const PlayerController& runner) {
@@ -347,9 +434,7 @@ float Autopilot::ChooseLane(const PlayerController& runner) {
     for (int k = 0; k < kSamples; ++k) {
         const float z = at.z + kFirstSample + kSampleSpacing * k;
         const float weight = 1.0f / (1.0f + 0.05f * k);
-        for (int i = 0; i < kLanes; ++i) {
-            cost_[k * kLanes + i] = LaneCost(runner, kMinX + kStep * i, z, weight);
-        }
+        PaintRow(runner, z, weight, &cost_[k * kLanes]);
     }
     for (int i = 0; i < kLanes; ++i) {
         const float shift = std::abs(kMinX + kStep * i - at.x);
@@ -357,23 +442,43 @@ float Autopilot::ChooseLane(const PlayerController& runner) {
                    (shift > 2 * maxShift ? kDeathCost * (shift - 2 * maxShift) : 0);
         from_[i] = -1;
     }
+    // Each lane takes the cheapest lane of the row before within the window,
+    // the lowest such lane on a tie. Walking the offsets from the far left
+    // to the far right meets every lane's candidates in rising order, so a
+    // strictly better value is the only one that replaces the best so far.
+    // The row before is padded with values no candidate can beat, so every
+    // offset runs over whole rows and the loop needs no edge cases.
+    constexpr int kPad = 24;  // wider than any window (the speed is at least 4)
+    constexpr int kRow = (kLanes + 7) / 8 * 8;
+    constexpr float kNever = std::numeric_limits<float>::max();
+    std::array<float, kPad + kRow + kPad> before;
+    std::array<float, kRow> value;
+    std::array<int, kRow> from;
+    std::array<float, kPad + 1> penalty{};
+    before.fill(kNever);
+    const int reach = std::min(window, kPad);
     for (int k = 1; k < kSamples; ++k) {
         const float lateMoveCost = kMoveCost * (1 + 0.3f * k);
-        for (int i = 0; i < kLanes; ++i) {
-            float bestValue = std::numeric_limits<float>::max();
-            int bestFrom = i;
-            for (int j = std::max(0, i - window); j <= std::min(kLanes - 1, i + window); ++j) {
-                // Moving later costs more, so the runner lines up early
-                // rather than at the last moment.
-                const float value =
-                    best_[(k - 1) * kLanes + j] + lateMoveCost * kStep * std::abs(i - j);
-                if (value < bestValue) {
-                    bestValue = value;
-                    bestFrom = j;
-                }
+        // Moving later costs more, so the runner lines up early rather than
+        // at the last moment.
+        for (int d = 0; d <= reach; ++d) penalty[d] = lateMoveCost * kStep * d;
+        std::copy_n(&best_[(k - 1) * kLanes], kLanes, &before[kPad]);
+        value.fill(kNever);
+        for (int i = 0; i < kRow; ++i) from[i] = i;
+        for (int d = -reach; d <= reach; ++d) {
+            const float step = penalty[std::abs(d)];
+            const float* source = &before[kPad + d];
+            for (int i = 0; i < kRow; ++i) {
+                const float candidate = source[i] + step;
+                // Written without branches so the compiler runs it four lanes at a time.
+                const int better = -static_cast<int>(candidate < value[i]);
+                value[i] = std::min(value[i], candidate);
+                from[i] += (i + d - from[i]) & better;
             }
-            best_[k * kLanes + i] = bestValue + cost_[k * kLanes + i];
-            from_[k * kLanes + i] = bestFrom;
+        }
+        for (int i = 0; i < kLanes; ++i) {
+            best_[k * kLanes + i] = value[i] + cost_[k * kLanes + i];
+            from_[k * kLanes + i] = from[i];
         }
     }
     int lane = 0;

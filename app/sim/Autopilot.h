@@ -21,6 +21,9 @@
 // other way.
 
 #include <array>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -28,8 +31,12 @@
 #include "engine/input/InputSource.h"
 
 namespace eng {
+class BoxCollider;
+class CapsuleCollider;
+class Collider;
 class Engine;
 class GameObject;
+class SphereCollider;
 }  // namespace eng
 
 namespace longbar {
@@ -51,6 +58,13 @@ class Autopilot final : public eng::InputSource {
         float length = 0;      // a stick pickup's length
         bool deadEnd = false;  // a rail that ends over nothing
         eng::GameObject* object = nullptr;
+    };
+
+    // The collider kinds a piece's box is read from; exactly one is set.
+    struct Shape {
+        const eng::BoxCollider* box = nullptr;
+        const eng::SphereCollider* sphere = nullptr;
+        const eng::CapsuleCollider* capsule = nullptr;
     };
 
     // Where the pointer gestures go. Without one they reach the input system
@@ -94,10 +108,28 @@ class Autopilot final : public eng::InputSource {
     static constexpr float kOtherWay = 1.0f;
 
     void Look(const PlayerController& runner);
+    // What the autopilot remembers of an object it has looked at this level:
+    // what it is, and its piece as of the placement it last had.
+    struct Seen {
+        uint64_t id = 0;
+        std::string tag;
+        int layer = 0;
+        const eng::Collider* collider = nullptr;
+        bool course = false;  // a collider of a kind the autopilot tells apart
+        PieceKind kind = PieceKind::Ground;
+        Shape shape;
+        bool placed = false;
+        uint64_t stamp = 0;
+        eng::Vec4 size{0, 0, 0, 0};
+        eng::Vec3 offset{0, 0, 0};
+        Piece piece;
+    };
+
+    Seen& Recognise(eng::GameObject& object);
     void AddPieces(eng::GameObject& object, const eng::GameObject& runner);
     void MarkDeadEnds();
-    float LaneCost(const PlayerController& runner, float x, float z, float weight) const;
-    bool SupportedByRails(float x, float z, float left, float right, float y) const;
+    // The weighted cost less the reward of every lane at `z`, into `row`.
+    void PaintRow(const PlayerController& runner, float z, float weight, float* row) const;
     // The stick half-lengths the course ahead asks for (rail gaps, lava).
     void Needs(const PlayerController& runner, float& left, float& right) const;
     float ChooseLane(const PlayerController& runner);
@@ -115,6 +147,9 @@ class Autopilot final : public eng::InputSource {
     // and the runner's own target for comparison; the choice never reads it).
     bool debug_ = false;
     std::vector<Piece> pieces_;
+    std::unordered_map<const eng::GameObject*, Seen> seen_;
+    int seenScene_ = -1;
+    const PlayerController* seenFor_ = nullptr;
     std::array<float, kLanes * kSamples> cost_{};
     std::array<float, kLanes * kSamples> best_{};
     std::array<int, kLanes * kSamples> from_{};
