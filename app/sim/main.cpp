@@ -22,6 +22,7 @@
 #include "app/sim/LevelAdvance.h"
 #include "app/sim/LevelRun.h"
 #include "app/sim/SimOptions.h"
+#include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
@@ -107,7 +108,6 @@ bool OpenTrace(const std::string& name, std::ofstream& file, std::ostream*& trac
 struct RunStats {
     long frames = 0;
     int sceneLoads = 0;
-    int errors = 0;
 };
 
 // The trace's lines of the frame in progress, written out between frames.
@@ -175,16 +175,10 @@ int Run(const SimOptions& o) {
     hostOptions.logToStderr = !o.quiet && trace != &std::cout;
     longbar::GameHost host(std::move(hostOptions));
 
-    // The lines the host said while it was built (the store's) come first.
-    host.Engine().GetTrace().SetSink([&](const nlohmann::json& event) {
-        const std::string& kind = event["ev"].get_ref<const std::string&>();
-        if (kind == "scene_load") {
-            ++stats.sceneLoads;
-        } else if (kind == "log" && event.value("level", "") != "info") {
-            if (event.value("level", "") != "warning") ++stats.errors;
-        }
-        lines.Add(event);
-    });
+    // Counted without the trace, which stays off unless it was asked for. The
+    // lines the host said while it was built (the store's) come first.
+    host.Scenes().Subscribe([&](int, const std::string&) { ++stats.sceneLoads; });
+    if (trace) host.Engine().GetTrace().SetSink([&](const nlohmann::json& e) { lines.Add(e); });
 
     eng::ScriptedInputSource input(std::move(script));
     // A bot plays in place of a script: it taps start and steers.
@@ -211,9 +205,11 @@ int Run(const SimOptions& o) {
     }
 
     const int clickFailures = input.Failures();
+    const long errors = eng::Log::Count(host.Engine(), eng::LogLevel::Error) +
+                        eng::Log::Count(host.Engine(), eng::LogLevel::Exception);
     summary << "longbar-sim: " << stats.frames << " frames, " << host.Engine().Clock().time
             << " s of game time, " << stats.sceneLoads << " scene loads, scene \""
-            << eng::SceneManager::ActiveSceneName() << "\", " << stats.errors << " error lines\n";
+            << eng::SceneManager::ActiveSceneName() << "\", " << errors << " error lines\n";
     if (clickFailures > 0) return Fail(std::to_string(clickFailures) + " scripted clicks failed");
     return 0;
 }

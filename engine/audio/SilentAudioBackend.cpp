@@ -7,19 +7,38 @@
 
 namespace eng {
 
+namespace {
+// Voices at once that a game frame reaches without growing the tables.
+constexpr size_t kVoicesAhead = 32;
+}  // namespace
+
 SilentAudioBackend::SilentAudioBackend(Trace* trace, bool keepRecords)
-    : trace_(trace), keepRecords_(keepRecords) {}
+    : trace_(trace), keepRecords_(keepRecords) {
+    voices_.reserve(kVoicesAhead);
+    spare_.reserve(kVoicesAhead);
+}
 
 VoiceId SilentAudioBackend::Start(const VoiceStart& start) {
-    Voice voice;
-    voice.record.source = start.source ? start.source->gameObject().name : std::string();
-    voice.record.clip = start.clip ? start.clip->name : std::string();
+    const VoiceId id = nextId_++;
+    Voices::iterator it;
+    if (spare_.empty()) {
+        it = voices_.try_emplace(id).first;
+    } else {
+        Voices::node_type node = std::move(spare_.back());
+        spare_.pop_back();
+        node.key() = id;
+        it = voices_.insert(std::move(node)).position;
+    }
+    Voice& voice = it->second;
+    voice.record.source.assign(start.source ? start.source->gameObject().name : std::string_view());
+    voice.record.clip.assign(start.clip ? start.clip->name : std::string_view());
     voice.record.volume = start.gain;
     voice.record.loop = start.loop;
     voice.record.oneShot = start.oneShot;
     voice.record.mute = start.mute;
     voice.gain = start.gain;
     voice.pitch = start.pitch;
+    voice.paused = false;
     if (trace_ && trace_->Enabled()) {
         nlohmann::json fields = {{"source", voice.record.source},
                                  {"clip", voice.record.clip},
@@ -30,9 +49,11 @@ VoiceId SilentAudioBackend::Start(const VoiceStart& start) {
         trace_->Send("audio_play", std::move(fields));
     }
     if (keepRecords_) plays_.push_back(voice.record);
-    const VoiceId id = nextId_++;
-    voices_.emplace(id, std::move(voice));
     return id;
+}
+
+void SilentAudioBackend::Retire(Voices::iterator it) {
+    spare_.push_back(voices_.extract(it));
 }
 
 void SilentAudioBackend::Stop(VoiceId voice) {
@@ -43,11 +64,11 @@ void SilentAudioBackend::Stop(VoiceId voice) {
                      it->second.record.clip);
     }
     if (keepRecords_) stops_.push_back(it->second.record);
-    voices_.erase(it);
+    Retire(it);
 }
 
 void SilentAudioBackend::Release(VoiceId voice) {
-    voices_.erase(voice);
+    if (auto it = voices_.find(voice); it != voices_.end()) Retire(it);
 }
 
 void SilentAudioBackend::SetPaused(VoiceId voice, bool paused) {

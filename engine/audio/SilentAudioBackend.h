@@ -60,10 +60,17 @@ class SilentAudioBackend final : public AudioBackend {
         bool paused = false;
     };
 
+    using Voices = std::unordered_map<VoiceId, Voice>;
+    // Moves a finished voice's node to the spares.
+    void Retire(Voices::iterator it);
+
     Trace* trace_;
     bool keepRecords_;
     VoiceId nextId_ = 1;
-    std::unordered_map<VoiceId, Voice> voices_;
+    Voices voices_;
+    // Nodes of finished voices, names and all, taken again by the next
+    // starts: a steady game starts its sounds without touching the heap.
+    std::vector<Voices::node_type> spare_;
     std::vector<Record> plays_;
     std::vector<Record> stops_;
 };

@@ -540,7 +540,12 @@ void Engine::RunPass(Component::Want want, void (Component::*hook)()) {
 }
 
 void Engine::RunStarts() {
-    if (pendingStart_.empty()) return;
+    // Copies waiting switched off in a pool would otherwise be sorted and
+    // queued again on every pass while nothing of them can start.
+    const bool anyDue = std::any_of(pendingStart_.begin(), pendingStart_.end(), [](Component* c) {
+        return c->destroyed_ || c->started_ || c->IsActiveAndEnabled();
+    });
+    if (!anyDue) return;
     startScratch_.swap(pendingStart_);
     std::sort(startScratch_.begin(), startScratch_.end(), ByOrder);
     for (Component* c : startScratch_) {

@@ -1,5 +1,6 @@
 #include "engine/core/Log.h"
 
+#include <array>
 #include <cstdio>
 #include <string>
 
@@ -7,6 +8,18 @@
 #include "engine/core/Trace.h"
 
 namespace eng {
+
+namespace {
+
+struct LogCounts final : Extension {
+    std::array<long, 4> lines{};
+};
+
+size_t Slot(LogLevel level) {
+    return static_cast<size_t>(level);
+}
+
+}  // namespace
 
 const char* Log::LevelName(LogLevel level) {
     switch (level) {
@@ -28,9 +41,14 @@ void Log::Write(LogLevel level, std::string_view text) {
         std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(text.size()),
                      text.data());
     }
-    if (engine && engine->GetTrace().Enabled()) {
-        engine->GetTrace().Emit("log", "level", LevelName(level), "text", text);
-    }
+    if (!engine) return;
+    ++engine->Ext<LogCounts>().lines[Slot(level)];
+    engine->GetTrace().Emit("log", "level", LevelName(level), "text", text);
+}
+
+long Log::Count(const Engine& engine, LogLevel level) {
+    const LogCounts* counts = engine.FindExt<LogCounts>();
+    return counts ? counts->lines[Slot(level)] : 0;
 }
 
 void Log::Info(std::string_view text) {

@@ -33,6 +33,7 @@
 #include "game/ui/UIManager.h"
 #include "services/audio/HyperAudioEvent.h"
 #include "services/pool/ParticlePool.h"
+#include "services/pool/Pool.h"
 
 namespace longbar {
 
@@ -124,7 +125,20 @@ void PlayerController::Start() {
         // under the runner all the same.
         globalDeadZoneHeight_ = transform().Position().y - kDeadZoneDepth;
     }
+    FillPools();
     NoteState();
+}
+
+void PlayerController::FillPools() {
+    // Copies made now, while the level loads, are not made in the middle of
+    // play; the counts cover the most any shipped level has out at once.
+    if (Part) Pool::GetPool(*Part, kStickPiecesAhead);
+    for (ParticlePool* effect : {LandParticle.Get(), GemParticle.Get()}) {
+        if (effect) Pool::GetPool(*effect, kEffectsAhead);
+    }
+    for (const eng::Ref<ParticlePool>& effect : PointParticles) {
+        if (effect) Pool::GetPool(*effect, kEffectsAhead);
+    }
 }
 
 RunnerState PlayerController::State() const {

@@ -70,6 +70,8 @@ class PlayerController : public eng::Behaviour {
     static constexpr float kDeadZoneDepth = 40;
     static constexpr float kLandingSnap = 0.1f;
     static constexpr float kLandParticleSize = 4;
+    static constexpr int kStickPiecesAhead = 16;
+    static constexpr int kEffectsAhead = 8;
     static constexpr int kLandingPulseMs = 80;
     static constexpr float kSplinterLength = 0.04f;
     static constexpr float kSplinterCooldown = 0.04f;
@@ -165,6 +167,7 @@ class PlayerController : public eng::Behaviour {
     void ResetLimits();
 
   private:
+    void FillPools();
     // Waiting until StartMoving; Finished or Dead once the level is won or lost.
     enum class Phase { Waiting, Running, Finished, Dead };
 

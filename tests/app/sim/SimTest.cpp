@@ -41,8 +41,9 @@ std::string ReadAll(const std::filesystem::path& file) {
 
 // `from`: the working folder of the run; empty: the test's own. `shell`
 // comes before the command, for a limit set in the shell that runs it.
+// `traced`: false runs it without --trace.
 RunResult RunSim(const std::string& args, const std::filesystem::path& from = {},
-                 const std::string& shell = "") {
+                 const std::string& shell = "", bool traced = true) {
     const auto dir =
         std::filesystem::temp_directory_path() / ("longbar-simtest-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
@@ -51,9 +52,9 @@ RunResult RunSim(const std::string& args, const std::filesystem::path& from = {}
     const auto outPath = dir / "stdout.txt";
     std::filesystem::remove(tracePath);
     const std::string cd = from.empty() ? "" : "cd '" + from.string() + "' && ";
-    const std::string cmd = cd + shell + std::string(LB_SIM_BINARY) + " --quiet --trace " +
-                            tracePath.string() + " " + args + " 2>" + errPath.string() + " >" +
-                            outPath.string();
+    const std::string traceArg = traced ? " --trace " + tracePath.string() : "";
+    const std::string cmd = cd + shell + std::string(LB_SIM_BINARY) + " --quiet" + traceArg + " " +
+                            args + " 2>" + errPath.string() + " >" + outPath.string();
     RunResult r;
     const int status = std::system(cmd.c_str());
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -216,6 +217,32 @@ TEST(Sim, TheStoresOpeningLinesReachTheTraceAndTheSummary) {
         EXPECT_TRUE(eng::test::MatchesPattern(errors[0], c.pattern)) << errors[0];
         EXPECT_NE(r.stdoutText.find(", 1 error lines"), std::string::npos)
             << c.what << ": " << r.stdoutText;
+    }
+}
+
+// The summary counts scene loads and error lines on its own: a run without a
+// trace says what the traced run says.
+TEST(Sim, TheSummaryCountsTheSameWithoutATrace) {
+    eng::test::TempFolder dir;
+    struct Case {
+        std::string args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"--frames 600", ", 2 scene loads, "},
+        {"--frames 1 --data-dir " + dir.Path().string(), ", 1 error lines"},
+    };
+    for (const Case& c : cases) {
+        // The damaged store is moved aside by the first run: each run gets its own.
+        std::ofstream(dir / "prefs.sqlite3") << "not a database";
+        const RunResult traced = RunSim(c.args);
+        std::ofstream(dir / "prefs.sqlite3") << "not a database";
+        const RunResult plain = RunSim(c.args, {}, "", false);
+        ASSERT_EQ(traced.exitCode, 0) << c.args << ": " << traced.stderrText;
+        ASSERT_EQ(plain.exitCode, 0) << c.args << ": " << plain.stderrText;
+        EXPECT_NE(traced.stdoutText.find(c.says), std::string::npos) << traced.stdoutText;
+        EXPECT_EQ(plain.stdoutText, traced.stdoutText) << c.args;
+        EXPECT_TRUE(plain.trace.empty());
     }
 }
 

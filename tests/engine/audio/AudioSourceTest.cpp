@@ -160,6 +160,50 @@ TEST(AudioSourceTrace, PlaysAndCutsAreTracedNaturalEndsAreNot) {
     EXPECT_EQ(stops[0]["clip"], "hum");
 }
 
+// A voice started after others finished takes over their storage: it must
+// carry nothing of theirs, and their ids must stay unknown.
+TEST(SilentAudioBackend, AVoiceAfterFinishedOnesCarriesNothingOfTheirs) {
+    Engine engine(QuietConfig());
+    engine.GetTrace().Capture(true);
+    SilentAudioBackend backend(&engine.GetTrace(), false);
+    GameObject* longNamed = engine.CreateGameObject("a speaker with a name past the short buffer");
+    GameObject* shortNamed = engine.CreateGameObject("b");
+    AudioSource* first = longNamed->AddComponent<AudioSource>();
+    AudioSource* second = shortNamed->AddComponent<AudioSource>();
+
+    VoiceStart start;
+    start.source = first;
+    start.clip = AudioClip::Silent("a clip with a name past the short buffer", 1);
+    start.gain = 0.25f;
+    start.pitch = 2;
+    const VoiceId paused = backend.Start(start);
+    backend.SetPaused(paused, true);
+    backend.Stop(paused);
+    const VoiceId released = backend.Start(start);
+    backend.Release(released);
+
+    start.source = second;
+    start.clip = AudioClip::Silent("c", 1);
+    start.gain = 1;
+    start.pitch = 1;
+    const VoiceId fresh = backend.Start(start);
+    EXPECT_EQ(backend.LiveVoiceCount(), 1u);
+    EXPECT_FALSE(backend.Paused(fresh));
+    EXPECT_FLOAT_EQ(backend.Gain(fresh), 1);
+    EXPECT_FLOAT_EQ(backend.Pitch(fresh), 1);
+    for (VoiceId gone : {paused, released}) {
+        EXPECT_FLOAT_EQ(backend.Gain(gone), -1) << gone;
+        backend.Stop(gone);  // an old id cuts nothing
+    }
+    EXPECT_EQ(backend.LiveVoiceCount(), 1u);
+    backend.Stop(fresh);
+    const auto stops = engine.GetTrace().Events("audio_stop");
+    ASSERT_EQ(stops.size(), 2u);
+    EXPECT_EQ(stops[1]["source"], "b");
+    EXPECT_EQ(stops[1]["clip"], "c");
+    EXPECT_EQ(backend.LiveVoiceCount(), 0u);
+}
+
 TEST(AudioSourceLifecycle, PlayOnAwakeDeactivationAndDestroy) {
     AudioRig rig;
     GameObject* object = rig.engine.CreateDetached("Radio");

@@ -168,9 +168,10 @@ TEST(PlayerController, TakeOffUnboundsSteeringAndLandingSnapsAndResetsTheBand) {
     EXPECT_EQ(runner.SpeedMultiplier(), 1);
     EXPECT_EQ(h.vibrator.Pulses(), (std::vector<ScriptedVibrator::Pulse>{{80, 0}}));
     EXPECT_EQ(h.Count("land"), 1u);
-    // The landing effect came out of its pool at the runner's feet.
+    // The landing effect came out of its pool, filled when the runner
+    // started, at the runner's feet.
     ASSERT_TRUE(landParticle->pool);
-    eng::GameObject* effect = h.engine.Find("LandPs 0");
+    eng::GameObject* effect = h.engine.Find("Pool-LandPs/LandPs 0");
     ASSERT_NE(effect, nullptr);
     EXPECT_EQ(effect->transform().Position(), runner.transform().Position());
     EXPECT_EQ(effect->transform().LocalScale(), eng::Vec3(4, 4, 4));

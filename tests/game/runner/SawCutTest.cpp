@@ -155,6 +155,23 @@ TEST(PlayerController, EndOnContactThrowsSplintersAtMostEveryFortyMillisecondsAn
     EXPECT_FLOAT_EQ(f.runner.RightLength(), 2);
 }
 
+// The pieces of a long grind come from copies made when the runner started:
+// play itself creates no objects.
+TEST(PlayerController, PiecesThrownInPlayAreCopiesMadeAtTheStart) {
+    OnGround f;
+    eng::Collider& saw = StickFixture::ColliderOf(f.AddSaw({3, 0, 0}, 1)->gameObject());
+    const size_t objects = f.h.engine.ObjectCount();
+    f.runner.OnCollisionEnter(
+        StickFixture::Touch(f.runner, saw, {{2, 1.23f, 0}}, -eng::kVec3Right));
+    for (int i = 0; i < 20; ++i) {
+        f.runner.OnCollisionStay(
+            StickFixture::Touch(f.runner, saw, {{2, 1.23f, 0}}, eng::kVec3Forward));
+        f.Step();
+    }
+    ASSERT_GE(f.Events("piece").size(), 5u);
+    EXPECT_EQ(f.h.engine.ObjectCount(), objects);
+}
+
 TEST(PlayerController, RainbowModeDestroysASawInsteadOfCutting) {
     OnGround f;
     Saw* saw = f.AddSaw({1.5f, 0, 0}, 1);
