@@ -114,6 +114,13 @@ constexpr Shipped kShipped[] = {
     {"input_script", "tests/fixtures", ".input.json", true},
     {"scene_list", "assets/scenes", "list.json", false},
     {"scene_list", "tests/fixtures", "list.json", true},
+    {"asset", "assets/anim", ".json", false},
+    {"asset", "assets/audio", ".json", true},
+    {"asset", "assets/prefabs/materials", ".json", false},
+    {"asset", "assets/prefabs/course/materials", ".json", false},
+    {"asset", "assets/prefabs/finish/materials", ".json", false},
+    {"asset", "tests/fixtures/anim", ".json", false},
+    {"asset", "tests/fixtures/scene/data", ".json", false},
 };
 
 template <class Iterator>

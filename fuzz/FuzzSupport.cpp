@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/GameHost.h"
+#include "engine/scene/LoadResult.h"
 #include "fuzz/FuzzTargets.h"
 #include "game/look/GameSounds.h"
 
@@ -54,6 +55,12 @@ fs::path WriteScratch(std::string_view name, const uint8_t* data, size_t size) {
     out.close();
     Expect(out.good(), "the scratch file can be written");
     return file;
+}
+
+void ExpectNoOutOfMemory(const eng::LoadResult& result) {
+    if (result.error.find("bad_alloc") != std::string::npos) {
+        Fail("the loader ran out of memory: " + result.error);
+    }
 }
 
 void PrepareGameEngine(eng::Engine& engine) {

@@ -9,7 +9,8 @@
 
 namespace eng {
 class Engine;
-}
+struct LoadResult;
+}  // namespace eng
 
 namespace longbar::fuzz {
 
@@ -18,6 +19,11 @@ namespace longbar::fuzz {
 const std::filesystem::path& ScratchFolder();
 // Writes the bytes to the named file in the scratch folder, replacing it.
 std::filesystem::path WriteScratch(std::string_view name, const uint8_t* data, size_t size);
+
+// A refusal is the loader's own account of the data; the process running
+// out of memory on the way (the loader turns any exception into a refusal)
+// is a fault, whatever words it comes in.
+void ExpectNoOutOfMemory(const eng::LoadResult& result);
 
 // Every component and asset type registered (once per process) and the
 // game's sound recipes on this engine, as GameHost does.

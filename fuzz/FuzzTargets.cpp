@@ -8,11 +8,8 @@ namespace longbar::fuzz {
 namespace {
 
 constexpr Target kTargets[] = {
-    {"scene", FuzzScene},
-    {"prefab", FuzzPrefab},
-    {"input_script", FuzzInputScript},
-    {"scene_list", FuzzSceneList},
-    {"saved_state", FuzzSavedState},
+    {"scene", FuzzScene},          {"prefab", FuzzPrefab}, {"input_script", FuzzInputScript},
+    {"scene_list", FuzzSceneList}, {"asset", FuzzAsset},   {"saved_state", FuzzSavedState},
     {"prefs_file", FuzzPrefsFile},
 };
 

@@ -11,6 +11,7 @@
 //                 overrides of its own fields
 //   input_script  an input script, parsed and played into an input system
 //   scene_list    a scene list file
+//   asset         a data asset file, loaded, dumped and loaded again
 //   saved_state   hostile stored values for every key of the game (the byte
 //                 layout is in FuzzSavedState.cpp), read back, then a boot
 //                 and a level advance on them
@@ -34,6 +35,7 @@ int FuzzScene(const uint8_t* data, size_t size);
 int FuzzPrefab(const uint8_t* data, size_t size);
 int FuzzInputScript(const uint8_t* data, size_t size);
 int FuzzSceneList(const uint8_t* data, size_t size);
+int FuzzAsset(const uint8_t* data, size_t size);
 int FuzzSavedState(const uint8_t* data, size_t size);
 int FuzzPrefsFile(const uint8_t* data, size_t size);
 
