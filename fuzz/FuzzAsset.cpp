@@ -22,7 +22,7 @@ int FuzzAsset(const uint8_t* data, size_t size) {
     PrepareGameEngine(engine);
     eng::SceneLoader loader(engine);
     const eng::LoadResult loaded = loader.LoadAsset(file);
-    ExpectNoOutOfMemory(loaded);
+    ExpectNoOutOfMemory(loaded, loader.Label(file));
     if (!loaded) return 0;
     Expect(loaded.asset != nullptr, "a loaded asset is there");
 

@@ -74,7 +74,7 @@ int FuzzPrefab(const uint8_t* data, size_t size) {
     json yard = {{"name", "Yard"}, {"objects", json::array({{{"prefab", file}}})}};
 
     const eng::LoadResult prefab = loader.LoadPrefab(file);
-    ExpectNoOutOfMemory(prefab);
+    ExpectNoOutOfMemory(prefab, loader.Label(file));
     if (!prefab) {
         const eng::LoadResult placed = loader.BuildSceneJson(yard, "scenes/Yard.json");
         Expect(!placed, "a scene placing a refused prefab is refused");

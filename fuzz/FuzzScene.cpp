@@ -22,7 +22,7 @@ int FuzzScene(const uint8_t* data, size_t size) {
     PrepareGameEngine(engine);
     eng::SceneLoader loader(engine);
     const eng::LoadResult built = loader.BuildScene(file);
-    ExpectNoOutOfMemory(built);
+    ExpectNoOutOfMemory(built, loader.Label(file));
     if (!built) return 0;
 
     nlohmann::json dump = {{"name", "Dump"}, {"objects", nlohmann::json::array()}};

@@ -57,8 +57,8 @@ fs::path WriteScratch(std::string_view name, const uint8_t* data, size_t size) {
     return file;
 }
 
-void ExpectNoOutOfMemory(const eng::LoadResult& result) {
-    if (result.error.find("bad_alloc") != std::string::npos) {
+void ExpectNoOutOfMemory(const eng::LoadResult& result, std::string_view label) {
+    if (result.error == std::string(label) + ": std::bad_alloc") {
         Fail("the loader ran out of memory: " + result.error);
     }
 }

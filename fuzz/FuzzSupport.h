@@ -21,9 +21,10 @@ const std::filesystem::path& ScratchFolder();
 std::filesystem::path WriteScratch(std::string_view name, const uint8_t* data, size_t size);
 
 // A refusal is the loader's own account of the data; the process running
-// out of memory on the way (the loader turns any exception into a refusal)
-// is a fault, whatever words it comes in.
-void ExpectNoOutOfMemory(const eng::LoadResult& result);
+// out of memory on the way is a fault, though the loader turns it into a
+// refusal like any exception: "<label>: std::bad_alloc" (matched whole, as
+// the data can hold those words).
+void ExpectNoOutOfMemory(const eng::LoadResult& result, std::string_view label);
 
 // Every component and asset type registered (once per process) and the
 // game's sound recipes on this engine, as GameHost does.
