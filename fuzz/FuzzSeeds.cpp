@@ -123,6 +123,10 @@ constexpr Shipped kShipped[] = {
     {"asset", "tests/fixtures/scene/data", ".json", false},
 };
 
+// Every input kept from a fuzz run seeds its target too, so the suite
+// replays it and a new run starts from it.
+constexpr std::string_view kKept = "tests/fixtures/fuzz";
+
 template <class Iterator>
 void Collect(Iterator files, std::string_view suffix, std::vector<fs::path>& out) {
     for (const fs::directory_entry& entry : files) {
@@ -145,6 +149,8 @@ std::vector<fs::path> ShippedSeeds(std::string_view target) {
             Collect(fs::directory_iterator(folder), s.suffix, files);
         }
     }
+    const fs::path kept = fs::path(LB_SOURCE_DIR) / kKept / target;
+    if (fs::is_directory(kept)) Collect(fs::directory_iterator(kept), "", files);
     std::sort(files.begin(), files.end());
     return files;
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The seeds of each fuzz target, in one place for scripts/fuzz (through
 // longbar-fuzz-seeds) and for the suite: the shipped assets and test
-// fixtures of the target's kind, and for the inputs no shipped file provides
-// (the saved-state byte layout, a preference store file) generated ones,
-// each holding every game key as the game writes it.
+// fixtures of the target's kind, the inputs kept from earlier fuzz runs
+// (tests/fixtures/fuzz/<target>/), and for the inputs no shipped file
+// provides (the saved-state byte layout, a preference store file) generated
+// ones, each holding every game key as the game writes it.
 
 #include <filesystem>
 #include <string_view>

@@ -42,25 +42,14 @@ class FuzzSeeds : public ::testing::TestWithParam<std::string_view> {
 
 // Every seed a fuzz run starts from passes: the shipped data keeps the
 // promises the targets check (a scene's dump loads again, a prefab places
-// with its own values as overrides, ...).
+// with its own values as overrides, ...), and every input a fuzz run found
+// breaking a loader, kept under tests/fixtures/fuzz/<target>/ once its
+// fault was fixed, stays fixed.
 TEST_P(FuzzSeeds, RunCleanly) {
     eng::test::TempFolder seeds;
     ASSERT_GT(WriteSeeds(GetParam(), seeds.Path()), 0u);
     for (const fs::directory_entry& entry : fs::directory_iterator(seeds.Path())) {
         ExpectRunsCleanly(Run(), entry.path());
-    }
-}
-
-// Every input a fuzz run found breaking a loader, kept once its fault was
-// fixed, stays fixed.
-TEST(FuzzKeptInputs, RunCleanly) {
-    const fs::path kept = fs::path(LB_SOURCE_DIR) / "tests/fixtures/fuzz";
-    ASSERT_TRUE(fs::is_directory(kept)) << kept;
-    for (const Target& target : Targets()) {
-        if (!fs::is_directory(kept / target.name)) continue;
-        for (const fs::directory_entry& entry : fs::directory_iterator(kept / target.name)) {
-            ExpectRunsCleanly(target, entry.path());
-        }
     }
 }
 
