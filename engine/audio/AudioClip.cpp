@@ -23,7 +23,15 @@ void AudioClip::OnLoaded() {
 }
 
 bool AudioClip::Synthesize() {
-    if (frequency <= 0) frequency = kDefaultFrequency;
+    // Beyond any rate a device plays, a clip's samples only cost memory: four
+    // seconds at the int limit would be 32 GiB.
+    constexpr int kMaxFrequency = 192000;
+    if (frequency > kMaxFrequency) {
+        Log::Error("audio: clip '" + name + "' has frequency " + std::to_string(frequency) +
+                   ", above " + std::to_string(kMaxFrequency) + "; using " +
+                   std::to_string(kDefaultFrequency));
+    }
+    if (frequency <= 0 || frequency > kMaxFrequency) frequency = kDefaultFrequency;
     Engine* engine = Engine::CurrentOrNull();
     auto samples = engine ? SoundRecipes::Of(*engine).Shared(generator, frequency) : nullptr;
     if (!samples) {

@@ -1,11 +1,25 @@
 #include "engine/input/ScriptedInputSource.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
 
 namespace eng {
+
+namespace {
+
+// A script's values each fit a float, but a drag's distance (screen widths
+// times the width) and its end (the start plus the distance) need not: they
+// stop at the float range instead of becoming an infinity. Within the range
+// the one rounding to float gives what the float arithmetic gives.
+float ToFloatRange(double v) {
+    constexpr double kMax = std::numeric_limits<float>::max();
+    return static_cast<float>(std::clamp(v, -kMax, kMax));
+}
+
+}  // namespace
 
 ScriptedInputSource::ScriptedInputSource(InputScript script) : script_(std::move(script)) {}
 
@@ -43,10 +57,11 @@ void ScriptedInputSource::AdvanceDrag(InputSystem& system, double now) {
             if (progress >= 1) {
                 // The end point is computed, never accumulated, so a drag of
                 // one screen width covers exactly the width.
-                p.x = dragStart_.x + dragDistance_;
+                p.x = ToFloatRange(double{dragStart_.x} + dragDistance_);
                 drag_ = DragPhase::Releasing;
             } else {
-                p.x = dragStart_.x + dragDistance_ * static_cast<float>(std::max(0.0, progress));
+                const float moved = dragDistance_ * static_cast<float>(std::max(0.0, progress));
+                p.x = ToFloatRange(double{dragStart_.x} + moved);
                 drag_ = DragPhase::Moving;
             }
             system.FeedPointerMove(p);
@@ -72,7 +87,7 @@ void ScriptedInputSource::Run(InputSystem& system, const InputScriptEvent& e) {
         case InputEventType::Drag:
             dragStart_ = system.PointerPresent() || system.PointerHeld() ? system.PointerPosition()
                                                                          : system.ScreenCenter();
-            dragDistance_ = static_cast<float>(e.dx * system.ScreenWidth());
+            dragDistance_ = ToFloatRange(e.dx * system.ScreenWidth());
             dragTime_ = e.t;
             dragDuration_ = e.duration;
             drag_ = DragPhase::Pressed;

@@ -70,6 +70,9 @@ std::optional<std::vector<uint8_t>> Base64Decode(std::string_view text) {
             }
             n = (n << 6) | static_cast<uint32_t>(v);
         }
+        // The bits of the last character past the last byte are 0 in the
+        // one encoding of those bytes; other bits there make another text.
+        if ((pad == 2 && (n & 0xFFFF) != 0) || (pad == 1 && (n & 0xFF) != 0)) return std::nullopt;
         out.push_back(static_cast<uint8_t>(n >> 16));
         if (pad < 2) out.push_back(static_cast<uint8_t>(n >> 8));
         if (pad < 1) out.push_back(static_cast<uint8_t>(n));

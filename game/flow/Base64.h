@@ -13,7 +13,7 @@ namespace longbar {
 
 std::string Base64Encode(std::span<const uint8_t> bytes);
 // Empty when the text is not canonical Base64 (bad length, a character
-// outside the alphabet, padding in the middle).
+// outside the alphabet, padding in the middle, bits set past the last byte).
 std::optional<std::vector<uint8_t>> Base64Decode(std::string_view text);
 
 }  // namespace longbar

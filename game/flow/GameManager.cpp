@@ -101,9 +101,12 @@ void GameManager::LoadNextLevel() {
         // The advance's keys are one commit: a kill in the middle must not
         // leave, say, the loop count advanced and the level not.
         eng::Prefs::Batch batch;
-        const int candidate = CurrentSceneIndex + 1 + SavedState::Get(LEVELOFFSET);
+        // Saturating: a saved index or offset near the int limit (a damaged or
+        // edited file) wraps to the restart below instead of overflowing.
+        const int candidate = eng::SaturatingAdd(eng::SaturatingAdd(CurrentSceneIndex, 1),
+                                                 SavedState::Get(LEVELOFFSET));
         int offset = 0;
-        CurrentSceneIndex = candidate + DifficultyOffset(candidate, offset);
+        CurrentSceneIndex = eng::SaturatingAdd(candidate, DifficultyOffset(candidate, offset));
         SavedState::Set(LEVELOFFSET, offset);
         // Checked once: the restart index is not looked up in the difficulty list.
         if (CurrentSceneIndex >= eng::SceneManager::SceneCount()) {
