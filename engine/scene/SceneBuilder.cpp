@@ -97,6 +97,24 @@ const json& CheckFile(const json& file, const std::string& label) {
     return *objects;
 }
 
+// The object a path in a file names below `t` ("Child/Grandchild"; "" is
+// `t`). Where children share a name each is tried in turn, as top-level
+// objects are, so the path names the one that has the rest of it: a prefab
+// copy beside a plain object of its name is still found by what is inside
+// it. In a tree each object is visited at most once.
+Transform* FindBelow(Transform& t, std::string_view path) {
+    if (path.empty()) return &t;
+    const size_t slash = path.find('/');
+    const std::string_view part = path.substr(0, slash);
+    const std::string_view rest =
+        slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    for (Transform* child : t.Children()) {
+        if (child->gameObject().name != part) continue;
+        if (Transform* found = FindBelow(*child, rest)) return found;
+    }
+    return nullptr;
+}
+
 // The object or component a reference value names on `object`.
 Object* Pick(GameObject& object, const json& value, const RefKind& kind, const Location& where) {
     auto named = value.find("component");
@@ -148,7 +166,7 @@ class SceneBuilder::Scope {
         for (GameObject* top : tops) {
             if (top->name != head) continue;
             if (slash == std::string::npos) return top;
-            if (Transform* t = top->transform().Find(path.substr(slash + 1))) {
+            if (Transform* t = FindBelow(top->transform(), path.substr(slash + 1))) {
                 return &t->gameObject();
             }
         }
@@ -528,7 +546,7 @@ void SceneBuilder::ApplyOverrides(GameObject& root, const json& overrides,
         const std::string rest = colon == std::string::npos ? key : key.substr(colon + 1);
         GameObject* target = &root;
         if (!child.empty()) {
-            Transform* t = root.transform().Find(child);
+            Transform* t = FindBelow(root.transform(), child);
             if (!t) at.Fail("\"" + key + "\": " + prefabPath + " has no child \"" + child + "\"");
             target = &t->gameObject();
         }

@@ -39,6 +39,8 @@
 //                                                     "component", a component of it)
 //     {"asset": "config/Sounds.json"}                 a data asset
 //     null                                            empty
+// Where objects along a path (of a "ref" or of an override) share a name,
+// the first one that has the rest of the path is taken.
 // The object keys with plain values (name, tag, layer, active, position,
 // rotation, scale) are read the way fields are.
 // Data asset files: {"type": "AssetTypeName", "Field": value, ...}.
