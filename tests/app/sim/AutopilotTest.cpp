@@ -15,7 +15,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "game/runner/PlayerController.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/BootedLevel.h"
 
 namespace longbar::sim {
 namespace {
@@ -43,14 +43,8 @@ eng::GameObject* FirstOf(const Autopilot& pilot, Kind kind) {
 }
 
 TEST(Autopilot, ALaterLookSeesEveryChangeAFirstLookSees) {
-    const eng::test::TempFolder folder;
-    GameHostOptions options;
-    options.dataDir = folder / "data";
-    options.logToStderr = false;
-    GameHost host(std::move(options));
-    std::string error;
-    ASSERT_TRUE(host.Boot("scenes/Level_4_City.json", error)) << error;
-    host.Frame(1.0 / 60);
+    test::BootedLevel level("scenes/Level_4_City.json");
+    GameHost& host = *level.host;
     ASSERT_NE(PlayerController::Instance.Get(), nullptr);
 
     struct Change {

@@ -16,7 +16,7 @@
 #include "app/GameHost.h"
 #include "app/sim/Autopilot.h"
 #include "game/runner/PlayerController.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/BootedLevel.h"
 
 namespace longbar::sim {
 namespace {
@@ -313,14 +313,8 @@ TEST(RunInvariants, TheRunnerStaysFiniteAndNearTheCourse) {
 // The shapes the checks rely on, read from a shipped level's colliders: a
 // mistake here would quietly turn the rail checks off.
 TEST(RunInvariants, ReadsTheRailsAndTheLengthOfALevel) {
-    const eng::test::TempFolder folder;
-    GameHostOptions options;
-    options.dataDir = folder / "data";
-    options.logToStderr = false;
-    GameHost host(std::move(options));
-    std::string error;
-    ASSERT_TRUE(host.Boot("scenes/Level_4_City.json", error)) << error;
-    host.Frame(1.0 / 60);
+    test::BootedLevel level("scenes/Level_4_City.json");
+    GameHost& host = *level.host;
     const PlayerController* runner = PlayerController::Instance.Get();
     ASSERT_NE(runner, nullptr);
     Autopilot eyes(host.Engine());
