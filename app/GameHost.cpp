@@ -22,10 +22,12 @@
 #include "engine/ui/UiTypes.h"
 #include "game/GameTypes.h"
 #include "game/look/GameSounds.h"
+#include "platform/LocalNotificationClient.h"
 #include "platform/LocalProgressionAnalytics.h"
 #include "platform/LocalVibrator.h"
 #include "platform/Platform.h"
 #include "services/audio/ServicesAudioTypes.h"
+#include "services/notifications/NotificationsTypes.h"
 
 namespace longbar {
 
@@ -39,6 +41,7 @@ void GameHost::RegisterAllTypes() {
         eng::RegisterAudioTypes(r);
         eng::RegisterUiTypes(r);
         RegisterServicesAudioTypes(r);
+        RegisterServicesNotificationTypes(r);
         RegisterGameTypes(r);
     });
 }
@@ -71,6 +74,16 @@ GameHost::GameHost(GameHostOptions options) : dataDir_(std::move(options.dataDir
     Platform::SetProgressionAnalytics(analytics_.get());
     vibrator_ = std::make_unique<LocalVibrator>();
     Platform::SetVibrator(vibrator_.get());
+    notifications_ =
+        std::make_unique<LocalNotificationClient>(dataDir_ / LocalNotificationClient::kFileName);
+    notifications_->SetOnWritten(options.fileWritten);
+    Platform::SetNotificationClient(notifications_.get());
+    if (options.clockStart) {
+        clock_ = std::make_unique<GameTimeClock>(*engine_, *options.clockStart);
+    } else {
+        clock_ = std::make_unique<DeviceClock>();
+    }
+    Platform::SetClock(clock_.get());
 
     // Refused settings leave the world out and Boot says why: a game with
     // every layer touching every other is not worth starting.
@@ -93,6 +106,9 @@ GameHost::GameHost(GameHostOptions options) : dataDir_(std::move(options.dataDir
 
 GameHost::~GameHost() {
     // Scene objects go first, while every system they talk to still exists.
+    // This is the game's one quit, however the run ends (a closed window,
+    // Ctrl-C, the end of a simulated run): the components hear it while the
+    // outside clients are still installed.
     engine_->Quit();
     engine_->UnloadAllScenes();
     scenes_.reset();
@@ -100,6 +116,8 @@ GameHost::~GameHost() {
     ui_.reset();
     input_.reset();
     physics_.reset();
+    Platform::SetClock(nullptr);
+    Platform::SetNotificationClient(nullptr);
     Platform::SetVibrator(nullptr);
     Platform::SetProgressionAnalytics(nullptr);
     eng::Prefs::Bind(nullptr);

@@ -7,13 +7,16 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputSource.h"
+#include "platform/LocalClock.h"
 
 namespace eng {
 class AudioSystem;
@@ -26,6 +29,7 @@ class UiSystem;
 
 namespace longbar {
 
+class LocalNotificationClient;
 class LocalProgressionAnalytics;
 class LocalVibrator;
 
@@ -39,6 +43,12 @@ struct GameHostOptions {
     bool logToStderr = true;
     // Null: the silent backend that only records plays and stops in the trace.
     std::unique_ptr<eng::AudioBackend> audio;
+    // Fixes the device's local clock: it starts here and runs with game
+    // time. Empty: the machine's clock.
+    std::optional<WallTime> clockStart;
+    // Told of every file the host's clients have just written in the data
+    // folder (the browser keeps copies of them); may be empty.
+    std::function<void(const std::filesystem::path&)> fileWritten;
 };
 
 class GameHost {
@@ -76,6 +86,8 @@ class GameHost {
     std::unique_ptr<eng::PrefsStore> prefs_;
     std::unique_ptr<LocalProgressionAnalytics> analytics_;
     std::unique_ptr<LocalVibrator> vibrator_;
+    std::unique_ptr<LocalNotificationClient> notifications_;
+    std::unique_ptr<LocalClock> clock_;
     std::unique_ptr<eng::PhysicsWorld> physics_;
     std::unique_ptr<eng::InputSystem> input_;
     std::unique_ptr<eng::UiSystem> ui_;

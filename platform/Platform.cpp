@@ -1,6 +1,8 @@
 #include "platform/Platform.h"
 
 #include "engine/core/Engine.h"
+#include "platform/LocalClock.h"
+#include "platform/LocalNotificationClient.h"
 #include "platform/LocalVibrator.h"
 #include "platform/ProgressionAnalytics.h"
 
@@ -19,8 +21,12 @@ class TraceOnlyAnalytics final : public ProgressionAnalytics {
 struct PlatformSlot final : eng::Extension {
     ProgressionAnalytics* analytics = nullptr;
     Vibrator* vibrator = nullptr;
+    NotificationClient* notifications = nullptr;
+    LocalClock* clock = nullptr;
     TraceOnlyAnalytics fallbackAnalytics;
     LocalVibrator fallbackVibrator;
+    LocalNotificationClient fallbackNotifications;
+    DeviceClock fallbackClock;
 };
 
 PlatformSlot& Slot() {
@@ -45,6 +51,24 @@ Vibrator& Platform::GetVibrator() {
 
 void Platform::SetVibrator(Vibrator* vibrator) {
     Slot().vibrator = vibrator;
+}
+
+NotificationClient& Platform::Notifications() {
+    PlatformSlot& slot = Slot();
+    return slot.notifications ? *slot.notifications : slot.fallbackNotifications;
+}
+
+void Platform::SetNotificationClient(NotificationClient* client) {
+    Slot().notifications = client;
+}
+
+LocalClock& Platform::Clock() {
+    PlatformSlot& slot = Slot();
+    return slot.clock ? *slot.clock : slot.fallbackClock;
+}
+
+void Platform::SetClock(LocalClock* clock) {
+    Slot().clock = clock;
 }
 
 }  // namespace longbar

@@ -8,6 +8,8 @@
 
 namespace longbar {
 
+class LocalClock;
+class NotificationClient;
 class ProgressionAnalytics;
 class Vibrator;
 
@@ -18,6 +20,15 @@ class Platform {
 
     static Vibrator& GetVibrator();
     static void SetVibrator(Vibrator* vibrator);
+
+    // Default: a local client that keeps its state in memory only.
+    static NotificationClient& Notifications();
+    static void SetNotificationClient(NotificationClient* client);
+
+    // The device's local date and time (see LocalClock.h). Default: the
+    // machine's clock.
+    static LocalClock& Clock();
+    static void SetClock(LocalClock* clock);
 };
 
 }  // namespace longbar

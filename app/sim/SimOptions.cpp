@@ -27,7 +27,8 @@ std::string SimUsage() {
     return "usage: longbar-sim [--frames N] [--seconds S] [--fps F] [--data-dir DIR] [--seed N]\n"
            "                   [--input FILE] [--trace FILE|-] [--scene-list FILE]\n"
            "                   [--scene FILE] [--autopilot | --bot autopilot|human] [--advance]\n"
-           "                   [--play-levels [--runs N]] [--quiet]\n";
+           "                   [--play-levels [--runs N]] [--clock YYYY-MM-DDTHH:MM:SS] "
+           "[--quiet]\n";
 }
 
 SimOptions ParseSimOptions(const std::vector<std::string>& args, std::string& error) {
@@ -120,6 +121,17 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args, std::string& er
             o.advance = true;
         } else if (a == "--play-levels") {
             o.playLevels = true;
+        } else if (a == "--clock") {
+            WallTime start;
+            if (!value(v) || !ParseLocal(v, start)) {
+                if (error.empty()) {
+                    error =
+                        "--clock needs a local date and time such as 2026-12-23T14:37:05, got \"" +
+                        v + "\"";
+                }
+                return o;
+            }
+            o.clock = start;
         } else if (a == "--quiet") {
             o.quiet = true;
         } else {
@@ -128,6 +140,7 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args, std::string& er
         }
     }
     if (runsGiven && !o.playLevels) error = "--runs plays each level N times: add --play-levels";
+    if (o.clock && o.playLevels) error = "--clock sets the clock of one run: drop --play-levels";
     return o;
 }
 

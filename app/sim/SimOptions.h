@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/sim/LevelRun.h"
+#include "platform/LocalClock.h"
 
 namespace longbar::sim {
 
@@ -35,6 +36,9 @@ struct SimOptions {
     int runs = 1;             // of each level, with --play-levels
     bool advance = false;     // go on to the next level a second after each run ends
     bool quiet = false;       // no log lines on stderr
+    // --clock YYYY-MM-DDTHH:MM:SS: the device's local time at the start,
+    // running on with game time; none, the machine's clock.
+    std::optional<WallTime> clock;
 };
 
 // Parses argv; on a bad argument returns the message in `error`.

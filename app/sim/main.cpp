@@ -173,6 +173,7 @@ int Run(const SimOptions& o) {
     hostOptions.sceneList = FromHere(o.sceneList);
     hostOptions.seed = o.seed;
     hostOptions.logToStderr = !o.quiet && trace != &std::cout;
+    hostOptions.clockStart = o.clock;
     longbar::GameHost host(std::move(hostOptions));
 
     // Counted without the trace, which stays off unless it was asked for. The
