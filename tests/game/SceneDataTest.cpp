@@ -23,6 +23,7 @@
 #include "platform/Platform.h"
 #include "platform/ScriptedProgressionAnalytics.h"
 #include "services/audio/ServicesAudioTypes.h"
+#include "services/notifications/NotificationsTypes.h"
 #include "tests/support/ProjectPhysics.h"
 #include "tests/support/TestEngine.h"
 
@@ -38,6 +39,7 @@ eng::TypeRegistry& Registry() {
         eng::RegisterAudioTypes(*r);
         eng::RegisterUiTypes(*r);
         RegisterServicesAudioTypes(*r);
+        RegisterServicesNotificationTypes(*r);
         RegisterGameTypes(*r);
         return r;
     }();
