@@ -165,6 +165,8 @@ int Start() {
     options.assetsRoot = kAssets;
     options.sceneList = std::string(kAssets) + "/scenes/list.json";
     options.audio = std::make_unique<eng::OpenAlBackend>();
+    // The reminders' file is written whole, outside SQLite.
+    options.fileWritten = [](const std::filesystem::path& file) { web::KeepFile(file.string()); };
     game.host = std::make_unique<GameHost>(std::move(options));
     GameHost& host = *game.host;
     Platform::SetVibrator(&game.vibrator);
