@@ -8,6 +8,8 @@
 
 namespace longbar {
 
+class MobileAdsClient;
+class PlacementAdsClient;
 class ProgressionAnalytics;
 class Vibrator;
 
@@ -18,6 +20,13 @@ class Platform {
 
     static Vibrator& GetVibrator();
     static void SetVibrator(Vibrator* vibrator);
+
+    // The two ad networks. Their defaults never fill: the first never
+    // finishes initializing, the second never has a placement ready.
+    static MobileAdsClient& MobileAds();
+    static void SetMobileAds(MobileAdsClient* client);
+    static PlacementAdsClient& PlacementAds();
+    static void SetPlacementAds(PlacementAdsClient* client);
 };
 
 }  // namespace longbar
