@@ -546,6 +546,7 @@ AdScreenState LocalAdNetworks::Core::State() const {
         state.card = showing->format == AdFormat::Rewarded ? AdScreenState::Card::Rewarded
                                                            : AdScreenState::Card::Interstitial;
         state.remaining = std::max(0.0, showing->duration - showing->elapsed);
+        state.duration = showing->duration;
         state.rewardEarned = showing->earned;
     }
     return state;
