@@ -10,6 +10,8 @@ namespace longbar {
 
 class LocalClock;
 class NotificationClient;
+class MobileAdsClient;
+class PlacementAdsClient;
 class ProgressionAnalytics;
 class Vibrator;
 
@@ -29,6 +31,12 @@ class Platform {
     // machine's clock.
     static LocalClock& Clock();
     static void SetClock(LocalClock* clock);
+    // The two ad networks. Their defaults never fill: the first never
+    // finishes initializing, the second never has a placement ready.
+    static MobileAdsClient& MobileAds();
+    static void SetMobileAds(MobileAdsClient* client);
+    static PlacementAdsClient& PlacementAds();
+    static void SetPlacementAds(PlacementAdsClient* client);
 };
 
 }  // namespace longbar

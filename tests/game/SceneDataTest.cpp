@@ -22,6 +22,7 @@
 #include "game/ui/UIManager.h"
 #include "platform/Platform.h"
 #include "platform/ScriptedProgressionAnalytics.h"
+#include "services/ads/AdsTypes.h"
 #include "services/audio/ServicesAudioTypes.h"
 #include "services/notifications/NotificationsTypes.h"
 #include "tests/support/ProjectPhysics.h"
@@ -40,6 +41,7 @@ eng::TypeRegistry& Registry() {
         eng::RegisterUiTypes(*r);
         RegisterServicesAudioTypes(*r);
         RegisterServicesNotificationTypes(*r);
+        RegisterAdsTypes(*r);
         RegisterGameTypes(*r);
         return r;
     }();
