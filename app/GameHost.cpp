@@ -8,6 +8,7 @@
 #include "engine/audio/AudioTypes.h"
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/audio/SoundRecipes.h"
+#include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsTypes.h"
@@ -25,7 +26,13 @@
 #include "platform/LocalProgressionAnalytics.h"
 #include "platform/LocalVibrator.h"
 #include "platform/Platform.h"
+#include "platform/RemoteConfigSettings.h"
 #include "services/audio/ServicesAudioTypes.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/OfflineRemoteConfig.h"
+#else
+#include "platform/HttpRemoteConfig.h"
+#endif
 
 namespace longbar {
 
@@ -71,6 +78,7 @@ GameHost::GameHost(GameHostOptions options) : dataDir_(std::move(options.dataDir
     Platform::SetProgressionAnalytics(analytics_.get());
     vibrator_ = std::make_unique<LocalVibrator>();
     Platform::SetVibrator(vibrator_.get());
+    InstallRemoteConfig(context.AssetsRoot(), options.remoteUrl);
 
     // Refused settings leave the world out and Boot says why: a game with
     // every layer touching every other is not worth starting.
@@ -91,6 +99,40 @@ GameHost::GameHost(GameHostOptions options) : dataDir_(std::move(options.dataDir
     trace.HoldUntilSink(false);
 }
 
+void GameHost::InstallRemoteConfig(const std::string& assetsRoot, const std::string& remoteUrl) {
+    RemoteConfigSettings settings;
+    std::string error;
+    // Refused settings are a build's fault, not the player's: said, and the
+    // game runs on its defaults.
+    if (!RemoteConfigSettings::Load(assetsRoot + "/" + RemoteConfigSettings::kFile, settings,
+                                    error)) {
+        eng::Log::Error(error);
+        settings.url.clear();
+    }
+    if (!remoteUrl.empty()) settings.url = remoteUrl;
+    // A path names a local document.
+    if (!settings.url.empty() && settings.url.find("://") == std::string::npos) {
+        std::error_code ec;
+        settings.url = "file://" + std::filesystem::absolute(settings.url, ec).string();
+    }
+#ifdef __EMSCRIPTEN__
+    // No threads and no libcurl in the page: every fetch fails and the game
+    // runs on its cached values and defaults.
+    remoteConfig_ = std::make_unique<OfflineRemoteConfig>((dataDir_ / "analytics.jsonl").string());
+#else
+    remoteConfig_ = std::make_unique<HttpRemoteConfig>(std::move(settings), dataDir_);
+#endif
+    Platform::SetRemoteConfig(remoteConfig_.get());
+}
+
+void GameHost::Frame(double dt) {
+    // What the client did off the main thread since the last frame comes
+    // first, in the same frame on every run unless a server was involved.
+    remoteConfig_->SettleLocalWork();
+    remoteConfig_->DeliverNotes();
+    engine_->Frame(dt);
+}
+
 GameHost::~GameHost() {
     // Scene objects go first, while every system they talk to still exists.
     engine_->Quit();
@@ -101,6 +143,9 @@ GameHost::~GameHost() {
     input_.reset();
     physics_.reset();
     Platform::SetVibrator(nullptr);
+    Platform::SetRemoteConfig(nullptr);
+    // Its worker is joined here; a fetch in flight is aborted, not awaited.
+    remoteConfig_.reset();
     Platform::SetProgressionAnalytics(nullptr);
     eng::Prefs::Bind(nullptr);
     engine_.reset();

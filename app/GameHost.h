@@ -28,6 +28,7 @@ namespace longbar {
 
 class LocalProgressionAnalytics;
 class LocalVibrator;
+class RemoteConfigClient;
 
 struct GameHostOptions {
     std::filesystem::path dataDir;    // the saved-state folder; created if missing
@@ -37,6 +38,9 @@ struct GameHostOptions {
     std::filesystem::path assetsRoot;
     uint64_t seed = 1;
     bool logToStderr = true;
+    // Where the remote values come from, in place of the url of
+    // assets/config/remote.json: a URL or a file path.
+    std::string remoteUrl;
     // Null: the silent backend that only records plays and stops in the trace.
     std::unique_ptr<eng::AudioBackend> audio;
 };
@@ -60,7 +64,9 @@ class GameHost {
     // file and the fault when the physics settings cannot be read.
     bool Boot(const std::string& sceneFile, std::string& error);
 
-    void Frame(double dt) { engine_->Frame(dt); }
+    // What the remote-config client's worker did since the last frame goes to
+    // the trace, then a frame.
+    void Frame(double dt);
 
     eng::Engine& Engine() { return *engine_; }
     eng::SceneManager& Scenes() { return *scenes_; }
@@ -71,11 +77,14 @@ class GameHost {
     void SetInputSource(eng::InputSource* source);
 
   private:
+    void InstallRemoteConfig(const std::string& assetsRoot, const std::string& remoteUrl);
+
     std::filesystem::path dataDir_;
     std::unique_ptr<eng::Engine> engine_;
     std::unique_ptr<eng::PrefsStore> prefs_;
     std::unique_ptr<LocalProgressionAnalytics> analytics_;
     std::unique_ptr<LocalVibrator> vibrator_;
+    std::unique_ptr<RemoteConfigClient> remoteConfig_;
     std::unique_ptr<eng::PhysicsWorld> physics_;
     std::unique_ptr<eng::InputSystem> input_;
     std::unique_ptr<eng::UiSystem> ui_;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "platform/LocalVibrator.h"
+#include "platform/OfflineRemoteConfig.h"
 #include "platform/ProgressionAnalytics.h"
 
 namespace longbar {
@@ -19,7 +20,9 @@ class TraceOnlyAnalytics final : public ProgressionAnalytics {
 struct PlatformSlot final : eng::Extension {
     ProgressionAnalytics* analytics = nullptr;
     Vibrator* vibrator = nullptr;
+    RemoteConfigClient* remoteConfig = nullptr;
     TraceOnlyAnalytics fallbackAnalytics;
+    OfflineRemoteConfig fallbackRemoteConfig;
     LocalVibrator fallbackVibrator;
 };
 
@@ -36,6 +39,15 @@ ProgressionAnalytics& Platform::Analytics() {
 
 void Platform::SetProgressionAnalytics(ProgressionAnalytics* client) {
     Slot().analytics = client;
+}
+
+RemoteConfigClient& Platform::RemoteConfig() {
+    PlatformSlot& slot = Slot();
+    return slot.remoteConfig ? *slot.remoteConfig : slot.fallbackRemoteConfig;
+}
+
+void Platform::SetRemoteConfig(RemoteConfigClient* client) {
+    Slot().remoteConfig = client;
 }
 
 Vibrator& Platform::GetVibrator() {

@@ -27,7 +27,7 @@ std::string SimUsage() {
     return "usage: longbar-sim [--frames N] [--seconds S] [--fps F] [--data-dir DIR] [--seed N]\n"
            "                   [--input FILE] [--trace FILE|-] [--scene-list FILE]\n"
            "                   [--scene FILE] [--autopilot | --bot autopilot|human] [--advance]\n"
-           "                   [--play-levels [--runs N]] [--quiet]\n";
+           "                   [--play-levels [--runs N]] [--remote URL|FILE] [--quiet]\n";
 }
 
 SimOptions ParseSimOptions(const std::vector<std::string>& args, std::string& error) {
@@ -89,6 +89,8 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args, std::string& er
             if (!value(o.sceneList)) return o;
         } else if (a == "--scene") {
             if (!value(o.sceneFile)) return o;
+        } else if (a == "--remote") {
+            if (!value(o.remote)) return o;
         } else if (a == "--autopilot" || a == "--bot") {
             Bot bot = Bot::Autopilot;
             if (a == "--bot") {

@@ -35,6 +35,9 @@ struct SimOptions {
     int runs = 1;             // of each level, with --play-levels
     bool advance = false;     // go on to the next level a second after each run ends
     bool quiet = false;       // no log lines on stderr
+    // The remote-config document of the run (a URL or a file) in place of
+    // the url of assets/config/remote.json.
+    std::string remote;
 };
 
 // Parses argv; on a bad argument returns the message in `error`.

@@ -1,0 +1,15 @@
+#include "platform/OfflineRemoteConfig.h"
+
+namespace longbar {
+
+void OfflineRemoteConfig::CheckAndFixDependenciesAsync(TaskContinuation then) {
+    if (then) then({TaskStatus::Completed, {}});
+}
+
+void OfflineRemoteConfig::FetchAsync(double, TaskContinuation then) {
+    TaskOutcome outcome{TaskStatus::Faulted, "no network client on this build"};
+    Note("remote_fetch", {{"status", TaskStatusName(outcome.status)}, {"error", outcome.error}});
+    if (then) then(outcome);
+}
+
+}  // namespace longbar
