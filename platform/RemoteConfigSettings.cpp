@@ -27,7 +27,8 @@ bool RemoteConfigSettings::Load(const std::string& path, RemoteConfigSettings& s
                 return false;
             }
         } else {
-            error = path + ": unexpected \"" + it.key() + "\" (url is text, timeoutSeconds a number)";
+            error =
+                path + ": unexpected \"" + it.key() + "\" (url is text, timeoutSeconds a number)";
             return false;
         }
     }

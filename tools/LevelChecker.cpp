@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneContext.h"
+#include "engine/scene/SceneManager.h"
 #include "game/flow/GameManager.h"
 #include "services/remote/Difficulty_Remote.h"
 
