@@ -130,6 +130,10 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args, std::string& er
         }
     }
     if (runsGiven && !o.playLevels) error = "--runs plays each level N times: add --play-levels";
+    // The level runs start from each level scene, where no remote values are fetched.
+    if (!o.remote.empty() && o.playLevels) {
+        error = "--remote points one run from the boot scene at a document: drop --play-levels";
+    }
     return o;
 }
 

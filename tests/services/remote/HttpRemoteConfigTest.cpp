@@ -81,9 +81,13 @@ struct GameStart {
         difficulty->defaultValue = {{6, 1}};
         eng::GameObject* object = engine.CreateDetached("FirebaseManager");
         FirebaseManager* manager = object->AddComponent<FirebaseManager>();
-        manager->remoteDatas.resize(2);
+        // A second asset of the same key, with a default of its own.
+        sameKey->remoteKey = "Coins";
+        sameKey->defaultValue = 4;
+        manager->remoteDatas.resize(3);
         manager->remoteDatas[0].SetAsset(coins);
         manager->remoteDatas[1].SetAsset(difficulty);
+        manager->remoteDatas[2].SetAsset(sameKey);
         engine.MakeLive(*object);
     }
     ~GameStart() {
@@ -120,6 +124,7 @@ struct GameStart {
     eng::Engine engine{eng::test::QuietConfig()};
     std::unique_ptr<HttpRemoteConfig> client;
     std::shared_ptr<RemoteInteger> coins = std::make_shared<RemoteInteger>();
+    std::shared_ptr<RemoteInteger> sameKey = std::make_shared<RemoteInteger>();
     std::shared_ptr<Difficulty_Remote> difficulty = std::make_shared<Difficulty_Remote>();
 };
 
@@ -168,6 +173,8 @@ TEST(HttpRemoteConfig, EachAnswerOfTheServerLeavesItsCache) {
         EXPECT_EQ(fetch["status"], c.status) << fetch.dump();
         EXPECT_TRUE(FirebaseManager::IsInitialized());
         EXPECT_EQ(eng::Prefs::GetInt("remote_Coins", 0), c.coins);
+        // One key, one value: the first asset's default when nothing was fetched.
+        EXPECT_EQ(run.sameKey->Value(), c.coins);
         EXPECT_EQ(eng::Prefs::GetString("remote_LevelDifficulty"), c.difficulty);
         const std::vector<std::string> lines = run.LogLines();
         if (c.logged) {
