@@ -3,6 +3,7 @@
 namespace longbar {
 
 void OfflineRemoteConfig::CheckAndFixDependenciesAsync(TaskContinuation then) {
+    Note("remote_dependencies", {{"status", TaskStatusName(TaskStatus::Completed)}});
     if (then) then({TaskStatus::Completed, {}});
 }
 

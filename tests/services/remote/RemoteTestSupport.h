@@ -28,7 +28,7 @@ class ScriptedRemoteConfig final : public RemoteConfigClient {
   public:
     TaskOutcome dependencies;
     TaskOutcome fetch;
-    // What a completed fetch brings.
+    // What a fetch that does not throw brings.
     nlohmann::json document = nlohmann::json::object();
     int fetches = 0;
     double lastExpiration = -1;
@@ -42,7 +42,9 @@ class ScriptedRemoteConfig final : public RemoteConfigClient {
         ++fetches;
         lastExpiration = cacheExpirationSeconds;
         threads_.emplace_back([this, then] {
-            if (fetch.status == TaskStatus::Completed) StoreFetched(document);
+            // Even a cancelled fetch may leave values waiting: only an
+            // activation makes them current.
+            if (fetch.status != TaskStatus::Faulted) StoreFetched(document);
             then(fetch);
         });
     }
