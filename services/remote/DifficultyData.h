@@ -22,15 +22,16 @@ struct DifficultyData {
     bool operator==(const DifficultyData&) const = default;
 };
 
+// The JSON library finds the conversions by these names.
 template <class Json>
-void to_json(Json& j, const DifficultyData& d) {
+void to_json(Json& j, const DifficultyData& d) {  // NOLINT(readability-identifier-naming)
     j = Json::object();
     j["LvlIndex"] = d.LvlIndex;
     j["LvlDifficulty"] = d.LvlDifficulty;
 }
 
 template <class Json>
-void from_json(const Json& j, DifficultyData& d) {
+void from_json(const Json& j, DifficultyData& d) {  // NOLINT(readability-identifier-naming)
     j.at("LvlIndex").get_to(d.LvlIndex);
     j.at("LvlDifficulty").get_to(d.LvlDifficulty);
 }

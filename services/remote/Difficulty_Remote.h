@@ -10,6 +10,7 @@
 
 namespace longbar {
 
+// NOLINTNEXTLINE(readability-identifier-naming): the design's name for the asset type
 class Difficulty_Remote final : public RemoteCustomData<std::vector<DifficultyData>> {
   public:
     static constexpr std::string_view kTypeName = "Difficulty_Remote";

@@ -63,6 +63,7 @@ class FirebaseManager final : public eng::Behaviour {
     void RegisterDefaults();
     void RefreshCache();
 
+    // NOLINTNEXTLINE(readability-identifier-naming): the design's name for the queue
     std::shared_ptr<ActionQueue> _actionQueue = std::make_shared<ActionQueue>();
 };
 
