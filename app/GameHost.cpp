@@ -109,11 +109,15 @@ void GameHost::InstallRemoteConfig(const std::string& assetsRoot, const std::str
         eng::Log::Error(error);
         settings.url.clear();
     }
-    if (!remoteUrl.empty()) settings.url = remoteUrl;
-    // A path names a local document.
+    // A path names a local document: the settings' of the assets folder, the
+    // caller's of the working folder.
+    std::filesystem::path base = assetsRoot;
+    if (!remoteUrl.empty()) {
+        settings.url = remoteUrl;
+        base = std::filesystem::current_path();
+    }
     if (!settings.url.empty() && settings.url.find("://") == std::string::npos) {
-        std::error_code ec;
-        settings.url = "file://" + std::filesystem::absolute(settings.url, ec).string();
+        settings.url = "file://" + (base / settings.url).lexically_normal().string();
     }
 #ifdef __EMSCRIPTEN__
     // No threads and no libcurl in the page: every fetch fails and the game

@@ -82,7 +82,7 @@ bool HttpRemoteConfig::Aborted(uint64_t generation) const {
 void HttpRemoteConfig::Post(std::function<void()> job) {
     {
         std::lock_guard lock(jobsMutex_);
-        jobs_.push_back(std::move(job));
+        (paced_ ? nextFrame_ : jobs_).push_back(std::move(job));
         ++unfinished_;
     }
     wake_.notify_all();
@@ -98,6 +98,10 @@ void HttpRemoteConfig::SetOnNetwork(bool on) {
 
 void HttpRemoteConfig::SettleLocalWork() {
     std::unique_lock lock(jobsMutex_);
+    paced_ = true;
+    for (auto& job : nextFrame_) jobs_.push_back(std::move(job));
+    nextFrame_.clear();
+    wake_.notify_all();
     wake_.wait(lock, [&] { return stopping_ || unfinished_ == 0 || onNetwork_; });
 }
 

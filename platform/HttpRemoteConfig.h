@@ -10,6 +10,10 @@
 // curl's progress callback, so shutdown never waits for the network. The
 // activated values are kept in the data folder (remote-config.json, written
 // whole) and are the current ones of the next run until a fetch replaces them.
+//
+// A host that calls SettleLocalWork at each frame's start paces the client:
+// a job posted during a frame starts at the next frame's start, and the work
+// that needs no server ends before that frame runs.
 
 #include <atomic>
 #include <chrono>
@@ -58,6 +62,11 @@ class HttpRemoteConfig final : public RemoteConfigClient {
     std::condition_variable wake_;
     std::deque<std::function<void()>> jobs_;
     bool stopping_ = false;
+    // Once a host settles the client between frames, a job posted during a
+    // frame waits here for the next frame's start, so that it never ends
+    // within the frame that posted it on one run and after it on another.
+    bool paced_ = false;
+    std::deque<std::function<void()>> nextFrame_;
     // Jobs posted and not yet ended, the running one included, and whether
     // the running one is waiting on a server.
     int unfinished_ = 0;

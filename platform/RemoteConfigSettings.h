@@ -1,8 +1,10 @@
 #pragma once
 // Where the remote values come from: assets/config/remote.json,
 //     {"url": "https://example.org/longbar.json", "timeoutSeconds": 10}
-// An empty url means no remote document: every fetch fails and the game runs
-// on cached values and defaults. The url may be http://, https:// or file://.
+// The url may be http://, https:// or file://; a path without a scheme is a
+// file of the assets folder (the shipped game reads the bundled
+// config/remote-values.json). An empty url means no remote document: every
+// fetch fails and the game runs on cached values and defaults.
 
 #include <string>
 

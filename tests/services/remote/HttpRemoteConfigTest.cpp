@@ -277,11 +277,11 @@ TEST(HttpRemoteConfig, AGameRunAgainstASilentServerPlaysOnItsDefaultsAtTheFixedS
     test::LoopbackServer server(docs.folder.Path());
     ASSERT_TRUE(server.Running());
     const SimRun silent = PlaySim(" --remote " + server.Url("/silent"));
-    const SimRun offline = PlaySim("");
+    const SimRun offline = PlaySim(" --remote " + (docs.folder / "missing.json").string());
     EXPECT_NE(silent.summary.find(" 0 error lines"), std::string::npos) << silent.summary;
-    // The same game, frame for frame, as with no remote document at all: the
-    // player saw nothing of it and no frame waited. Only the offline run's
-    // fetch could end.
+    // The same game, frame for frame, as with a document that is not there:
+    // the player saw nothing of it and no frame waited. Only the missing
+    // document's fetch could end.
     std::vector<json> expected;
     for (const json& e : offline.events) {
         if (e["ev"] != "remote_fetch") expected.push_back(e);
