@@ -280,15 +280,24 @@ TEST(HttpRemoteConfig, AGameRunAgainstASilentServerPlaysOnItsDefaultsAtTheFixedS
     const SimRun offline = PlaySim(" --remote " + (docs.folder / "missing.json").string());
     EXPECT_NE(silent.summary.find(" 0 error lines"), std::string::npos) << silent.summary;
     // The same game, frame for frame, as with a document that is not there:
-    // the player saw nothing of it and no frame waited. Only the missing
-    // document's fetch could end.
+    // the player saw nothing of it and no frame waited. The fetches end
+    // apart: at once for the missing file; for the silent server only if
+    // the run outlasted the timeout in wall time (a slow build), as a failure.
+    std::vector<json> played;
     std::vector<json> expected;
+    for (const json& e : silent.events) {
+        if (e["ev"] == "remote_fetch") {
+            EXPECT_EQ(e["status"], "faulted");
+        } else {
+            played.push_back(e);
+        }
+    }
     for (const json& e : offline.events) {
         if (e["ev"] != "remote_fetch") expected.push_back(e);
     }
-    ASSERT_EQ(silent.events.size(), expected.size());
+    ASSERT_EQ(played.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
-        ASSERT_EQ(silent.events[i], expected[i]) << "trace line " << i;
+        ASSERT_EQ(played[i], expected[i]) << "trace line " << i;
     }
     bool won = false;
     for (const json& e : silent.events) won = won || e["ev"] == "win";
