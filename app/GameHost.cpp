@@ -120,9 +120,10 @@ void GameHost::InstallRemoteConfig(const std::string& assetsRoot, const std::str
         settings.url = "file://" + (base / settings.url).lexically_normal().string();
     }
 #ifdef __EMSCRIPTEN__
-    // No threads and no libcurl in the page: every fetch fails and the game
-    // runs on its cached values and defaults.
-    remoteConfig_ = std::make_unique<OfflineRemoteConfig>((dataDir_ / "analytics.jsonl").string());
+    // No threads and no libcurl in the page: the bundled document is read at
+    // once, any server's fails, and the game runs on cached values and defaults.
+    remoteConfig_ = std::make_unique<OfflineRemoteConfig>(settings.url,
+                                                          (dataDir_ / "analytics.jsonl").string());
 #else
     remoteConfig_ = std::make_unique<HttpRemoteConfig>(std::move(settings), dataDir_);
 #endif

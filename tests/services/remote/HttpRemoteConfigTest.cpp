@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/prefs/Prefs.h"
+#include "platform/OfflineRemoteConfig.h"
 #include "platform/Platform.h"
 #include "services/remote/Difficulty_Remote.h"
 #include "services/remote/FirebaseManager.h"
@@ -249,6 +251,37 @@ TEST(HttpRemoteConfig, AnalyticsEventsAreTracedAndKeptOnceCollectionIsOn) {
     EXPECT_EQ(lines[0]["enabled"], true);
     EXPECT_EQ(lines[1]["event"], "Rating");
     EXPECT_EQ(lines[1]["params"]["value"], "level:7_done:False_rate:2");
+}
+
+// The browser build's client: a file at once, on the caller's thread; nothing else.
+TEST(OfflineRemoteConfig, ReadsAFileDocumentAtOnceAndFailsAnythingElse) {
+    Documents docs;
+    struct Case {
+        const char* name;
+        std::string url;
+        TaskStatus status;
+    };
+    const std::vector<Case> cases = {
+        {"a file document", "file://" + (docs.folder / "good.json").string(),
+         TaskStatus::Completed},
+        {"a missing file", "file://" + (docs.folder / "missing.json").string(),
+         TaskStatus::Faulted},
+        {"a file that is not an object", "file://" + (docs.folder / "list.json").string(),
+         TaskStatus::Faulted},
+        {"a server", "http://127.0.0.1:1/good.json", TaskStatus::Faulted},
+        {"no URL", "", TaskStatus::Faulted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OfflineRemoteConfig client(c.url);
+        client.SetDefaults({{"Coins", 3}});
+        std::optional<TaskStatus> ended;
+        client.FetchAsync(0, [&](const TaskOutcome& outcome) { ended = outcome.status; });
+        ASSERT_TRUE(ended.has_value());
+        EXPECT_EQ(*ended, c.status);
+        EXPECT_EQ(client.ActivateFetched(), c.status == TaskStatus::Completed);
+        EXPECT_EQ(client.GetValue("Coins").LongValue(), c.status == TaskStatus::Completed ? 9 : 3);
+    }
 }
 
 // A 20 s autopilot run of the shipped game; its trace, and its summary line.
