@@ -34,6 +34,7 @@ class LocalNotificationClient;
 class LocalAdNetworks;
 class LocalProgressionAnalytics;
 class LocalVibrator;
+class RemoteConfigClient;
 
 struct GameHostOptions {
     std::filesystem::path dataDir;    // the saved-state folder; created if missing
@@ -43,6 +44,9 @@ struct GameHostOptions {
     std::filesystem::path assetsRoot;
     uint64_t seed = 1;
     bool logToStderr = true;
+    // Where the remote values come from, in place of the url of
+    // assets/config/remote.json: a URL or a file path.
+    std::string remoteUrl;
     // Null: the silent backend that only records plays and stops in the trace.
     std::unique_ptr<eng::AudioBackend> audio;
     // Fixes the device's local clock: it starts here and runs with game
@@ -78,8 +82,9 @@ class GameHost {
     // file and the fault when the physics settings cannot be read.
     bool Boot(const std::string& sceneFile, std::string& error);
 
-    // The ad networks' clock moves with the real frame time, even while an
-    // ad holds the game paused.
+    // What the remote-config client's worker did since the last frame goes to
+    // the trace, then a frame. The ad networks' clock moves with the real
+    // frame time, even while an ad holds the game paused.
     void Frame(double dt);
 
     eng::Engine& Engine() { return *engine_; }
@@ -93,6 +98,8 @@ class GameHost {
     void SetInputSource(eng::InputSource* source);
 
   private:
+    void InstallRemoteConfig(const std::string& assetsRoot, const std::string& remoteUrl);
+
     std::filesystem::path dataDir_;
     std::unique_ptr<eng::Engine> engine_;
     std::unique_ptr<eng::PrefsStore> prefs_;
@@ -101,6 +108,7 @@ class GameHost {
     std::unique_ptr<LocalNotificationClient> notifications_;
     std::unique_ptr<LocalClock> clock_;
     std::unique_ptr<LocalAdNetworks> ads_;
+    std::unique_ptr<RemoteConfigClient> remoteConfig_;
     std::unique_ptr<eng::PhysicsWorld> physics_;
     std::unique_ptr<eng::InputSystem> input_;
     std::unique_ptr<eng::UiSystem> ui_;

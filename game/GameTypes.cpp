@@ -17,11 +17,13 @@
 #include "game/ui/StickUpgrade.h"
 #include "game/ui/UIManager.h"
 #include "services/pool/PoolTypes.h"
+#include "services/remote/RemoteTypes.h"
 
 namespace longbar {
 
 void RegisterGameTypes(eng::TypeRegistry& registry) {
     RegisterPoolTypes(registry);
+    RegisterRemoteTypes(registry);
     registry.RegisterComponent<Loading>();
     registry.RegisterComponent<GameManager>();
     registry.RegisterComponent<Enviroment>();

@@ -6,6 +6,7 @@
 #include "platform/LocalVibrator.h"
 #include "platform/MobileAdsClient.h"
 #include "platform/PlacementAdsClient.h"
+#include "platform/OfflineRemoteConfig.h"
 #include "platform/ProgressionAnalytics.h"
 
 namespace longbar {
@@ -66,7 +67,9 @@ struct PlatformSlot final : eng::Extension {
     Vibrator* vibrator = nullptr;
     NotificationClient* notifications = nullptr;
     LocalClock* clock = nullptr;
+    RemoteConfigClient* remoteConfig = nullptr;
     TraceOnlyAnalytics fallbackAnalytics;
+    OfflineRemoteConfig fallbackRemoteConfig;
     LocalVibrator fallbackVibrator;
     LocalNotificationClient fallbackNotifications;
     DeviceClock fallbackClock;
@@ -89,6 +92,15 @@ ProgressionAnalytics& Platform::Analytics() {
 
 void Platform::SetProgressionAnalytics(ProgressionAnalytics* client) {
     Slot().analytics = client;
+}
+
+RemoteConfigClient& Platform::RemoteConfig() {
+    PlatformSlot& slot = Slot();
+    return slot.remoteConfig ? *slot.remoteConfig : slot.fallbackRemoteConfig;
+}
+
+void Platform::SetRemoteConfig(RemoteConfigClient* client) {
+    Slot().remoteConfig = client;
 }
 
 Vibrator& Platform::GetVibrator() {

@@ -13,12 +13,18 @@ class NotificationClient;
 class MobileAdsClient;
 class PlacementAdsClient;
 class ProgressionAnalytics;
+class RemoteConfigClient;
 class Vibrator;
 
 class Platform {
   public:
     static ProgressionAnalytics& Analytics();
     static void SetProgressionAnalytics(ProgressionAnalytics* client);
+
+    // The remote-config and analytics client; the local default fails every
+    // fetch and keeps analytics in the trace only.
+    static RemoteConfigClient& RemoteConfig();
+    static void SetRemoteConfig(RemoteConfigClient* client);
 
     static Vibrator& GetVibrator();
     static void SetVibrator(Vibrator* vibrator);

@@ -28,7 +28,7 @@ std::string SimUsage() {
            "                   [--input FILE] [--ads FILE] [--trace FILE|-] [--scene-list FILE]\n"
            "                   [--scene FILE] [--autopilot | --bot autopilot|human] [--advance]\n"
            "                   [--play-levels [--runs N]] [--clock YYYY-MM-DDTHH:MM:SS] "
-           "[--quiet]\n";
+           "[--remote URL|FILE] [--quiet]\n";
 }
 
 SimOptions ParseSimOptions(const std::vector<std::string>& args, std::string& error) {
@@ -92,6 +92,8 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args, std::string& er
             if (!value(o.sceneList)) return o;
         } else if (a == "--scene") {
             if (!value(o.sceneFile)) return o;
+        } else if (a == "--remote") {
+            if (!value(o.remote)) return o;
         } else if (a == "--autopilot" || a == "--bot") {
             Bot bot = Bot::Autopilot;
             if (a == "--bot") {
@@ -143,6 +145,10 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args, std::string& er
     }
     if (runsGiven && !o.playLevels) error = "--runs plays each level N times: add --play-levels";
     if (o.clock && o.playLevels) error = "--clock sets the clock of one run: drop --play-levels";
+    // The level runs start from each level scene, where no remote values are fetched.
+    if (!o.remote.empty() && o.playLevels) {
+        error = "--remote points one run from the boot scene at a document: drop --play-levels";
+    }
     return o;
 }
 

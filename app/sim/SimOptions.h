@@ -40,6 +40,9 @@ struct SimOptions {
     // --clock YYYY-MM-DDTHH:MM:SS: the device's local time at the start,
     // running on with game time; none, the machine's clock.
     std::optional<WallTime> clock;
+    // The remote-config document of the run (a URL or a file) in place of
+    // the url of assets/config/remote.json.
+    std::string remote;
 };
 
 // Parses argv; on a bad argument returns the message in `error`.
