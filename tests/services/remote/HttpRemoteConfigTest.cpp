@@ -294,7 +294,8 @@ SimRun PlaySim(const std::string& extra) {
     const eng::test::TempFolder run;
     const std::string trace = (run / "trace.jsonl").string();
     const std::string command = std::string(LB_BINARY_DIR "/app/sim/longbar-sim") +
-                                " --autopilot --seconds 20 --quiet --data-dir " +
+                                " --autopilot --seconds 20 --quiet --clock 2026-12-23T14:37:05"
+                                " --data-dir " +
                                 (run / "data").string() + " --trace " + trace + extra + " > " +
                                 (run / "out.txt").string() + " 2>&1";
     SimRun result;
