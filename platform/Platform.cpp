@@ -1,6 +1,7 @@
 #include "platform/Platform.h"
 
 #include "engine/core/Engine.h"
+#include "platform/LocalReachability.h"
 #include "platform/LocalVibrator.h"
 #include "platform/ProgressionAnalytics.h"
 
@@ -19,8 +20,10 @@ class TraceOnlyAnalytics final : public ProgressionAnalytics {
 struct PlatformSlot final : eng::Extension {
     ProgressionAnalytics* analytics = nullptr;
     Vibrator* vibrator = nullptr;
+    Reachability* reachability = nullptr;
     TraceOnlyAnalytics fallbackAnalytics;
     LocalVibrator fallbackVibrator;
+    LocalReachability fallbackReachability;
 };
 
 PlatformSlot& Slot() {
@@ -45,6 +48,15 @@ Vibrator& Platform::GetVibrator() {
 
 void Platform::SetVibrator(Vibrator* vibrator) {
     Slot().vibrator = vibrator;
+}
+
+Reachability& Platform::GetReachability() {
+    PlatformSlot& slot = Slot();
+    return slot.reachability ? *slot.reachability : slot.fallbackReachability;
+}
+
+void Platform::SetReachability(Reachability* reachability) {
+    Slot().reachability = reachability;
 }
 
 }  // namespace longbar

@@ -9,6 +9,7 @@
 namespace longbar {
 
 class ProgressionAnalytics;
+class Reachability;
 class Vibrator;
 
 class Platform {
@@ -18,6 +19,9 @@ class Platform {
 
     static Vibrator& GetVibrator();
     static void SetVibrator(Vibrator* vibrator);
+
+    static Reachability& GetReachability();
+    static void SetReachability(Reachability* reachability);
 };
 
 }  // namespace longbar
