@@ -18,6 +18,7 @@
 #include "game/ui/Gem_UI.h"
 #include "game/ui/MenuLevel.h"
 #include "game/ui/ProgressBar.h"
+#include "services/pool/Pool.h"
 
 namespace longbar {
 
@@ -97,6 +98,9 @@ void UIManager::Start() {
     ShowPanel(StartMenu, true);
     Show(SceneName_txt, eng::SceneManager::ActiveSceneName());
     if (RainbowBtn) ShowPanel(&RainbowBtn->gameObject(), false);
+    // Icons are copied now, so gems won in the run take copies instead of
+    // building them mid-run.
+    if (GemIcon) Pool::GetPool(*GemIcon);
 }
 
 void UIManager::Update() {
