@@ -8,6 +8,7 @@
 #include "engine/audio/AudioTypes.h"
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/audio/SoundRecipes.h"
+#include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsTypes.h"
@@ -22,9 +23,12 @@
 #include "engine/ui/UiTypes.h"
 #include "game/GameTypes.h"
 #include "game/look/GameSounds.h"
+#include "platform/AdsConfig.h"
+#include "platform/LocalAdNetworks.h"
 #include "platform/LocalProgressionAnalytics.h"
 #include "platform/LocalVibrator.h"
 #include "platform/Platform.h"
+#include "services/ads/AdsTypes.h"
 #include "services/audio/ServicesAudioTypes.h"
 
 namespace longbar {
@@ -39,6 +43,7 @@ void GameHost::RegisterAllTypes() {
         eng::RegisterAudioTypes(r);
         eng::RegisterUiTypes(r);
         RegisterServicesAudioTypes(r);
+        RegisterAdsTypes(r);
         RegisterGameTypes(r);
     });
 }
@@ -71,6 +76,20 @@ GameHost::GameHost(GameHostOptions options) : dataDir_(std::move(options.dataDir
     Platform::SetProgressionAnalytics(analytics_.get());
     vibrator_ = std::make_unique<LocalVibrator>();
     Platform::SetVibrator(vibrator_.get());
+    {
+        LocalAdNetworks::Options ads;
+        std::string adsError;
+        if (AdsConfig::Load(context.AssetsRoot(), ads.config, adsError)) {
+            ads.script = std::move(options.adScript);
+            ads.viewerDecides = options.viewerClosesAds;
+            ads.seed = options.seed;
+            ads_ = std::make_unique<LocalAdNetworks>(*engine_, std::move(ads));
+            Platform::SetMobileAds(&ads_->Mobile());
+            Platform::SetPlacementAds(&ads_->Placements());
+        } else {
+            eng::Log::Error(adsError);
+        }
+    }
 
     // Refused settings leave the world out and Boot says why: a game with
     // every layer touching every other is not worth starting.
@@ -100,11 +119,19 @@ GameHost::~GameHost() {
     ui_.reset();
     input_.reset();
     physics_.reset();
+    Platform::SetMobileAds(nullptr);
+    Platform::SetPlacementAds(nullptr);
+    ads_.reset();
     Platform::SetVibrator(nullptr);
     Platform::SetProgressionAnalytics(nullptr);
     eng::Prefs::Bind(nullptr);
     engine_.reset();
     prefs_.reset();
+}
+
+void GameHost::Frame(double dt) {
+    if (ads_) ads_->Advance(dt);
+    engine_->Frame(dt);
 }
 
 bool GameHost::Boot(const std::string& sceneFile, std::string& error) {

@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputSource.h"
+#include "platform/AdOutcomeScript.h"
 
 namespace eng {
 class AudioSystem;
@@ -26,6 +28,7 @@ class UiSystem;
 
 namespace longbar {
 
+class LocalAdNetworks;
 class LocalProgressionAnalytics;
 class LocalVibrator;
 
@@ -39,6 +42,12 @@ struct GameHostOptions {
     bool logToStderr = true;
     // Null: the silent backend that only records plays and stops in the trace.
     std::unique_ptr<eng::AudioBackend> audio;
+    // How the local ad networks fill and end their ads request by request;
+    // past it (or without it) they follow assets/config/ads.json.
+    std::optional<AdOutcomeScript> adScript;
+    // The person at the screen closes the ads (the desktop game); otherwise
+    // they play themselves out.
+    bool viewerClosesAds = false;
 };
 
 class GameHost {
@@ -60,12 +69,16 @@ class GameHost {
     // file and the fault when the physics settings cannot be read.
     bool Boot(const std::string& sceneFile, std::string& error);
 
-    void Frame(double dt) { engine_->Frame(dt); }
+    // The ad networks' clock moves with the real frame time, even while an
+    // ad holds the game paused.
+    void Frame(double dt);
 
     eng::Engine& Engine() { return *engine_; }
     eng::SceneManager& Scenes() { return *scenes_; }
     eng::InputSystem& Input() { return *input_; }
     eng::PrefsStore& Prefs() { return *prefs_; }
+    // Null when the ads configuration could not be read (logged at start).
+    LocalAdNetworks* AdNetworks() { return ads_.get(); }
     const std::filesystem::path& DataDir() const { return dataDir_; }
     // Replaces the input source (a script, the window's device events).
     void SetInputSource(eng::InputSource* source);
@@ -76,6 +89,7 @@ class GameHost {
     std::unique_ptr<eng::PrefsStore> prefs_;
     std::unique_ptr<LocalProgressionAnalytics> analytics_;
     std::unique_ptr<LocalVibrator> vibrator_;
+    std::unique_ptr<LocalAdNetworks> ads_;
     std::unique_ptr<eng::PhysicsWorld> physics_;
     std::unique_ptr<eng::InputSystem> input_;
     std::unique_ptr<eng::UiSystem> ui_;

@@ -3,6 +3,8 @@
 #include "engine/core/Engine.h"
 #include "platform/LocalReachability.h"
 #include "platform/LocalVibrator.h"
+#include "platform/MobileAdsClient.h"
+#include "platform/PlacementAdsClient.h"
 #include "platform/ProgressionAnalytics.h"
 
 namespace longbar {
@@ -15,6 +17,47 @@ class TraceOnlyAnalytics final : public ProgressionAnalytics {
     void Send(ProgressionStatus, std::string_view) override {}
 };
 
+class InertAd final : public MobileAd {
+  public:
+    explicit InertAd(AdFormat format) : format_(format) {}
+    AdFormat Format() const override { return format_; }
+    void Subscribe(MobileAdEvents) override {}
+    void Load(const AdRequest&) override {}
+    void Show() override {}
+    void Hide() override {}
+    void Destroy() override {}
+
+  private:
+    AdFormat format_;
+};
+
+// A network that is never reached: its initialization never completes, so no
+// ad is ever asked for.
+class UnreachableMobileAds final : public MobileAdsClient {
+  public:
+    void SetRequestConfiguration(const AdRequestConfiguration&) override {}
+    void Initialize(std::function<void()>) override {}
+    std::shared_ptr<MobileAd> MakeBanner(const std::string&, AdSize, AdPosition) override {
+        return std::make_shared<InertAd>(AdFormat::Banner);
+    }
+    std::shared_ptr<MobileAd> MakeInterstitial(const std::string&) override {
+        return std::make_shared<InertAd>(AdFormat::Interstitial);
+    }
+    std::shared_ptr<MobileAd> MakeRewarded(const std::string&) override {
+        return std::make_shared<InertAd>(AdFormat::Rewarded);
+    }
+};
+
+class UnreachablePlacementAds final : public PlacementAdsClient {
+  public:
+    void AddListener(PlacementAdsListener*) override {}
+    void RemoveListener(PlacementAdsListener*) override {}
+    void Initialize(const std::string&, bool) override {}
+    bool IsReady(const std::string&) const override { return false; }
+    void Show(const std::string&) override {}
+    void HideBanner(bool) override {}
+};
+
 // The clients an engine's game code talks to: the installed ones, or local
 // defaults of that engine's own.
 struct PlatformSlot final : eng::Extension {
@@ -24,6 +67,10 @@ struct PlatformSlot final : eng::Extension {
     TraceOnlyAnalytics fallbackAnalytics;
     LocalVibrator fallbackVibrator;
     LocalReachability fallbackReachability;
+    MobileAdsClient* mobileAds = nullptr;
+    PlacementAdsClient* placementAds = nullptr;
+    UnreachableMobileAds fallbackMobileAds;
+    UnreachablePlacementAds fallbackPlacementAds;
 };
 
 PlatformSlot& Slot() {
@@ -57,6 +104,48 @@ Reachability& Platform::GetReachability() {
 
 void Platform::SetReachability(Reachability* reachability) {
     Slot().reachability = reachability;
+}
+
+MobileAdsClient& Platform::MobileAds() {
+    PlatformSlot& slot = Slot();
+    return slot.mobileAds ? *slot.mobileAds : slot.fallbackMobileAds;
+}
+
+void Platform::SetMobileAds(MobileAdsClient* client) {
+    Slot().mobileAds = client;
+}
+
+PlacementAdsClient& Platform::PlacementAds() {
+    PlatformSlot& slot = Slot();
+    return slot.placementAds ? *slot.placementAds : slot.fallbackPlacementAds;
+}
+
+void Platform::SetPlacementAds(PlacementAdsClient* client) {
+    Slot().placementAds = client;
+}
+
+const char* AdFormatName(AdFormat format) {
+    switch (format) {
+        case AdFormat::Banner:
+            return "banner";
+        case AdFormat::Interstitial:
+            return "interstitial";
+        case AdFormat::Rewarded:
+            return "rewarded";
+    }
+    return "?";
+}
+
+const char* ShowResultName(ShowResult result) {
+    switch (result) {
+        case ShowResult::Failed:
+            return "failed";
+        case ShowResult::Skipped:
+            return "skipped";
+        case ShowResult::Finished:
+            return "finished";
+    }
+    return "?";
 }
 
 }  // namespace longbar

@@ -8,6 +8,8 @@
 
 namespace longbar {
 
+class MobileAdsClient;
+class PlacementAdsClient;
 class ProgressionAnalytics;
 class Reachability;
 class Vibrator;
@@ -22,6 +24,13 @@ class Platform {
 
     static Reachability& GetReachability();
     static void SetReachability(Reachability* reachability);
+
+    // The two ad networks. Their defaults never fill: the first never
+    // finishes initializing, the second never has a placement ready.
+    static MobileAdsClient& MobileAds();
+    static void SetMobileAds(MobileAdsClient* client);
+    static PlacementAdsClient& PlacementAds();
+    static void SetPlacementAds(PlacementAdsClient* client);
 };
 
 }  // namespace longbar

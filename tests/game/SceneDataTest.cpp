@@ -22,6 +22,7 @@
 #include "game/ui/UIManager.h"
 #include "platform/Platform.h"
 #include "platform/ScriptedProgressionAnalytics.h"
+#include "services/ads/AdsTypes.h"
 #include "services/audio/ServicesAudioTypes.h"
 #include "tests/support/ProjectPhysics.h"
 #include "tests/support/TestEngine.h"
@@ -38,6 +39,7 @@ eng::TypeRegistry& Registry() {
         eng::RegisterAudioTypes(*r);
         eng::RegisterUiTypes(*r);
         RegisterServicesAudioTypes(*r);
+        RegisterAdsTypes(*r);
         RegisterGameTypes(*r);
         return r;
     }();
