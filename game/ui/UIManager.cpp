@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -18,6 +19,7 @@
 #include "game/ui/Gem_UI.h"
 #include "game/ui/MenuLevel.h"
 #include "game/ui/ProgressBar.h"
+#include "services/ads/VelmoAdManager.h"
 #include "services/pool/Pool.h"
 
 namespace longbar {
@@ -101,6 +103,7 @@ void UIManager::Start() {
     // Icons are copied now, so gems won in the run take copies instead of
     // building them mid-run.
     if (GemIcon) Pool::GetPool(*GemIcon);
+    VelmoAdManager::ShowBannerAd();
 }
 
 void UIManager::Update() {
@@ -220,6 +223,12 @@ void UIManager::SetLevelProgressBar(float t) {
     if (ProgressBar* bar = LevelProgressBar) bar->SetFillAmount(t);
 }
 
+void UIManager::RequestInterstitial() {
+    // Asked in the same frame as the panel change, which it does not delay.
+    const GameManager* game = GameManager::Instance;
+    if (game && game->CanShowInterstitial()) VelmoAdManager::ShowInterstitialAd();
+}
+
 void UIManager::EndRun() {
     // The offer must not come back on the win or death panel, nor a retry of
     // it pending from before.
@@ -229,12 +238,14 @@ void UIManager::EndRun() {
 
 void UIManager::ShowWinPanel(int Multiplier) {
     EndRun();
+    RequestInterstitial();
     if (LevelProgressBar) ShowPanel(&LevelProgressBar->gameObject(), false);
     engine().GetTrace().Emit("win", "multiplier", Multiplier, "sticks", StickCount);
     ShowPanel(winPanel, true);
 }
 
 void UIManager::ShowDeathPanel() {
+    RequestInterstitial();
     EndRun();
     ActivateStat(false);
     ShowPanel(DeathPanel, true);
@@ -254,9 +265,26 @@ void UIManager::StartGame() {
     Invoke("ActivateRainbowBtn", kRainbowFirstOffer);
 }
 
-void UIManager::ActivateRainbowBtn() {}
+void UIManager::ActivateRainbowBtn() {
+    if (!VelmoAdManager::IsRewardedAdReady()) {
+        Invoke("ActivateRainbowBtn", kRainbowRetry);
+        return;
+    }
+    static constexpr std::array<std::string_view, 2> kClips = {"RainbowBtn_0", "RainbowBtn_1"};
+    const std::string_view clip = kClips[eng::Random::Range(0, 2) == 0 ? 0 : 1];
+    if (!RainbowBtn) return;
+    // Shown first: a clip plays only on an active object.
+    ShowPanel(&RainbowBtn->gameObject(), true);
+    RainbowBtn->Play(clip);
+    engine().GetTrace().Emit("rainbow_offer", "clip", clip);
+}
 
-void UIManager::RainBowModeBtn() {}
+void UIManager::RainBowModeBtn() {
+    eng::Ref<UIManager> self(this);
+    VelmoAdManager::ShowRewardedAd([self] {
+        if (UIManager* ui = self) ui->RainbowMode();
+    });
+}
 
 void UIManager::RainbowMode() {
     if (PlayerController* player = PlayerController::Instance) player->GoRainbowMode();
@@ -271,7 +299,12 @@ void UIManager::RetryBtn() {
     if (GameManager* game = GameManager::Instance) game->ReloadScene();
 }
 
-void UIManager::SkipBtn() {}
+void UIManager::SkipBtn() {
+    eng::Ref<UIManager> self(this);
+    VelmoAdManager::ShowRewardedAd([self] {
+        if (UIManager* ui = self) ui->OnSkipADFinished();
+    });
+}
 
 void UIManager::OnSkipADFinished() {
     NextLevel();

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,21 +19,36 @@
 #include "engine/input/InputSystem.h"
 #include "engine/prefs/PrefsStore.h"
 #include "game/ui/UIManager.h"
+#include "platform/AdOutcomeScript.h"
 #include "tests/support/TempFolder.h"
 
 namespace longbar::test {
 
-struct LevelCanvas {
+class LevelCanvas {
+  public:
     using Keys = std::vector<std::pair<std::string, int>>;
 
     explicit LevelCanvas(const std::string& scene = "scenes/Level_1_City.json", Keys keys = {}) {
         Start(scene, keys);
+    }
+    // From the boot scene, with its ad facade, until the first level stands;
+    // the ad networks follow `ads` (an ad-outcome script's text).
+    static std::unique_ptr<LevelCanvas> FromBoot(const std::string& ads, Keys keys = {}) {
+        auto level = std::unique_ptr<LevelCanvas>(new LevelCanvas(Deferred{}));
+        AdOutcomeScript script;
+        std::string error;
+        EXPECT_TRUE(AdOutcomeScript::Parse(ads, script, error)) << error;
+        level->adScript = std::move(script);
+        level->Start("", keys);
+        level->Seconds(2.1);
+        return level;
     }
 
     void Start(const std::string& scene, const Keys& keys) {
         GameHostOptions options;
         options.dataDir = folder / "data";
         options.logToStderr = false;
+        options.adScript = adScript;
         host = std::make_unique<GameHost>(std::move(options));
         host->Engine().GetTrace().Capture(true);
         for (const auto& [key, value] : keys) host->Prefs().SetInt(key, value);
@@ -73,7 +89,12 @@ struct LevelCanvas {
     UIManager& Ui() { return *UIManager::Instance; }
 
     eng::test::TempFolder folder;
+    std::optional<AdOutcomeScript> adScript;
     std::unique_ptr<GameHost> host;
+
+  private:
+    struct Deferred {};
+    explicit LevelCanvas(Deferred) {}
 };
 
 }  // namespace longbar::test
