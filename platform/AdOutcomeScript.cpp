@@ -124,6 +124,14 @@ bool AdOutcomeScript::Parse(std::string_view text, AdOutcomeScript& out, std::st
                                        : key == "interstitial" ? &script.interstitial
                                        : key == "rewarded"     ? &script.rewarded
                                                                : nullptr;
+        if (key == "fillRate") {
+            if (!value.is_number() || value.get<double>() < 0 || value.get<double>() > 1) {
+                error = "\"fillRate\" must be a number from 0 to 1";
+                return false;
+            }
+            script.fillRate = value.get<double>();
+            continue;
+        }
         if (key == "placementsReady") {
             if (!value.is_boolean()) {
                 error = "\"placementsReady\" must be true or false";

@@ -41,6 +41,8 @@ struct AdOutcomeScript {
     std::vector<AdOutcome> rewarded;
     // The second network's placements: ready or never ready; none: configured.
     std::optional<bool> placementsReady;
+    // The share of loads past the lists that fill; none: configured.
+    std::optional<double> fillRate;
 
     static bool Load(const std::string& file, AdOutcomeScript& out, std::string& error);
     static bool Parse(std::string_view text, AdOutcomeScript& out, std::string& error);

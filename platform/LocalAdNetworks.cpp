@@ -208,7 +208,8 @@ class LocalAd final : public MobileAd, public std::enable_shared_from_this<Local
             core.RaiseLater(shared_from_this(), due, AdEventKind::FailedToLoad, std::move(message),
                             outcome_.otherThread);
             for (const AdOutcome::Extra& e : outcome_.extra) {
-                core.RaiseLater(shared_from_this(), due + e.after, e.event, b.failMessage,
+                core.RaiseLater(shared_from_this(), due + e.after, e.event,
+                                e.event == AdEventKind::FailedToLoad ? b.failMessage : "",
                                 outcome_.otherThread);
             }
         }
@@ -340,7 +341,8 @@ AdOutcome LocalAdNetworks::Core::NextOutcome(AdFormat format) {
         if (n < list.size()) return list[n];
     }
     AdOutcome outcome;
-    outcome.fill = Fills(options.config.local.fillRate);
+    const bool scripted = options.script && options.script->fillRate;
+    outcome.fill = Fills(scripted ? *options.script->fillRate : options.config.local.fillRate);
     return outcome;
 }
 
@@ -399,7 +401,8 @@ void LocalAdNetworks::Core::Close() {
             }
         }
         for (const AdOutcome::Extra& e : s.outcome.extra) {
-            RaiseLater(s.ad, now + e.after, e.event, options.config.local.failMessage,
+            RaiseLater(s.ad, now + e.after, e.event,
+                       e.event == AdEventKind::FailedToLoad ? options.config.local.failMessage : "",
                        s.outcome.otherThread);
         }
         return;
@@ -546,6 +549,7 @@ AdScreenState LocalAdNetworks::Core::State() const {
         state.card = showing->format == AdFormat::Rewarded ? AdScreenState::Card::Rewarded
                                                            : AdScreenState::Card::Interstitial;
         state.remaining = std::max(0.0, showing->duration - showing->elapsed);
+        state.duration = showing->duration;
         state.rewardEarned = showing->earned;
     }
     return state;

@@ -44,6 +44,7 @@ struct AdScreenState {
     enum class Card { None, Interstitial, Rewarded };
     Card card = Card::None;
     double remaining = 0;       // seconds left of the countdown
+    double duration = 0;        // of the whole countdown
     bool rewardEarned = false;  // the countdown of a rewarded ad ran out
     bool banner = false;        // the banner strip is on screen
 };

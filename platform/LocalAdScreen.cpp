@@ -76,6 +76,19 @@ LocalAdScreen::LocalAdScreen(eng::Engine& engine, std::function<void()> onClose)
     title_ = Label(engine, *art, "Title", full0, full1, {-80, 0}, {0, 0}, 72, {1, 1, 1, 1});
     countdown_ = Label(engine, *card, "Countdown", {0.5f, 0}, {0.5f, 0}, {900, 120}, {0, 420}, 60,
                        {1, 1, 1, 0.9f});
+    eng::GameObject* track =
+        Child(engine, *card, "Track", {0.5f, 0}, {0.5f, 0}, mid, {760, 24}, {0, 330});
+    auto* trackImage = track->AddComponent<eng::Image>();
+    trackImage->color = {1, 1, 1, 0.15f};
+    trackImage->rounded = 12;
+    trackImage->raycastTarget = false;
+    eng::GameObject* bar = Child(engine, *track, "Progress", full0, full1, mid, {0, 0}, {0, 0});
+    progress_ = bar->AddComponent<eng::Image>();
+    progress_->color = {0.98f, 0.72f, 0.1f, 1};
+    progress_->rounded = 12;
+    progress_->type = eng::ImageType::Filled;
+    progress_->fillMethod = eng::FillMethod::Horizontal;
+    progress_->raycastTarget = false;
     eng::GameObject* close =
         Child(engine, *card, "Close", {1, 1}, {1, 1}, {1, 1}, {220, 110}, {-40, -60});
     auto* closeImage = close->AddComponent<eng::Image>();
@@ -101,6 +114,10 @@ void LocalAdScreen::Show(const AdScreenState& state) {
     if (card_ && card_->ActiveSelf() != card) card_->SetActive(card);
     if (!card || !title_ || !countdown_) return;
     const int seconds = static_cast<int>(std::ceil(state.remaining));
+    if (progress_) {
+        progress_->fillAmount =
+            state.duration > 0 ? static_cast<float>(1 - state.remaining / state.duration) : 1.0f;
+    }
     if (state.card == AdScreenState::Card::Rewarded) {
         title_->text = "Rewarded video";
         countdown_->text = state.rewardEarned ? std::string("Reward earned! Close to go on")

@@ -14,6 +14,7 @@ class Engine;
 class GameObject;
 class Text;
 class Button;
+class Image;
 }  // namespace eng
 
 namespace longbar {
@@ -39,6 +40,7 @@ class LocalAdScreen {
     eng::Ref<eng::Text> title_;
     eng::Ref<eng::Text> countdown_;
     eng::Ref<eng::Text> closeLabel_;
+    eng::Ref<eng::Image> progress_;
     eng::Ref<eng::Button> close_;
     int listener_ = -1;
 };

@@ -15,7 +15,8 @@ bool ToInt(std::string_view text, int& out) {
 const char* DesktopOptions::Usage() {
     return "usage: longbar [--data-dir DIR] [--level N] [--size WxH] [--no-vsync]\n"
            "               [--screenshot FILE.png [--frames N]] [--trace FILE.jsonl]\n"
-           "               [--record FILE.json]\n";
+           "               [--record FILE.json] [--ads FILE.json]\n"
+           "               [--ads-testbed banner,rewarded,interstitial]\n";
 }
 
 bool DesktopOptions::Parse(int argc, char** argv, std::string& error) {
@@ -43,6 +44,23 @@ bool DesktopOptions::Parse(int argc, char** argv, std::string& error) {
         } else if (arg == "--record") {
             if (!value(v)) return false;
             record = std::string(v);
+        } else if (arg == "--ads") {
+            if (!value(v)) return false;
+            ads = std::string(v);
+        } else if (arg == "--ads-testbed") {
+            if (!value(v)) return false;
+            adsTestbed = std::string(v);
+            for (std::string_view rest = v; !rest.empty();) {
+                const size_t comma = rest.find(',');
+                const std::string_view kind = rest.substr(0, comma);
+                if (kind != "banner" && kind != "rewarded" && kind != "interstitial") {
+                    error = "--ads-testbed takes banner, rewarded and interstitial, not '" +
+                            std::string(kind) + "'";
+                    return false;
+                }
+                rest =
+                    comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+            }
         } else if (arg == "--screenshot") {
             if (!value(v)) return false;
             screenshot = std::string(v);

@@ -16,6 +16,12 @@ struct DesktopOptions {
     // Developers: the run's input as an input script, written on exit, for
     // longbar-sim --input to replay.
     std::string record;
+    // Developers: an ad-outcome script the local ad networks follow (as
+    // longbar-sim --ads); without it the player closes the ads.
+    std::string ads;
+    // Developers: ask for ads from the start, without an offer to press:
+    // "banner", "rewarded", "interstitial" or a comma list of them.
+    std::string adsTestbed;
     bool vsync = true;
     bool help = false;
 

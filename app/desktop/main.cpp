@@ -30,6 +30,8 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "game/look/GameLook.h"
+#include "platform/LocalAdNetworks.h"
+#include "services/ads/AdsTestbed.h"
 
 namespace longbar {
 namespace {
@@ -133,8 +135,11 @@ void InstallCallbacks(GLFWwindow* window) {
 
 // The window's own word while the game stands still; the game draws
 // everything else through its canvases.
-void PauseOverlay(eng::gl::UiPainter& ui, int width, int height, const eng::Engine& engine) {
+void PauseOverlay(eng::gl::UiPainter& ui, int width, int height, const eng::Engine& engine,
+                  LocalAdNetworks* ads) {
     if (!engine.Paused()) return;
+    // An ad on screen holds the game still; its card is what the player sees.
+    if (ads && ads->Screen().card != AdScreenState::Card::None) return;
     const float w = static_cast<float>(width), h = static_cast<float>(height);
     const float s = eng::Canvas::ScaleFactor({w, h}, {1080, 1920}, 0.5f);
     ui.Rect(0, 0, w, h, {0, 0, 0, 0.45f});
@@ -164,6 +169,15 @@ int RunGame(const DesktopOptions& options, GLFWwindow* window, const std::string
     hostOptions.dataDir = dataDir;
     // Without an output device the backend stays silent on its own.
     hostOptions.audio = std::make_unique<eng::OpenAlBackend>();
+    if (!options.ads.empty()) {
+        std::string adsError;
+        hostOptions.adScript.emplace();
+        if (!AdOutcomeScript::Load(options.ads, *hostOptions.adScript, adsError)) {
+            std::fprintf(stderr, "longbar: %s\n", adsError.c_str());
+            return 1;
+        }
+    }
+    hostOptions.viewerClosesAds = true;
     GameHost host(std::move(hostOptions));
     eng::Engine& engine = host.Engine();
     app.engine = &engine;
@@ -207,8 +221,9 @@ int RunGame(const DesktopOptions& options, GLFWwindow* window, const std::string
     eng::gl::GlRenderer renderer(engine);
     if (!renderer.Init(LB_FONT_FILE)) return 1;
     RendererSlot slot(engine, renderer);
-    renderer.AddOverlay(
-        [&engine](eng::gl::UiPainter& ui, int w, int h) { PauseOverlay(ui, w, h, engine); });
+    renderer.AddOverlay([&engine, ads = host.AdNetworks()](eng::gl::UiPainter& ui, int w, int h) {
+        PauseOverlay(ui, w, h, engine, ads);
+    });
     glfwSetWindowUserPointer(window, &app);
     struct Detach {
         GLFWwindow* window;
@@ -242,6 +257,16 @@ int RunGame(const DesktopOptions& options, GLFWwindow* window, const std::string
             std::fprintf(stderr, "longbar: %s\n", level.error.c_str());
             return 1;
         }
+    }
+
+    if (!options.adsTestbed.empty()) {
+        eng::GameObject* object = engine.CreateGameObject("AdsTestbed");
+        engine.KeepAcrossLoads(*object);
+        auto* testbed = object->AddComponent<AdsTestbed>();
+        testbed->banner = options.adsTestbed.find("banner") != std::string::npos;
+        testbed->rewardedEvery = options.adsTestbed.find("rewarded") != std::string::npos ? 1 : 0;
+        testbed->interstitialEvery =
+            options.adsTestbed.find("interstitial") != std::string::npos ? 1 : 0;
     }
 
     if (shooting) {

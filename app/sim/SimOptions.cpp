@@ -25,7 +25,7 @@ bool ParseNumber(const std::string& text, T& out) {
 
 std::string SimUsage() {
     return "usage: longbar-sim [--frames N] [--seconds S] [--fps F] [--data-dir DIR] [--seed N]\n"
-           "                   [--input FILE] [--trace FILE|-] [--scene-list FILE]\n"
+           "                   [--input FILE] [--ads FILE] [--trace FILE|-] [--scene-list FILE]\n"
            "                   [--scene FILE] [--autopilot | --bot autopilot|human] [--advance]\n"
            "                   [--play-levels [--runs N]] [--quiet]\n";
 }
@@ -83,6 +83,8 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args, std::string& er
             if (!value(o.dataDir)) return o;
         } else if (a == "--input") {
             if (!value(o.inputFile)) return o;
+        } else if (a == "--ads") {
+            if (!value(o.adsFile)) return o;
         } else if (a == "--trace") {
             if (!value(o.traceFile)) return o;
         } else if (a == "--scene-list") {

@@ -25,6 +25,7 @@ struct SimOptions {
     std::string dataDir;            // empty: a fresh temporary folder
     uint64_t seed = 1;
     std::string inputFile;
+    std::string adsFile;    // the ad-outcome script (README: "Ad-outcome scripts")
     std::string traceFile;  // "-" for stdout, empty for none
     std::string sceneList;  // empty: assets/scenes/list.json
     std::string sceneFile;  // load this scene file instead of the list's boot scene

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,13 @@ int Run(const SimOptions& o) {
         eng::InputScript::ParseText(R"({"screen": [1080, 1920], "events": []})", script, error);
     }
 
+    std::optional<longbar::AdOutcomeScript> adScript;
+    if (!o.adsFile.empty()) {
+        std::string error;
+        adScript.emplace();
+        if (!longbar::AdOutcomeScript::Load(o.adsFile, *adScript, error)) return Fail(error);
+    }
+
     std::ofstream traceFile;
     std::ostream* trace = nullptr;
     if (!OpenTrace(o.traceFile, traceFile, trace)) {
@@ -173,6 +181,7 @@ int Run(const SimOptions& o) {
     hostOptions.sceneList = FromHere(o.sceneList);
     hostOptions.seed = o.seed;
     hostOptions.logToStderr = !o.quiet && trace != &std::cout;
+    hostOptions.adScript = std::move(adScript);
     longbar::GameHost host(std::move(hostOptions));
 
     // Counted without the trace, which stays off unless it was asked for. The

@@ -13,8 +13,13 @@ AdmobEngine::AdmobEngine() : shared_(std::make_shared<Shared>()) {}
 
 AdmobEngine::~AdmobEngine() = default;
 
-void AdmobEngine::Start() {
+// Marked at creation rather than at start: a scene loaded before the first
+// frame (a developer's --level) would otherwise take the engine with it.
+void AdmobEngine::Awake() {
     engine().KeepAcrossLoads(gameObject());
+}
+
+void AdmobEngine::Start() {
     AdsRuntime& runtime = AdsRuntime::Of(engine());
     const AdsConfig& config = runtime.Config(engine());
     if (bannerAdId.empty()) bannerAdId = config.bannerAdId;

@@ -47,6 +47,7 @@ class AdmobEngine final : public eng::Behaviour {
     AdmobEngine();
     ~AdmobEngine() override;
 
+    void Awake() override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;

@@ -7,8 +7,13 @@
 
 namespace longbar {
 
-void UnityAdsEngine::Start() {
+// Marked at creation rather than at start: a scene loaded before the first
+// frame (a developer's --level) would otherwise take the engine with it.
+void UnityAdsEngine::Awake() {
     engine().KeepAcrossLoads(gameObject());
+}
+
+void UnityAdsEngine::Start() {
     const AdsConfig& config = AdsRuntime::Of(engine()).Config(engine());
     if (gameId.empty()) gameId = config.gameId;
     if (bannerAdId.empty()) bannerAdId = config.bannerPlacement;

@@ -27,6 +27,7 @@ class UnityAdsEngine final : public eng::Behaviour, public PlacementAdsListener 
     // Nothing sets it, so the network runs in live mode.
     bool testMode = false;
 
+    void Awake() override;
     void Start() override;
     void OnDestroy() override;
 
