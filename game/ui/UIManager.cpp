@@ -31,7 +31,8 @@ void Show(const eng::Ref<eng::Text>& widget, const std::string& text) {
     if (widget) widget->text = text;
 }
 
-// Decimal text without building a string when it is unchanged.
+// Decimal text written into the widget's own buffer, with no temporary
+// string (the counters change during a run).
 void ShowNumber(const eng::Ref<eng::Text>& widget, int value) {
     if (!widget) return;
     std::array<char, 16> digits{};
@@ -292,7 +293,8 @@ void UIManager::ActivateRainbowBtn() {
     static constexpr std::array<std::string_view, 2> kClips = {"RainbowBtn_0", "RainbowBtn_1"};
     const std::string_view clip = kClips[eng::Random::Range(0, 2) == 0 ? 0 : 1];
     if (!RainbowBtn) return;
-    // Shown first: a clip plays only on an active object.
+    // Played once shown, so the clip's first values are the first the
+    // player sees.
     ShowPanel(&RainbowBtn->gameObject(), true);
     RainbowBtn->Play(clip);
     engine().GetTrace().Emit("rainbow_offer", "clip", clip);
