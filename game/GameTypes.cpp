@@ -13,9 +13,7 @@
 #include "game/runner/RagdollManager.h"
 #include "game/runner/StickPart.h"
 #include "game/runner/StickTypes.h"
-#include "game/ui/Setting.h"
-#include "game/ui/StickUpgrade.h"
-#include "game/ui/UIManager.h"
+#include "game/ui/GameUiTypes.h"
 #include "services/pool/PoolTypes.h"
 #include "services/remote/RemoteTypes.h"
 
@@ -36,9 +34,7 @@ void RegisterGameTypes(eng::TypeRegistry& registry) {
     RegisterStickTypes(registry);
     registry.RegisterComponent<FinishStep>();
     RegisterFinishTypes(registry);
-    registry.RegisterComponent<UIManager>();
-    registry.RegisterComponent<Setting>();
-    registry.RegisterComponent<StickUpgrade>();
+    RegisterGameUiTypes(registry);
 }
 
 }  // namespace longbar

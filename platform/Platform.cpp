@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "platform/LocalClock.h"
 #include "platform/LocalNotificationClient.h"
+#include "platform/LocalReachability.h"
 #include "platform/LocalVibrator.h"
 #include "platform/MobileAdsClient.h"
 #include "platform/PlacementAdsClient.h"
@@ -68,11 +69,13 @@ struct PlatformSlot final : eng::Extension {
     NotificationClient* notifications = nullptr;
     LocalClock* clock = nullptr;
     RemoteConfigClient* remoteConfig = nullptr;
+    Reachability* reachability = nullptr;
     TraceOnlyAnalytics fallbackAnalytics;
     OfflineRemoteConfig fallbackRemoteConfig;
     LocalVibrator fallbackVibrator;
     LocalNotificationClient fallbackNotifications;
     DeviceClock fallbackClock;
+    LocalReachability fallbackReachability;
     MobileAdsClient* mobileAds = nullptr;
     PlacementAdsClient* placementAds = nullptr;
     UnreachableMobileAds fallbackMobileAds;
@@ -128,6 +131,15 @@ LocalClock& Platform::Clock() {
 
 void Platform::SetClock(LocalClock* clock) {
     Slot().clock = clock;
+}
+
+Reachability& Platform::GetReachability() {
+    PlatformSlot& slot = Slot();
+    return slot.reachability ? *slot.reachability : slot.fallbackReachability;
+}
+
+void Platform::SetReachability(Reachability* reachability) {
+    Slot().reachability = reachability;
 }
 
 MobileAdsClient& Platform::MobileAds() {

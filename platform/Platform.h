@@ -14,6 +14,7 @@ class MobileAdsClient;
 class PlacementAdsClient;
 class ProgressionAnalytics;
 class RemoteConfigClient;
+class Reachability;
 class Vibrator;
 
 class Platform {
@@ -37,6 +38,10 @@ class Platform {
     // machine's clock.
     static LocalClock& Clock();
     static void SetClock(LocalClock* clock);
+
+    static Reachability& GetReachability();
+    static void SetReachability(Reachability* reachability);
+
     // The two ad networks. Their defaults never fill: the first never
     // finishes initializing, the second never has a placement ready.
     static MobileAdsClient& MobileAds();

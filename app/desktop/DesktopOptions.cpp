@@ -15,7 +15,7 @@ bool ToInt(std::string_view text, int& out) {
 const char* DesktopOptions::Usage() {
     return "usage: longbar [--data-dir DIR] [--level N] [--size WxH] [--no-vsync]\n"
            "               [--screenshot FILE.png [--frames N]] [--trace FILE.jsonl]\n"
-           "               [--record FILE.json] [--ads FILE.json]\n"
+           "               [--record FILE.json] [--input FILE.json] [--ads FILE.json]\n"
            "               [--ads-testbed banner,rewarded,interstitial]\n";
 }
 
@@ -44,6 +44,9 @@ bool DesktopOptions::Parse(int argc, char** argv, std::string& error) {
         } else if (arg == "--record") {
             if (!value(v)) return false;
             record = std::string(v);
+        } else if (arg == "--input") {
+            if (!value(v)) return false;
+            input = std::string(v);
         } else if (arg == "--ads") {
             if (!value(v)) return false;
             ads = std::string(v);

@@ -16,6 +16,9 @@ struct DesktopOptions {
     // Developers: the run's input as an input script, written on exit, for
     // longbar-sim --input to replay.
     std::string record;
+    // Developers: plays an input script (longbar-sim's format) instead of the
+    // window's input, for screenshots of a given moment.
+    std::string input;
     // Developers: an ad-outcome script the local ad networks follow (as
     // longbar-sim --ads); without it the player closes the ads.
     std::string ads;

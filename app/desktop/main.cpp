@@ -21,8 +21,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/input/DeviceInputSource.h"
+#include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/RecordingInputSource.h"
+#include "engine/input/ScriptedInputSource.h"
 #include "engine/prefs/DataFolder.h"
 #include "engine/render/Camera.h"
 #include "engine/render/gl/GlRenderer.h"
@@ -191,7 +193,17 @@ int RunGame(const DesktopOptions& options, GLFWwindow* window, const std::string
         engine.GetTrace().SetSink(
             [&traceFile](const nlohmann::json& event) { traceFile << event.dump() << '\n'; });
     }
-    if (!options.record.empty()) {
+    std::unique_ptr<eng::ScriptedInputSource> scripted;
+    if (!options.input.empty()) {
+        eng::InputScript script;
+        std::string inputError;
+        if (!eng::InputScript::Load(options.input, script, inputError)) {
+            std::fprintf(stderr, "longbar: %s\n", inputError.c_str());
+            return 1;
+        }
+        scripted = std::make_unique<eng::ScriptedInputSource>(std::move(script));
+        host.SetInputSource(scripted.get());
+    } else if (!options.record.empty()) {
         // Refused now rather than after the run it was meant to keep.
         std::ofstream probe(options.record, std::ios::app);
         if (!probe) {

@@ -28,7 +28,7 @@ std::string SimUsage() {
            "                   [--input FILE] [--ads FILE] [--trace FILE|-] [--scene-list FILE]\n"
            "                   [--scene FILE] [--autopilot | --bot autopilot|human] [--advance]\n"
            "                   [--play-levels [--runs N]] [--clock YYYY-MM-DDTHH:MM:SS] "
-           "[--remote URL|FILE] [--quiet]\n";
+           "[--remote URL|FILE] [--offline] [--quiet]\n";
 }
 
 SimOptions ParseSimOptions(const std::vector<std::string>& args, std::string& error) {
@@ -84,6 +84,8 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args, std::string& er
             if (!value(o.dataDir)) return o;
         } else if (a == "--input") {
             if (!value(o.inputFile)) return o;
+        } else if (a == "--offline") {
+            o.offline = true;
         } else if (a == "--ads") {
             if (!value(o.adsFile)) return o;
         } else if (a == "--trace") {

@@ -49,6 +49,9 @@ inline constexpr IntArrayKey kPCubes{"PCubes", 0, 1};
 // The permanent stick-length upgrade level.
 inline constexpr IntKey kCubeUp{"CubeUP", 0};
 inline constexpr BoolKey kVibrate{"Vibrate", true};
+// The settings panel's sound-effect and music switches, kept like "Vibrate".
+inline constexpr BoolKey kSound{"Sound", true};
+inline constexpr BoolKey kMusic{"Music", true};
 inline constexpr BoolKey kIsRateDone{"isRateDone", false};
 inline constexpr IntKey kCurrentCharacter{"CurrentCharacter", 0};
 inline constexpr FloatKey kCurrentPercent{"CurrentPercent", 0};
@@ -56,9 +59,10 @@ inline constexpr FloatKey kCurrentPercent{"CurrentPercent", 0};
 inline constexpr std::string_view kRemotePrefix = RemoteDataAsset::kCachePrefix;
 
 // All of the above but the prefix, for checks over the whole table.
-inline constexpr std::tuple kAll{
-    kCurrentLevel, kLvlOffset, kLoopNum, kPreLevel,   kGemAmount,        kCurrentCubeMat,
-    kPCubes,       kCubeUp,    kVibrate, kIsRateDone, kCurrentCharacter, kCurrentPercent};
+inline constexpr std::tuple kAll{kCurrentLevel,     kLvlOffset,      kLoopNum, kPreLevel,
+                                 kGemAmount,        kCurrentCubeMat, kPCubes,  kCubeUp,
+                                 kVibrate,          kSound,          kMusic,   kIsRateDone,
+                                 kCurrentCharacter, kCurrentPercent};
 
 }  // namespace prefkeys
 

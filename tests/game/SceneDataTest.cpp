@@ -113,7 +113,12 @@ TEST(SceneData, FirstLevelIsLostByFallingAndTheAdvanceIsSaved) {
         ASSERT_EQ(deaths.size(), 1u);
         EXPECT_EQ(deaths[0]["cause"], "fall") << "below the net";
         EXPECT_TRUE(engine.Find("Canvas/DeathPanel"));
-        ASSERT_TRUE(input.Click("Canvas/DeathPanel/NextBtn", error)) << error;
+        // The skip waits for a rewarded ad, which this engine's networks
+        // never fill; the reward's action is what moves on.
+        ASSERT_TRUE(input.Click("Canvas/DeathPanel/SkipBtn", error)) << error;
+        frames(2);
+        EXPECT_EQ(eng::SceneManager::ActiveSceneName(), "Level_1_City");
+        UIManager::Instance->OnSkipADFinished();
         frames(2);
         EXPECT_EQ(eng::SceneManager::ActiveSceneName(), "Level_2_City");
         engine.UnloadAllScenes();

@@ -227,7 +227,7 @@ TEST(PlayerController, AGemCountsOnceAndOnlyWhenItsIconArrives) {
     EXPECT_FALSE(gem->ActiveSelf());
     EXPECT_EQ(f.ui->GemCount, before);
     EXPECT_EQ(f.ui->GemsInFlight(), 1);
-    f.Step(int(f.ui->GemMoveTime / testing::kStep) + 2);
+    f.Step(int(f.ui->GemIcon->MoveTime / testing::kStep) + 2);
     EXPECT_EQ(f.ui->GemCount, before + 1);
     EXPECT_EQ(f.ui->GemsInFlight(), 0);
     EXPECT_EQ(f.Events("gem").size(), 1u);

@@ -13,11 +13,13 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/ui/UiTypes.h"
 #include "game/runner/Magnet.h"
 #include "game/runner/Rail.h"
 #include "game/runner/Saw.h"
 #include "game/runner/Stick.h"
 #include "game/runner/StickPart.h"
+#include "game/ui/Gem_UI.h"
 #include "game/ui/UIManager.h"
 #include "tests/support/FinishHarness.h"
 
@@ -34,6 +36,10 @@ class StickFixture {
     StickFixture() {
         eng::GameObject* canvas = h.engine.CreateGameObject("Canvas");
         ui = canvas->AddComponent<UIManager>();
+        // The flying gem icon is a UI object.
+        eng::RegisterUiTypes(h.registry);
+        auto icon = eng::SceneLoader(h.engine).LoadPrefab("prefabs/ui/Gem_UI.json");
+        if (icon.Ok()) ui->GemIcon = icon.roots[0]->GetComponent<Gem_UI>();
         h.Finish(200);
         auto loaded = eng::SceneLoader(h.engine).LoadPrefab("prefabs/StickPart.json");
         if (loaded.Ok()) part = loaded.roots[0]->GetComponent<StickPart>();

@@ -1,0 +1,28 @@
+#include "game/ui/GameUiTypes.h"
+
+#include "engine/scene/TypeRegistry.h"
+#include "game/ui/Gem_UI.h"
+#include "game/ui/LevelProgress_Circle.h"
+#include "game/ui/MenuLevel.h"
+#include "game/ui/ProgressBar.h"
+#include "game/ui/Setting.h"
+#include "game/ui/StickUpgrade.h"
+#include "game/ui/Toast.h"
+#include "game/ui/ToastAnimation.h"
+#include "game/ui/UIManager.h"
+
+namespace longbar {
+
+void RegisterGameUiTypes(eng::TypeRegistry& registry) {
+    registry.RegisterComponent<UIManager>();
+    registry.RegisterComponent<Gem_UI>();
+    registry.RegisterComponent<Setting>();
+    registry.RegisterComponent<StickUpgrade>();
+    registry.RegisterComponent<MenuLevel>();
+    registry.RegisterComponent<ProgressBar>();
+    registry.RegisterComponent<LevelProgress_Circle>();
+    registry.RegisterComponent<Toast>();
+    registry.RegisterComponent<ToastAnimation>();
+}
+
+}  // namespace longbar
