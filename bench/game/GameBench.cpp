@@ -15,8 +15,11 @@
 // binary, with no trace sink installed; Bullet's own allocations; the time
 // of the engine and the game per frame over Bullet's step time (the physics
 // world's profiling clock around stepSimulation); the realtime factor, game
-// seconds over wall seconds, of the replays and of the autopilot pass; and
-// the per-frame cost at each course size. Nothing is asserted: run it pinned
+// seconds over wall seconds, of the replays and of the autopilot pass; the
+// per-frame cost at each course size; and the first level frame: the frame
+// in which the boot scene hands over to the level (its load) and the frame
+// after it, for the first level of the process (nothing made yet) and the
+// worst of the others. Nothing is asserted: run it pinned
 // to one core (taskset -c N) and read the ratios.
 
 #include <LinearMath/btAlignedAllocator.h>
@@ -139,6 +142,12 @@ struct Figures {
     long steadyBulletAllocs = 0;
     size_t colliders = 0;  // at the level's end, the largest of the runs
     int pieces = 0;        // course pieces of the largest level
+    // The switch from the boot scene to the level: the frame that loads it
+    // and the one after, the first level's and the worst of the rest.
+    double firstSwitch = -1;
+    double firstSwitchLoad = 0;
+    double worstSwitch = 0;
+    double worstSwitchLoad = 0;
 
     void Add(const Figures& f) {
         frames += f.frames;
@@ -154,6 +163,13 @@ struct Figures {
         }
         colliders = std::max(colliders, f.colliders);
         pieces = std::max(pieces, f.pieces);
+        if (firstSwitch < 0) {
+            firstSwitch = f.firstSwitch;
+            firstSwitchLoad = f.firstSwitchLoad;
+        } else if (f.firstSwitch > worstSwitch) {
+            worstSwitch = f.firstSwitch;
+            worstSwitchLoad = f.firstSwitchLoad;
+        }
     }
 };
 
@@ -223,6 +239,8 @@ Figures PlayLevel(LevelRecording& level, const LevelRecording* replay, int size,
     world.SetProfiling(true);
 
     bool grown = false;
+    const int bootScene = engine.ActiveScene();
+    long switchFrame = -1;
     long startFrame = -1;
     double startedAt = -1;
     for (long frame = 0;; ++frame) {
@@ -240,6 +258,13 @@ Figures PlayLevel(LevelRecording& level, const LevelRecording* replay, int size,
         const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
         f.wall += wall;
         ++f.frames;
+        if (switchFrame < 0 && engine.ActiveScene() != bootScene) {
+            switchFrame = frame;
+            f.firstSwitchLoad = wall;
+            f.firstSwitch = wall;
+        } else if (switchFrame >= 0 && frame == switchFrame + 1) {
+            f.firstSwitch += wall;
+        }
 
         const longbar::PlayerController* runner = longbar::PlayerController::Instance.Get();
         const longbar::RunnerState state = runner ? runner->State() : longbar::RunnerState::Waiting;
@@ -396,5 +421,10 @@ int main() {
             sizes[s], q.pieces, q.colliders, us, us / frameUs, bullet, us - bullet,
             static_cast<double>(q.steadyNews) / static_cast<double>(q.steadyFrames));
     }
+    std::printf("first level frame (boot -> level: the loading frame + the next)\n");
+    std::printf("  first level of the process  %.2f ms (load %.2f ms)\n",
+                autopilot.firstSwitch * 1e3, autopilot.firstSwitchLoad * 1e3);
+    std::printf("  worst of the others         %.2f ms (load %.2f ms)\n",
+                autopilot.worstSwitch * 1e3, autopilot.worstSwitchLoad * 1e3);
     return 0;
 }

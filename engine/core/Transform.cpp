@@ -15,12 +15,14 @@ uint64_t NextStamp() {
 
 void Transform::Touch() {
     changeStamp_ = NextStamp();
+    // Stamps only rise, so the newest one is the world stamp of the whole
+    // subtree, wherever it hangs (a re-parented transform is touched too).
+    SetWorldStamp(changeStamp_);
 }
 
-uint64_t Transform::WorldChangeStamp() const {
-    uint64_t s = changeStamp_;
-    for (const Transform* t = parent_; t; t = t->parent_) s = std::max(s, t->changeStamp_);
-    return s;
+void Transform::SetWorldStamp(uint64_t stamp) {
+    worldStamp_ = stamp;
+    for (Transform* child : children_) child->SetWorldStamp(stamp);
 }
 
 Transform* Transform::Find(std::string_view path) const {
