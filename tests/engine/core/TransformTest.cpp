@@ -98,5 +98,31 @@ TEST(Transform, WorldChangeStampSeesParentMoves) {
     EXPECT_GT(child.WorldChangeStamp(), before);
 }
 
+// The stamp is pushed down as transforms change, so it must follow the
+// hierarchy as it is now: a grandchild sees its grandparent move, a moved
+// child sees its new parent and no longer its old one.
+TEST(Transform, WorldChangeStampFollowsTheCurrentHierarchy) {
+    Fixture f;
+    Transform& a = f.engine.CreateGameObject("A")->transform();
+    Transform& b = f.engine.CreateGameObject("B")->transform();
+    Transform& child = f.engine.CreateGameObject("C", &a)->transform();
+    Transform& grandchild = f.engine.CreateGameObject("G", &child)->transform();
+
+    uint64_t seen = grandchild.WorldChangeStamp();
+    a.SetLocalScale({2, 2, 2});
+    EXPECT_GT(grandchild.WorldChangeStamp(), seen);
+
+    seen = grandchild.WorldChangeStamp();
+    child.SetParent(&b);
+    EXPECT_GT(grandchild.WorldChangeStamp(), seen) << "re-parenting moves it in the world";
+
+    seen = grandchild.WorldChangeStamp();
+    a.SetPosition({5, 0, 0});
+    EXPECT_EQ(grandchild.WorldChangeStamp(), seen) << "the old parent is no longer above it";
+    b.SetLocalRotation(QuatFromEuler({0, 90, 0}));
+    EXPECT_GT(grandchild.WorldChangeStamp(), seen);
+    EXPECT_EQ(b.WorldChangeStamp(), b.ChangeStamp());
+}
+
 }  // namespace
 }  // namespace eng
