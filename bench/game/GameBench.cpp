@@ -12,7 +12,8 @@
 // Printed, from this one run: frames; heap allocations per frame in steady
 // state (from 30 frames after the runner starts to the level's end), mean and
 // worst frame, counted on the game's thread by the operator new of this
-// binary, with no trace sink installed; Bullet's own allocations; the time
+// binary, with no trace sink installed and then with one that turns every
+// event into a line of text as --trace does; Bullet's own allocations; the time
 // of the engine and the game per frame over Bullet's step time (the physics
 // world's profiling clock around stepSimulation); the realtime factor, game
 // seconds over wall seconds, of the replays and of the autopilot pass; the
@@ -35,10 +36,13 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/GameHost.h"
 #include "app/sim/Autopilot.h"
 #include "app/sim/LevelRun.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Trace.h"
 #include "engine/core/Transform.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/RecordingInputSource.h"
@@ -208,8 +212,12 @@ int GrowCourse(eng::Engine& engine, int size) {
 // One level: recorded from the autopilot when `replay` is null, otherwise
 // that recording replayed for its frames on a course of `size` times its
 // pieces.
-Figures PlayLevel(LevelRecording& level, const LevelRecording* replay, int size, Ending& ending) {
+Figures PlayLevel(LevelRecording& level, const LevelRecording* replay, int size, Ending& ending,
+                  bool traced = false) {
     Figures f;
+    // As the simulator's --trace does: every event becomes a line of text.
+    // Made before the host, which may still send events as it goes.
+    std::string line;
     FreshFolder folder;
     longbar::GameHostOptions options;
     options.dataDir = folder.path;
@@ -235,6 +243,8 @@ Figures PlayLevel(LevelRecording& level, const LevelRecording* replay, int size,
         std::exit(1);
     }
     eng::Engine& engine = host.Engine();
+    if (traced)
+        engine.GetTrace().SetSink([&line](const nlohmann::json& event) { line = event.dump(); });
     eng::PhysicsWorld& world = *eng::PhysicsWorld::For(engine);
     world.SetProfiling(true);
 
@@ -349,6 +359,12 @@ int main() {
     Figures autopilot;
     for (LevelRecording& level : levels) autopilot.Add(PlayLevel(level, nullptr, 1, level.ending));
 
+    Figures traced;
+    for (LevelRecording& level : levels) {
+        Ending ending;
+        traced.Add(PlayLevel(level, &level, 1, ending, true));
+    }
+
     const int sizes[] = {1, 4, 16};
     Figures replays[3];
     int identical[3] = {0, 0, 0};
@@ -399,6 +415,9 @@ int main() {
     std::printf("  heap allocations per frame  mean %.3f, worst frame %ld (%s)\n",
                 static_cast<double>(r.steadyNews) / static_cast<double>(r.steadyFrames),
                 r.worstNews, r.worstAt.c_str());
+    std::printf("  with a trace sink           mean %.3f, worst frame %ld (%s)\n",
+                static_cast<double>(traced.steadyNews) / static_cast<double>(traced.steadyFrames),
+                traced.worstNews, traced.worstAt.c_str());
     std::printf("  bullet allocations per frame %.3f\n",
                 static_cast<double>(r.steadyBulletAllocs) / static_cast<double>(r.steadyFrames));
     std::printf("  frame %.2f us = bullet step %.2f us + engine and game %.2f us\n", frameUs,
