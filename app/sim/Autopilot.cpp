@@ -442,43 +442,31 @@ float Autopilot::ChooseLane(const PlayerController& runner) {
                    (shift > 2 * maxShift ? kDeathCost * (shift - 2 * maxShift) : 0);
         from_[i] = -1;
     }
-    // Each lane takes the cheapest lane of the row before within the window,
-    // the lowest such lane on a tie. Walking the offsets from the far left
-    // to the far right meets every lane's candidates in rising order, so a
-    // strictly better value is the only one that replaces the best so far.
+    // Each lane takes the cheapest lane of the row before within the window.
+    // Only the cheapest values are worked out here, for every lane; which
+    // lane gave a value is asked for along the few paths followed back
+    // (FromLane), so the loop over every lane and offset is a plain minimum.
     // The row before is padded with values no candidate can beat, so every
     // offset runs over whole rows and the loop needs no edge cases.
-    constexpr int kPad = 24;  // wider than any window (the speed is at least 4)
     constexpr int kRow = (kLanes + 7) / 8 * 8;
-    constexpr float kNever = std::numeric_limits<float>::max();
     std::array<float, kPad + kRow + kPad> before;
     std::array<float, kRow> value;
-    std::array<int, kRow> from;
     std::array<float, kPad + 1> penalty{};
     before.fill(kNever);
-    const int reach = std::min(window, kPad);
+    reach_ = std::min(window, kPad);
     for (int k = 1; k < kSamples; ++k) {
-        const float lateMoveCost = kMoveCost * (1 + 0.3f * k);
-        // Moving later costs more, so the runner lines up early rather than
-        // at the last moment.
-        for (int d = 0; d <= reach; ++d) penalty[d] = lateMoveCost * kStep * d;
+        Penalties(k, penalty.data());
         std::copy_n(&best_[(k - 1) * kLanes], kLanes, &before[kPad]);
         value.fill(kNever);
-        for (int i = 0; i < kRow; ++i) from[i] = i;
-        for (int d = -reach; d <= reach; ++d) {
+        for (int d = -reach_; d <= reach_; ++d) {
             const float step = penalty[std::abs(d)];
             const float* source = &before[kPad + d];
-            for (int i = 0; i < kRow; ++i) {
-                const float candidate = source[i] + step;
-                // Written without branches so the compiler runs it four lanes at a time.
-                const int better = -static_cast<int>(candidate < value[i]);
-                value[i] = std::min(value[i], candidate);
-                from[i] += (i + d - from[i]) & better;
-            }
+            for (int i = 0; i < kRow; ++i) value[i] = std::min(value[i], source[i] + step);
         }
         for (int i = 0; i < kLanes; ++i) {
+            reached_[k * kLanes + i] = value[i];
             best_[k * kLanes + i] = value[i] + cost_[k * kLanes + i];
-            from_[k * kLanes + i] = from[i];
+            from_[k * kLanes + i] = -1;
         }
     }
     int lane = 0;
@@ -487,12 +475,41 @@ float Autopilot::ChooseLane(const PlayerController& runner) {
     }
     // Where the best path stands half a unit ahead is where to head now; the
     // rising cost of late moves already makes it turn in good time.
-    for (int k = kSamples - 1; k > 0; --k) lane = from_[k * kLanes + lane];
+    for (int k = kSamples - 1; k > 0; --k) lane = FromLane(k, lane);
     if (otherWay_) lane = OtherWay(lane);
     return kMinX + kStep * lane;
 }
 
-int Autopilot::OtherWay(int lane) const {
+void Autopilot::Penalties(int k, float* penalty) const {
+    // Moving later costs more, so the runner lines up early rather than at
+    // the last moment.
+    const float lateMoveCost = kMoveCost * (1 + 0.3f * k);
+    for (int d = 0; d <= reach_; ++d) penalty[d] = lateMoveCost * kStep * d;
+}
+
+int Autopilot::FromLane(int k, int lane) {
+    int& from = from_[k * kLanes + lane];
+    if (from >= 0) return from;
+    // The lowest lane of the row before whose value, with the same sum the
+    // row was made from, gives this lane's (the walk over the offsets took
+    // the first of equal values); none when nothing could reach it.
+    std::array<float, kPad + 1> penalty;
+    Penalties(k, penalty.data());
+    const float target = reached_[k * kLanes + lane];
+    from = lane;
+    for (int d = -reach_; d <= reach_; ++d) {
+        const int j = lane + d;
+        const float source = j >= 0 && j < kLanes ? best_[(k - 1) * kLanes + j] : kNever;
+        const float candidate = source + penalty[std::abs(d)];
+        if (candidate < kNever && candidate == target) {
+            from = j;
+            break;
+        }
+    }
+    return from;
+}
+
+int Autopilot::OtherWay(int lane) {
     const int apart = static_cast<int>(kOtherWay / kStep + 0.5f);
     int other = lane;
     float otherCost = std::numeric_limits<float>::max();
@@ -500,7 +517,7 @@ int Autopilot::OtherWay(int lane) const {
         const float cost = best_[(kSamples - 1) * kLanes + end];
         if (cost >= otherCost) continue;
         int start = end;
-        for (int k = kSamples - 1; k > 0; --k) start = from_[k * kLanes + start];
+        for (int k = kSamples - 1; k > 0; --k) start = FromLane(k, start);
         if (std::abs(start - lane) < apart) continue;
         other = start;
         otherCost = cost;
