@@ -457,8 +457,23 @@ float Autopilot::ChooseLane(const PlayerController& runner) {
     for (int k = 1; k < kSamples; ++k) {
         Penalties(k, penalty.data());
         std::copy_n(&best_[(k - 1) * kLanes], kLanes, &before[kPad]);
+        // The least of a set of values is the same taken in any grouping, so
+        // the offsets are taken three at a time and each lane is stored once
+        // per three of them.
         value.fill(kNever);
-        for (int d = -reach_; d <= reach_; ++d) {
+        int d = -reach_;
+        for (; d + 2 <= reach_; d += 3) {
+            const float step0 = penalty[std::abs(d)];
+            const float step1 = penalty[std::abs(d + 1)];
+            const float step2 = penalty[std::abs(d + 2)];
+            const float* source = &before[kPad + d];
+            for (int i = 0; i < kRow; ++i) {
+                const float a = std::min(value[i], source[i] + step0);
+                const float b = std::min(source[i + 1] + step1, source[i + 2] + step2);
+                value[i] = std::min(a, b);
+            }
+        }
+        for (; d <= reach_; ++d) {
             const float step = penalty[std::abs(d)];
             const float* source = &before[kPad + d];
             for (int i = 0; i < kRow; ++i) value[i] = std::min(value[i], source[i] + step);
