@@ -280,9 +280,6 @@ void Autopilot::PaintRow(const PlayerController& runner, float z, float weight, 
     const bool stick = runner.PlayerStick != nullptr;
     const float left = stick ? runner.LeftLength() : 0;
     const float right = stick ? runner.RightLength() : 0;
-    const bool onGround = runner.IsOnGround();
-    const float base = runner.PlatformBasePoint;
-    const float sideLimit = runner.SideLimit;
     auto laneX = [](int i) { return kMinX + kStep * i; };
 
     // What lies under each lane: ground (and whether it is level), or a rail
@@ -330,9 +327,7 @@ void Autopilot::PaintRow(const PlayerController& runner, float z, float weight, 
         // Where rails lead on over lower ground (the finish stair), riding them
         // is better than coming down early: the further tiles pay more.
         const float comeDown = ground[i] && !level[i] && !rails ? kComeDownCost : 0.0f;
-        const float outOfBand =
-            onGround && std::abs(laneX(i) - base) > sideLimit ? kOutOfBandCost : 0.0f;
-        cost[i] = none + comeDown + outOfBand;
+        cost[i] = none + comeDown + band_[i];
     }
 
     // Each piece adds to the lanes it can touch, in the pieces' order, so every
@@ -431,6 +426,14 @@ float Autopilot::ChooseLane(const PlayerController& runner) {
     });
     pieces_.erase(near, pieces_.end());
 
+    // Leaving the platform's band costs the same in every row.
+    const bool onGround = runner.IsOnGround();
+    for (int i = 0; i < kLanes; ++i) {
+        const float x = kMinX + kStep * i;
+        band_[i] = onGround && std::abs(x - runner.PlatformBasePoint) > runner.SideLimit
+                       ? kOutOfBandCost
+                       : 0.0f;
+    }
     for (int k = 0; k < kSamples; ++k) {
         const float z = at.z + kFirstSample + kSampleSpacing * k;
         const float weight = 1.0f / (1.0f + 0.05f * k);

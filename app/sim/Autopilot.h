@@ -157,6 +157,7 @@ class Autopilot final : public eng::InputSource {
     std::unordered_map<const eng::GameObject*, Seen> seen_;
     int seenScene_ = -1;
     const PlayerController* seenFor_ = nullptr;
+    std::array<float, kLanes> band_{};  // each lane's cost of leaving the platform's band
     std::array<float, kLanes * kSamples> cost_{};
     std::array<float, kLanes * kSamples> best_{};
     std::array<float, kLanes * kSamples> reached_{};  // best_ before the lane's own cost
