@@ -122,6 +122,7 @@ void Engine::DiscardDetached(GameObject& root) {
     assert(!root.live_);
     if (Transform* parent = root.transform_->Parent()) parent->RemoveChild(root.transform_);
     root.transform_->parent_ = nullptr;
+    root.transform_->Touch();  // its placement is no longer what was worked out
     FreeObject(root);
 }
 
@@ -334,6 +335,7 @@ void Engine::DestroyTrees(std::vector<GameObject*>& roots) {
         if (Transform* parent = r->transform_->Parent()) {
             parent->RemoveChild(r->transform_);
             r->transform_->parent_ = nullptr;
+            r->transform_->Touch();
         } else if (SceneInfo* s = SceneByHandle(r->scene_)) {
             s->roots.erase(std::remove(s->roots.begin(), s->roots.end(), r), s->roots.end());
         }

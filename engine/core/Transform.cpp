@@ -121,12 +121,21 @@ Mat4 Transform::LocalToWorldMatrix() const {
     return parent_ ? parent_->LocalToWorldMatrix() * local : local;
 }
 
+void Transform::Place() const {
+    worldPosition_ = parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    worldRotation_ =
+        parent_ ? glm::normalize(parent_->Rotation() * localRotation_) : localRotation_;
+    placedAt_ = worldStamp_;
+}
+
 Vec3 Transform::Position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    if (placedAt_ != worldStamp_) Place();
+    return worldPosition_;
 }
 
 Quat Transform::Rotation() const {
-    return parent_ ? glm::normalize(parent_->Rotation() * localRotation_) : localRotation_;
+    if (placedAt_ != worldStamp_) Place();
+    return worldRotation_;
 }
 
 Vec3 Transform::LossyScale() const {
