@@ -125,6 +125,7 @@ void Transform::Place() const {
     worldPosition_ = parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
     worldRotation_ =
         parent_ ? glm::normalize(parent_->Rotation() * localRotation_) : localRotation_;
+    worldScale_ = parent_ ? parent_->LossyScale() * localScale_ : localScale_;
     placedAt_ = worldStamp_;
 }
 
@@ -139,7 +140,8 @@ Quat Transform::Rotation() const {
 }
 
 Vec3 Transform::LossyScale() const {
-    return parent_ ? parent_->LossyScale() * localScale_ : localScale_;
+    if (placedAt_ != worldStamp_) Place();
+    return worldScale_;
 }
 
 void Transform::SetPosition(const Vec3& p) {

@@ -74,7 +74,7 @@ class Transform final : public Component {
     friend class Engine;
     void Touch();
     void SetWorldStamp(uint64_t stamp);
-    // Works out the world position and rotation for the current world stamp.
+    // Works out the world position, rotation and scale for the current world stamp.
     void Place() const;
     void RemoveChild(Transform* child);
 
@@ -88,13 +88,14 @@ class Transform final : public Component {
     // pushed down as they change: it is read for every collider on every
     // step, while most of them never move.
     uint64_t worldStamp_ = 0;
-    // The world position and rotation as of the world stamp they were worked
+    // The world position, rotation and scale as of the world stamp they were worked
     // out for: the same sums give the same values until something above or
     // at this transform changes, and the physics and the game ask for them
     // many times a step.
     mutable uint64_t placedAt_ = ~uint64_t{0};
     mutable Vec3 worldPosition_{0, 0, 0};
     mutable Quat worldRotation_{1, 0, 0, 0};
+    mutable Vec3 worldScale_{1, 1, 1};
 };
 
 }  // namespace eng
