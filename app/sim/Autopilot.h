@@ -22,6 +22,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -44,6 +45,8 @@ namespace longbar {
 class PlayerController;
 
 namespace sim {
+
+class AutopilotPieces;
 
 class Autopilot final : public eng::InputSource {
   public:
@@ -77,6 +80,7 @@ class Autopilot final : public eng::InputSource {
     };
 
     explicit Autopilot(eng::Engine& engine);
+    ~Autopilot() override;
 
     void Pump(eng::InputSystem& system, double now) override;
 
@@ -141,6 +145,8 @@ class Autopilot final : public eng::InputSource {
     void Steer(eng::InputSystem& system, const PlayerController& runner, float target);
 
     eng::Engine& engine_;
+    // Moving obstacles and portals (AutopilotPieces.h).
+    std::unique_ptr<AutopilotPieces> courseSense_;
     Hand* hand_ = nullptr;
     bool otherWay_ = false;
     // LB_AUTOPILOT_DEBUG set: one line per frame on stderr (position, lane,
