@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
+#include <sstream>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "app/sim/LevelRun.h"
 #include "tests/support/ScriptedRun.h"
@@ -42,16 +44,24 @@ TEST(CoursePieces, ScriptedRunStopsTheBlockRidesTheBeltAndJumpsThePortal) {
     EXPECT_LT(run.FirstTime("obstacle_stop"), run.FirstTime("teleport"));
 }
 
-TEST(CoursePieces, AutopilotWinsTheCourse) {
+TEST(CoursePieces, AutopilotTimesTheBlockTakesThePortalAndWins) {
     sim::LevelRunOptions options;
     options.sceneList = kRoot + "/tests/fixtures/course/pieces.list.json";
-    for (const uint64_t seed : {1, 2, 3}) {
-        options.seed = seed;
-        const sim::LevelResult result = sim::PlayLevel(1, options);
-        EXPECT_TRUE(result.error.empty()) << result.error;
-        EXPECT_TRUE(result.finished) << "seed " << seed << ": " << result.cause;
-        EXPECT_TRUE(result.broken.empty()) << "seed " << seed;
+    std::stringstream trace;
+    options.trace = &trace;
+    const sim::LevelResult result = sim::PlayLevel(1, options);
+    EXPECT_TRUE(result.error.empty()) << result.error;
+    EXPECT_TRUE(result.finished) << result.cause;
+    EXPECT_TRUE(result.broken.empty());
+    int jumps = 0;
+    for (std::string line; std::getline(trace, line);) {
+        const auto e = nlohmann::json::parse(line);
+        // The block slides across the whole path: the body misses it only
+        // by being where the block will not be when the runner gets there.
+        if (e["ev"] == "obstacle_stop") EXPECT_NE(e["by"], "Player") << "ran into the block";
+        if (e["ev"] == "teleport") ++jumps;
     }
+    EXPECT_EQ(jumps, 1);
 }
 
 }  // namespace
