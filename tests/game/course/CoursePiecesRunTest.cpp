@@ -58,7 +58,9 @@ TEST(CoursePieces, AutopilotTimesTheBlockTakesThePortalAndWins) {
         const auto e = nlohmann::json::parse(line);
         // The block slides across the whole path: the body misses it only
         // by being where the block will not be when the runner gets there.
-        if (e["ev"] == "obstacle_stop") EXPECT_NE(e["by"], "Player") << "ran into the block";
+        if (e["ev"] == "obstacle_stop") {
+            EXPECT_NE(e["by"], "Player") << "ran into the block";
+        }
         if (e["ev"] == "teleport") ++jumps;
     }
     EXPECT_EQ(jumps, 1);
