@@ -22,6 +22,7 @@ constexpr float kPassMargin = 0.15f;  // seconds added on both sides of a crossi
 constexpr float kPredictStep = 1.0f / 60;
 constexpr float kPortalInset = 0.2f;  // the body must be this far inside the entrance
 constexpr float kBridgeLength = 30;   // past the lane choice's look ahead
+constexpr float kHorizon = 25;        // ... which is about 19 units
 // A runner moves a fraction of a unit along Z per frame, even at rainbow
 // speed; more than this is a jump.
 constexpr float kJumpZ = 2.0f;
@@ -39,7 +40,8 @@ void AutopilotPieces::Predict(const PlayerController& runner, const MovingObstac
     const eng::Vec3 at = runner.transform().Position();
     const float speed =
         std::max(1.0f, runner.ForwardSpd * std::max(1.0f, runner.SpeedMultiplier()));
-    if (piece.max.z < at.z - kBodyDepth) return;  // passed
+    // Passed, or further ahead than the lane choice looks: as it stands.
+    if (piece.max.z < at.z - kBodyDepth || piece.min.z > at.z + kHorizon) return;
     const float enter = std::max(0.0f, (piece.min.z - kStickReach - at.z) / speed - kPassMargin);
     const float leave = std::max(0.0f, (piece.max.z + kBodyDepth - at.z) / speed + kPassMargin);
     const float duration = obstacle.Duration;

@@ -15,14 +15,15 @@ bool ColliderReceiver::ReceiveCollider(eng::Name method, eng::Collider& other) {
     return false;
 }
 
-void ColliderEvent::Invoke(eng::Collider& other, const std::string& owner) const {
+void ColliderEvent::Invoke(eng::Collider& other, const eng::GameObject& owner) const {
     // A listener may change the list it was called from (or destroy its
     // sender): walk by index and copy each entry before calling.
     for (size_t i = 0; i < listeners.size(); ++i) {
         const ColliderListener entry = listeners[i];
         eng::GameObject* target = entry.target.Get();
         if (!target || target->IsDestroyed()) {
-            eng::Log::Error(owner + ": listener " + std::to_string(i) + " is missing");
+            eng::Log::Error("Relay " + owner.name + ": listener " + std::to_string(i) +
+                            " is missing");
             continue;
         }
         if (entry.method.empty()) continue;
@@ -33,8 +34,8 @@ void ColliderEvent::Invoke(eng::Collider& other, const std::string& owner) const
             if (receiver && receiver->ReceiveCollider(method, other)) received = true;
         }
         if (!received) {
-            eng::Log::Error(owner + ": nothing on " + target->name + " answers \"" + entry.method +
-                            "\"");
+            eng::Log::Error("Relay " + owner.name + ": nothing on " + target->name + " answers \"" +
+                            entry.method + "\"");
         }
     }
 }

@@ -57,9 +57,9 @@ class ColliderEvent {
 
     void Visit(eng::FieldVisitor& v) { v.Field("listeners", listeners); }
 
-    // Calls every listener in order with `other`. `owner` names the sender
-    // in the error logged for a listener that is gone or answers nothing.
-    void Invoke(eng::Collider& other, const std::string& owner) const;
+    // Calls every listener in order with `other`. `owner` is named in the
+    // error logged for a listener that is gone or answers nothing.
+    void Invoke(eng::Collider& other, const eng::GameObject& owner) const;
 };
 
 }  // namespace longbar

@@ -14,7 +14,7 @@ void CollidersMassager::Visit(eng::FieldVisitor& v) {
 void CollidersMassager::OnTriggerEnter(eng::Collider& other) {
     engine().GetTrace().Emit("relay", "object", gameObject().name, "other", other.gameObject().name,
                              "listeners", CollisionEnter.listeners.size());
-    CollisionEnter.Invoke(other, "CollidersMassager " + gameObject().name);
+    CollisionEnter.Invoke(other, gameObject());
 }
 
 }  // namespace longbar

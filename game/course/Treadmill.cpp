@@ -28,8 +28,10 @@ void Treadmill::Update() {
 }
 
 void Treadmill::OnCollisionEnter(const eng::Collision& collision) {
-    engine().GetTrace().Emit("treadmill_contact", "object", gameObject().name, "other",
-                             collision.gameObject ? collision.gameObject->name : std::string());
+    auto& trace = engine().GetTrace();
+    if (!trace.Enabled() || !collision.gameObject) return;
+    trace.Emit("treadmill_contact", "object", gameObject().name, "other",
+               collision.gameObject->name);
 }
 
 }  // namespace longbar
