@@ -8,7 +8,7 @@ namespace longbar {
 bool ColliderReceiver::ReceiveCollider(eng::Name method, eng::Collider& other) {
     for (const auto& [name, handler] : handlers_) {
         if (name == method) {
-            (this->*handler)(other);
+            handler(other);
             return true;
         }
     }

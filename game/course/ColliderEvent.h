@@ -6,6 +6,7 @@
 //     BindCollider("OnBtnHit", &SideBonus::OnBtnHit);
 // is reached from scene data as {"target": {"ref": "Bonus"}, "method": "OnBtnHit"}.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -30,15 +31,18 @@ class ColliderReceiver {
     bool ReceiveCollider(eng::Name method, eng::Collider& other);
 
   protected:
+    // Bound in the constructor: components are built fresh for every copy
+    // (Instantiate copies fields, not objects), so `this` stays right.
     template <class Self>
     void BindCollider(std::string_view name, void (Self::*method)(eng::Collider&)) {
         static_assert(std::is_base_of_v<ColliderReceiver, Self>);
+        Self* self = static_cast<Self*>(this);
         handlers_.emplace_back(eng::Name(name),
-                               static_cast<void (ColliderReceiver::*)(eng::Collider&)>(method));
+                               [self, method](eng::Collider& other) { (self->*method)(other); });
     }
 
   private:
-    std::vector<std::pair<eng::Name, void (ColliderReceiver::*)(eng::Collider&)>> handlers_;
+    std::vector<std::pair<eng::Name, std::function<void(eng::Collider&)>>> handlers_;
 };
 
 struct ColliderListener {
