@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "app/sim/AutopilotPieces.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -124,9 +125,13 @@ bool Classify(const eng::GameObject& object, Autopilot::PieceKind& kind) {
 }  // namespace
 
 Autopilot::Autopilot(eng::Engine& engine)
-    : engine_(engine), debug_(std::getenv("LB_AUTOPILOT_DEBUG") != nullptr) {
+    : engine_(engine),
+      courseSense_(std::make_unique<AutopilotPieces>()),
+      debug_(std::getenv("LB_AUTOPILOT_DEBUG") != nullptr) {
     pieces_.reserve(256);
 }
+
+Autopilot::~Autopilot() = default;
 
 Autopilot::Seen& Autopilot::Recognise(eng::GameObject& object) {
     Seen& seen = seen_[&object];
@@ -219,6 +224,7 @@ void Autopilot::Look(const PlayerController& runner) {
         seenFor_ = &runner;
     }
     for (eng::GameObject* root : scene->roots) AddPieces(*root, runner.gameObject());
+    courseSense_->Amend(engine_, runner, pieces_);
     MarkDeadEnds();
 }
 
@@ -658,6 +664,7 @@ void Autopilot::Pump(eng::InputSystem& system, double now) {
     if (!runner->PlayerStick && !runner->IsOnGround()) return;
 
     Look(*runner);
+    if (courseSense_->Jumped(*runner)) intendedX_ = lastRunnerX_ = runner->transform().Position().x;
     Needs(*runner, needLeft_, needRight_);
     const float target = KeepBetweenRails(*runner, ChooseLane(*runner));
     if (debug_) {

@@ -23,6 +23,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -45,6 +46,8 @@ namespace longbar {
 class PlayerController;
 
 namespace sim {
+
+class AutopilotPieces;
 
 class Autopilot final : public eng::InputSource {
   public:
@@ -78,6 +81,7 @@ class Autopilot final : public eng::InputSource {
     };
 
     explicit Autopilot(eng::Engine& engine);
+    ~Autopilot() override;
 
     void Pump(eng::InputSystem& system, double now) override;
 
@@ -148,6 +152,8 @@ class Autopilot final : public eng::InputSource {
     void Steer(eng::InputSystem& system, const PlayerController& runner, float target);
 
     eng::Engine& engine_;
+    // Moving obstacles and portals (AutopilotPieces.h).
+    std::unique_ptr<AutopilotPieces> courseSense_;
     Hand* hand_ = nullptr;
     bool otherWay_ = false;
     // LB_AUTOPILOT_DEBUG set: one line per frame on stderr (position, lane,
