@@ -22,7 +22,7 @@ void GameMeshes::Register(eng::gl::MeshRegistry& meshes) {
     meshes.Register("Saw", Saw);
     meshes.Register("Gem", Gem);
     meshes.Register("FinishTile", [] { return MeshBuilder::Box(); },
-                    {.faceEdges = true, .takesShadows = true, .showsLabel = true});
+                    {.faceEdges = true, .showsLabel = true});
 }
 
 MeshData GameMeshes::Saw() {

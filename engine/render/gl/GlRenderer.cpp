@@ -47,13 +47,6 @@ Vec3 HueRgb(float h) {
             Clamp01(2 - std::fabs(h * 6 - 4))};
 }
 
-// The extent of a mesh around its origin, the larger side of each axis.
-Vec3 HalfExtent(const MeshData& data) {
-    Vec3 half(0);
-    for (const Vertex& v : data.vertices) half = glm::max(half, glm::abs(v.position));
-    return half;
-}
-
 Color TintOf(const Material* m) {
     return m ? m->GetColor(m->HasProperty("_TintColor") ? "_TintColor" : "_Color") : Color{};
 }
@@ -71,10 +64,12 @@ GlRenderer::~GlRenderer() {
 
 bool GlRenderer::Init(const std::string& fontPath) {
     if (!world_.Build(shaders::kWorldVertex, shaders::kWorldFragment, "world") ||
+        !shadow_.Build(shaders::kWorldVertex, shaders::kShadowFragment, "shadow") ||
         !sky_.Build(shaders::kSkyVertex, shaders::kSkyFragment, "sky") ||
         !sprite_.Build(shaders::kSpriteVertex, shaders::kSpriteFragment, "sprite")) {
         return false;
     }
+    if (!shadowMap_.Create()) Log::Warning("renderer: no depth framebuffer, drawn without shadows");
     worldAlpha_.Init();
     worldAdditive_.Init();
     glGenVertexArrays(1, &emptyVao_);
@@ -98,7 +93,6 @@ void GlRenderer::SyncRegistries() {
             MeshData data = entries[i].build();
             meshes_[i].mesh = std::make_unique<GpuMesh>();
             meshes_[i].mesh->Upload(data);
-            meshes_[i].halfExtent = HalfExtent(data);
         }
         meshVersion_ = meshRegistry_.Version();
     }
@@ -199,8 +193,9 @@ void GlRenderer::RenderFrame(int width, int height) {
         cameraPos_ = camera->transform().Position();
         cameraRight_ = camera->transform().Right();
         cameraUp_ = camera->transform().Up();
-        DrawSky(*camera);
         Gather(*camera);
+        DrawShadows(*camera);
+        DrawSky(*camera);
         // Outward faces appear clockwise through the mirrored view.
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
@@ -256,8 +251,6 @@ void GlRenderer::DrawSky(const Camera& camera) {
 
 void GlRenderer::Gather(const Camera& camera) {
     for (auto& g : groups_) g.clear();
-    grounds_.clear();
-    shadowCasters_.clear();
     worldAlpha_.Clear();
     worldAdditive_.Clear();
 
@@ -280,7 +273,6 @@ void GlRenderer::Gather(const Camera& camera) {
             }
         }
     }
-    for (const Vec3& feet : shadowCasters_) AddShadow(feet, 0.55f);
     AddTrails(camera);
     AddParticles(camera);
 }
@@ -291,15 +283,6 @@ void GlRenderer::AddMesh(const MeshRenderer& r, int mesh) {
     Mat4 model = r.transform().LocalToWorldMatrix();
     Group(mesh, look).push_back({model, look.color, look.uvst});
     if (style.showsLabel && !r.label.empty()) AddLabel(r, model);
-    if (!look.transparent && style.takesShadows) {
-        // World bounds of the top face, for blob shadows.
-        const Vec3& half = meshes_[static_cast<size_t>(mesh)].halfExtent;
-        Vec3 centre(model[3]);
-        Vec3 extent(0);
-        for (int axis = 0; axis < 3; ++axis) extent += glm::abs(Vec3(model[axis])) * half[axis];
-        grounds_.push_back({centre.x - extent.x, centre.x + extent.x, centre.z - extent.z,
-                            centre.z + extent.z, centre.y + extent.y});
-    }
 }
 
 void GlRenderer::AddFigure(const Renderer& r, const Figure& figure, std::string_view mesh,
@@ -313,29 +296,6 @@ void GlRenderer::AddFigure(const Renderer& r, const Figure& figure, std::string_
                           .time = time_ + phase,
                           .root = r.transform().LocalToWorldMatrix()};
     figure(request, Group(MeshRegistry::kBox, Look{}));
-    shadowCasters_.push_back(r.transform().Position());
-}
-
-void GlRenderer::AddShadow(const Vec3& feet, float radius) {
-    float best = -1e9f;
-    for (const Ground& g : grounds_) {
-        if (feet.x >= g.minX && feet.x <= g.maxX && feet.z >= g.minZ && feet.z <= g.maxZ &&
-            g.top <= feet.y + 0.3f) {
-            best = std::max(best, g.top);
-        }
-    }
-    float height = feet.y - best;
-    if (best < -1e8f || height > 8) return;
-    float fade = 1 - Clamp01(height / 8);
-    float r = radius * (1 + height * 0.08f);
-    float y = best + 0.02f;
-    const Vec3 p[4] = {{feet.x - r, y, feet.z - r},
-                       {feet.x + r, y, feet.z - r},
-                       {feet.x + r, y, feet.z + r},
-                       {feet.x - r, y, feet.z + r}};
-    const Vec2 uv[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-    worldAlpha_.Quad(p, uv, Vec4(0.05f, 0.05f, 0.12f, 0.45f * fade),
-                     Vec4(0, 0, 0, static_cast<float>(SpriteShape::Shadow)));
 }
 
 void GlRenderer::AddLabel(const MeshRenderer& r, const Mat4& model) {
@@ -457,6 +417,45 @@ void GlRenderer::AddParticles(const Camera& camera) {
     }
 }
 
+void GlRenderer::DrawShadows(const Camera& camera) {
+    shadowsDrawn_ = false;
+    if (!shadowMap_.Ready()) return;
+    // The stretch of course a player reads: from just behind the runner to
+    // where the fog starts to take over.
+    const Vec3 forward = camera.transform().Forward();
+    Vec3 ahead = glm::normalize(Vec3(forward.x, 0, forward.z) + Vec3(0, 1e-4f, 0));
+    const float radius = 28;
+    shadowMap_.Fit(cameraPos_ + ahead * (radius * 0.8f) - Vec3(0, 4, 0), lightDir_, radius);
+    shadowMap_.Begin();
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    // Pushes the casters' depth back a little so lit faces do not shade themselves.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    shadow_.Use();
+    shadow_.Set("u_viewProj", shadowMap_.LightViewProj());
+    shadow_.Set("u_shadowMatrix", Mat4(1));
+    const auto& kinds = shadingRegistry_.Entries();
+    for (size_t mesh = 0; mesh < meshes_.size(); ++mesh) {
+        for (int shading : kindOrder_) {
+            const ShadingKind& kind = kinds[static_cast<size_t>(shading)].kind;
+            // Molten or glowing surfaces give light; they cast nothing.
+            if (kind.mode == ShadingMode::Glow || kind.mode == ShadingMode::Noise) continue;
+            Look look;
+            look.shading = shading;
+            auto& list = groups_[GroupIndex(static_cast<int>(mesh), look)];
+            if (list.empty()) continue;
+            meshes_[mesh].mesh->DrawInstanced(list);
+            ++stats_.drawCalls;
+        }
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    shadowMap_.End();
+    shadowsDrawn_ = true;
+}
+
 void GlRenderer::SetWorldUniforms(ShaderProgram& p) {
     p.Use();
     p.Set("u_viewProj", viewProj_);
@@ -474,6 +473,12 @@ void GlRenderer::DrawGroups(bool transparent) {
     world_.Set("u_skyBottom", skyBottom_);
     world_.Set("u_ambient", ambient_);
     world_.Set("u_time", time_);
+    world_.Set("u_shadowMatrix", shadowMap_.TextureMatrix());
+    world_.Set("u_shadows", shadowsDrawn_ ? 1 : 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_.Texture());
+    glActiveTexture(GL_TEXTURE0);
+    world_.Set("u_shadowMap", 1);
     const auto& kinds = shadingRegistry_.Entries();
     for (size_t mesh = 0; mesh < meshes_.size(); ++mesh) {
         const MeshStyle& style = meshRegistry_.Entries()[mesh].style;

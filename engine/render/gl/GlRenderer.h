@@ -3,10 +3,13 @@
 // (the same shaders build for GLES 3.0). As an engine System it renders in
 // the frame's rendering phase; it needs a current GL context from Init on.
 //
-// One frame: sky gradient, then every mesh and shading kind as one instanced
-// draw, the posed figures folded into the box draw, then blob shadows, mesh
-// labels and trails, glows, particles, then the engine's UI canvases and the
-// overlays last, in one draw. A whole level costs a few dozen draw calls.
+// One frame: the opaque meshes into the sun's shadow map (ShadowMap), the
+// sky gradient, then every mesh and shading kind as one instanced draw
+// (lit by the sun with soft cast shadows, a fixed light per face direction
+// and a bevel on blocks), the posed figures folded into the box draw, then
+// mesh labels and trails, glows, particles, then the engine's UI canvases
+// and the overlays last, in one draw. A whole level costs a few dozen draw
+// calls.
 //
 // What it can draw comes from the engine's registries: meshes
 // (MeshRegistry), shading kinds (ShadingRegistry), figures (PoseRegistry)
@@ -30,6 +33,7 @@
 #include "engine/render/gl/GpuMesh.h"
 #include "engine/render/gl/PoseRegistry.h"
 #include "engine/render/gl/ShaderProgram.h"
+#include "engine/render/gl/ShadowMap.h"
 #include "engine/render/gl/SpriteBatch.h"
 #include "engine/render/gl/UiPainter.h"
 #include "engine/render/gl/UiTreePainter.h"
@@ -85,12 +89,8 @@ class GlRenderer final : public System {
         Vec4 uvst{0, 0, 1, 1};
         bool transparent = false;
     };
-    struct Ground {
-        float minX, maxX, minZ, maxZ, top;
-    };
     struct GpuEntry {
         std::unique_ptr<GpuMesh> mesh;
-        Vec3 halfExtent{0.5f};  // around the origin, for the top face
     };
 
     Look LookOf(const Material* material, const Color& fallback);
@@ -110,10 +110,11 @@ class GlRenderer final : public System {
     void AddMesh(const MeshRenderer& renderer, int mesh);
     void AddFigure(const Renderer& renderer, const Figure& figure, std::string_view mesh,
                    std::string_view poseState);
-    void AddShadow(const Vec3& feet, float radius);
     void AddLabel(const MeshRenderer& renderer, const Mat4& model);
     void AddTrails(const Camera& camera);
     void AddParticles(const Camera& camera);
+    // The opaque groups into the shadow map, from the sun, around `camera`'s view.
+    void DrawShadows(const Camera& camera);
     void DrawGroups(bool transparent);
     void DrawSprites(SpriteBatch& batch, bool additive);
     void DrawSky(const Camera& camera);
@@ -123,15 +124,15 @@ class GlRenderer final : public System {
     MeshRegistry& meshRegistry_;
     ShadingRegistry& shadingRegistry_;
     PoseRegistry& poseRegistry_;
-    ShaderProgram world_, sky_, sprite_;
+    ShaderProgram world_, shadow_, sky_, sprite_;
+    ShadowMap shadowMap_;
+    bool shadowsDrawn_ = false;
     std::vector<GpuEntry> meshes_;
     uint32_t meshVersion_ = 0;
     size_t kinds_ = 0;
     std::vector<int> kindOrder_;  // shading kinds in the order they are drawn
     std::vector<std::vector<Instance>> groups_;
     std::vector<std::string> warned_;
-    std::vector<Ground> grounds_;
-    std::vector<Vec3> shadowCasters_;
     std::vector<GlyphQuad> glyphs_;
     SpriteBatch worldAlpha_, worldAdditive_;
     Font font_;
