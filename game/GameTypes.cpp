@@ -6,6 +6,7 @@
 #include "game/flow/Enviroment.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Loading.h"
+#include "game/look/LookTypes.h"
 #include "game/runner/CameraController.h"
 #include "game/runner/LimbRig.h"
 #include "game/runner/MaterialAnim.h"
@@ -22,6 +23,7 @@ namespace longbar {
 
 void RegisterGameTypes(eng::TypeRegistry& registry) {
     RegisterPoolTypes(registry);
+    RegisterLookTypes(registry);
     registry.RegisterComponent<Loading>();
     registry.RegisterComponent<GameManager>();
     registry.RegisterComponent<Enviroment>();

@@ -189,8 +189,8 @@ void GlRenderer::RenderFrame(int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     if (Camera* camera = Camera::Main(engine_)) {
-        viewProj_ = camera->ViewProjection();
-        cameraPos_ = camera->transform().Position();
+        viewProj_ = camera->DrawViewProjection();
+        cameraPos_ = camera->transform().Position() + camera->Shake();
         cameraRight_ = camera->transform().Right();
         cameraUp_ = camera->transform().Up();
         Gather(*camera);
@@ -235,7 +235,7 @@ void GlRenderer::DrawSky(const Camera& camera) {
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     sky_.Use();
-    sky_.Set("u_invViewProj", glm::inverse(camera.ViewProjection()));
+    sky_.Set("u_invViewProj", glm::inverse(camera.DrawViewProjection()));
     sky_.Set("u_camPos", cameraPos_);
     sky_.Set("u_skyTop", skyTop_);
     sky_.Set("u_skyHorizon", skyHorizon_);
@@ -439,6 +439,7 @@ void GlRenderer::DrawShadows(const Camera& camera) {
     shadow_.Set("u_shadowMatrix", Mat4(1));
     const auto& kinds = shadingRegistry_.Entries();
     for (size_t mesh = 0; mesh < meshes_.size(); ++mesh) {
+        if (meshes_[mesh].mesh->IndexCount() == 0) continue;
         for (int shading : kindOrder_) {
             const ShadingKind& kind = kinds[static_cast<size_t>(shading)].kind;
             // Molten or glowing surfaces give light; they cast nothing.
@@ -482,6 +483,8 @@ void GlRenderer::DrawGroups(bool transparent) {
     const auto& kinds = shadingRegistry_.Entries();
     for (size_t mesh = 0; mesh < meshes_.size(); ++mesh) {
         const MeshStyle& style = meshRegistry_.Entries()[mesh].style;
+        // A mesh with nothing to draw carries only a label.
+        if (meshes_[mesh].mesh->IndexCount() == 0) continue;
         for (int shading : kindOrder_) {
             Look look;
             look.shading = shading;
@@ -495,6 +498,7 @@ void GlRenderer::DrawGroups(bool transparent) {
             }
             world_.Set("u_mode", static_cast<int>(kind.mode));
             world_.Set("u_pattern", static_cast<int>(kind.pattern));
+            world_.Set("u_shine", kind.shine);
             world_.Set("u_noiseCalm", kind.calm);
             world_.Set("u_noiseBright", kind.bright);
             world_.Set("u_noiseGlint", kind.glint);

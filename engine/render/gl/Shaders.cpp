@@ -63,7 +63,8 @@ in vec2 v_faceSize;
 in vec4 v_color;
 in vec4 v_shadowPos;
 uniform int u_mode;     // 0 lit, 1 unlit, 2 additive glow, 3 noise
-uniform int u_pattern;  // 0 none, 1 stripes, 2 checker, 3 rainbow
+uniform int u_pattern;  // 0 none, 1 stripes, 2 checker, 3 rainbow, 4 shimmer
+uniform float u_shine;  // lit: highlight and sky reflection
 uniform int u_edges;    // darken face borders (boxes)
 uniform vec3 u_noiseCalm;    // noise: the colour at rest,
 uniform vec3 u_noiseBright;  // where the two layers meet,
@@ -124,6 +125,13 @@ void main() {
         base.rgb *= mix(0.85, 1.0, c);
     } else if (u_pattern == 3) {
         base.rgb = mix(base.rgb, Hue(fract(v_uv.y * 2.0)), 0.85);
+    } else if (u_pattern == 4) {
+        // Hot air: strongest at the base of the box's sides, gone at its top,
+        // in wisps that rise and waver; faint over the top face.
+        float rise = abs(v_normal.y) > 0.5 ? 0.6 : v_faceUv.y;
+        vec2 q = vec2(v_world.x + v_world.z, v_world.y * 1.5 - u_time * 1.6);
+        float wisp = Noise(q * 1.7) * 0.65 + Noise(q * 4.3 + 3.1) * 0.35;
+        base.a *= pow(1.0 - rise, 1.6) * smoothstep(0.25, 0.85, wisp);
     }
     vec3 n = normalize(v_normal);
     if (!gl_FrontFacing) n = -n;
@@ -144,6 +152,13 @@ void main() {
         vec3 sky = mix(u_skyBottom * 0.5 + u_skyHorizon * 0.5, u_skyTop, n.y * 0.5 + 0.5);
         vec3 ambient = mix(vec3(1.0), sky, 0.45) * (0.22 + u_ambient * 0.62);
         color = base.rgb * (ambient * FaceLight(n) + u_lightColor * diffuse * 0.7);
+        if (u_shine > 0.0) {
+            vec3 toEye = normalize(u_camPos - v_world);
+            vec3 h = normalize(u_lightDir + toEye);
+            float spec = pow(max(dot(n, h), 0.0), 48.0) * Sunlight(max(facing, 0.0));
+            float sheen = pow(1.0 - max(dot(n, toEye), 0.0), 2.0);
+            color += u_shine * (u_lightColor * spec * 1.4 + u_skyTop * sheen * 0.35);
+        }
         // A soft rim keeps dark objects readable against the fog.
         vec3 toEye = normalize(u_camPos - v_world);
         color += base.rgb * pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.15;
