@@ -7,6 +7,7 @@
 //
 //   "Lava"  molten rock: the engine's drifting noise from a dark red to an
 //           orange, with a yellow glint where it is hottest
+//   "Gem"   a cut stone: lit, with a strong sun glint and the sky in its facets
 
 namespace eng {
 class Engine;

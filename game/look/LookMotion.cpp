@@ -37,7 +37,17 @@ void LookMotion::Update() {
     }
     if (bobHeight != 0 && bobPeriod > 0) {
         const float s = std::sin(kTau * (now / bobPeriod + phase_));
-        transform().SetLocalPosition(basePosition_ + eng::Vec3(0, bobHeight * s, 0));
+        // Up in the world, whatever the parent's turn and scale (a pickup
+        // lies on its side, a few centimetres thick).
+        eng::Vec3 up = eng::kVec3Up;
+        if (const eng::Transform* parent = transform().Parent()) {
+            up = glm::inverse(parent->Rotation()) * up;
+            const eng::Vec3 scale = parent->LossyScale();
+            for (int axis = 0; axis < 3; ++axis) {
+                if (std::fabs(scale[axis]) > 1e-6f) up[axis] /= scale[axis];
+            }
+        }
+        transform().SetLocalPosition(basePosition_ + up * (bobHeight * s));
     }
     if (twinkle > 0 && twinklePeriod > 0) {
         // A short flash in each period, dark the rest of it.

@@ -16,7 +16,7 @@ class LookMotion final : public eng::Behaviour {
 
   public:
     eng::Vec3 spin{0, 0, 0};  // degrees per second about the local axes
-    float bobHeight = 0;      // metres up and down from the authored place
+    float bobHeight = 0;      // metres up and down (in the world) from the authored place
     float bobPeriod = 1.6f;   // seconds
     float twinkle = 0;        // 0 none; else the scale flashes from 0 to 1 and back
     float twinklePeriod = 1.4f;

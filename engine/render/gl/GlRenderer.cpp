@@ -38,8 +38,8 @@ constexpr Color kDefaultSkyHorizon{0.78f, 0.9f, 1.0f, 1};
 constexpr Color kDefaultSkyBottom{0.55f, 0.7f, 0.88f, 1};
 // The haze of the default look: far enough that what is near the camera
 // stays crisp, close enough that the far end melts into the horizon.
-constexpr float kDefaultFogStart = 60;
-constexpr float kDefaultFogEnd = 260;
+constexpr float kDefaultFogStart = 85;
+constexpr float kDefaultFogEnd = 300;
 
 Vec3 HueRgb(float h) {
     h -= std::floor(h);
@@ -420,12 +420,11 @@ void GlRenderer::AddParticles(const Camera& camera) {
 void GlRenderer::DrawShadows(const Camera& camera) {
     shadowsDrawn_ = false;
     if (!shadowMap_.Ready()) return;
-    // The stretch of course a player reads: from just behind the runner to
-    // where the fog starts to take over.
+    // The stretch of course a player reads, from the runner's feet to well
+    // ahead: about where the view's centre line meets the course and on.
     const Vec3 forward = camera.transform().Forward();
-    Vec3 ahead = glm::normalize(Vec3(forward.x, 0, forward.z) + Vec3(0, 1e-4f, 0));
-    const float radius = 28;
-    shadowMap_.Fit(cameraPos_ + ahead * (radius * 0.8f) - Vec3(0, 4, 0), lightDir_, radius);
+    const float radius = 30;
+    shadowMap_.Fit(cameraPos_ + forward * 36.0f, lightDir_, radius);
     shadowMap_.Begin();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);

@@ -126,9 +126,10 @@ void main() {
     } else if (u_pattern == 3) {
         base.rgb = mix(base.rgb, Hue(fract(v_uv.y * 2.0)), 0.85);
     } else if (u_pattern == 4) {
-        // Hot air: strongest at the base of the box's sides, gone at its top,
-        // in wisps that rise and waver; faint over the top face.
-        float rise = abs(v_normal.y) > 0.5 ? 0.6 : v_faceUv.y;
+        // Hot air: strongest at the base of the box's sides, gone at its
+        // top, in wisps that rise and waver; the top face shows nothing, so
+        // what lies beyond is not hazed over.
+        float rise = abs(v_normal.y) > 0.5 ? 1.0 : v_faceUv.y;
         vec2 q = vec2(v_world.x + v_world.z, v_world.y * 1.5 - u_time * 1.6);
         float wisp = Noise(q * 1.7) * 0.65 + Noise(q * 4.3 + 3.1) * 0.35;
         base.a *= pow(1.0 - rise, 1.6) * smoothstep(0.25, 0.85, wisp);
