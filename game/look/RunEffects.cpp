@@ -8,7 +8,6 @@
 #include "engine/render/Camera.h"
 #include "game/look/PopupLabel.h"
 #include "services/pool/ParticlePool.h"
-#include "services/pool/Pool.h"
 
 namespace longbar {
 
@@ -16,19 +15,10 @@ void RunEffects::Visit(eng::FieldVisitor& v) {
     v.Field("Chips", Chips);
     v.Field("Glow", Glow);
     v.Field("Popup", Popup);
-    v.Field("Drops", Drops);
-    v.Field("Smoke", Smoke);
+    v.Field("MeltBurst", MeltBurst);
     v.Field("Reward", Reward);
     v.Field("ShakeDuration", ShakeDuration);
     v.Field("ShakeStrength", ShakeStrength);
-}
-
-void RunEffects::Start() {
-    // Copies made now, with the level, so the first cut or pickup makes none.
-    for (ParticlePool* effect : {Chips.Get(), Glow.Get(), Drops.Get(), Smoke.Get(), Reward.Get()}) {
-        if (effect) Pool::GetPool(*effect, 2);
-    }
-    if (Popup) Pool::GetPool(*Popup, 3);
 }
 
 void RunEffects::Trace(const char* name) {
@@ -60,8 +50,7 @@ void RunEffects::Rails(bool riding) {
 }
 
 void RunEffects::Melt(const eng::Vec3& at) {
-    if (Drops) Drops->Play(at, 1, true);
-    if (Smoke) Smoke->Play(at, 1, true);
+    if (MeltBurst) MeltBurst->Play(at, 1, true);
     Trace("melt");
 }
 

@@ -6,7 +6,8 @@
 // landing ring (the runner's LandParticle) and the sparks under a ridden rail
 // (each rail's SparkPs) are drawn by their own effects and only traced here.
 //
-// Every effect is a pooled copy and writes one trace line,
+// Every effect is a pooled copy (its pool made at its first play, so a run
+// that never cuts makes no chips) and writes one trace line,
 // {"ev": "effect", "name": ...}, so a headless run shows what a player saw.
 // The shake moves the picture only (Camera::SetShake), never the camera's
 // transform, so nothing the game computes from the camera changes.
@@ -24,17 +25,15 @@ class RunEffects final : public eng::Behaviour {
     LB_COMPONENT(RunEffects)
 
   public:
-    eng::Ref<ParticlePool> Chips;   // a saw cut
-    eng::Ref<ParticlePool> Glow;    // a taken stick pickup
-    eng::Ref<PopupLabel> Popup;     // its "+N"
-    eng::Ref<ParticlePool> Drops;   // molten stick falling into lava
-    eng::Ref<ParticlePool> Smoke;   // rising off the lava there
-    eng::Ref<ParticlePool> Reward;  // the stair tile landed on
-    float ShakeDuration = 0.28f;    // seconds
-    float ShakeStrength = 0.16f;    // metres at its start
+    eng::Ref<ParticlePool> Chips;      // a saw cut
+    eng::Ref<ParticlePool> Glow;       // a taken stick pickup
+    eng::Ref<PopupLabel> Popup;        // its "+N"
+    eng::Ref<ParticlePool> MeltBurst;  // molten drops falling into lava, smoke rising off it
+    eng::Ref<ParticlePool> Reward;     // the stair tile landed on
+    float ShakeDuration = 0.28f;       // seconds
+    float ShakeStrength = 0.16f;       // metres at its start
 
     void Visit(eng::FieldVisitor& v) override;
-    void Start() override;
     void LateUpdate() override;
     void OnDisable() override;
 
