@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "game/look/PopupLabel.h"
 #include "services/pool/ParticlePool.h"
+#include "services/pool/Pool.h"
 
 namespace longbar {
 
@@ -19,6 +20,14 @@ void RunEffects::Visit(eng::FieldVisitor& v) {
     v.Field("Reward", Reward);
     v.Field("ShakeDuration", ShakeDuration);
     v.Field("ShakeStrength", ShakeStrength);
+}
+
+void RunEffects::Start() {
+    // Copies made with the level, so the first cut or pickup of a run makes none.
+    for (ParticlePool* effect : {Chips.Get(), Glow.Get(), MeltBurst.Get(), Reward.Get()}) {
+        if (effect) Pool::GetPool(*effect, 2);
+    }
+    if (Popup) Pool::GetPool(*Popup, 3);
 }
 
 void RunEffects::Trace(const char* name) {

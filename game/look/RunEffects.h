@@ -6,8 +6,8 @@
 // landing ring (the runner's LandParticle) and the sparks under a ridden rail
 // (each rail's SparkPs) are drawn by their own effects and only traced here.
 //
-// Every effect is a pooled copy (its pool made at its first play, so a run
-// that never cuts makes no chips) and writes one trace line,
+// Every effect is a pooled copy, made when the runner starts, and writes one
+// trace line,
 // {"ev": "effect", "name": ...}, so a headless run shows what a player saw.
 // The shake moves the picture only (Camera::SetShake), never the camera's
 // transform, so nothing the game computes from the camera changes.
@@ -34,6 +34,7 @@ class RunEffects final : public eng::Behaviour {
     float ShakeStrength = 0.16f;       // metres at its start
 
     void Visit(eng::FieldVisitor& v) override;
+    void Start() override;
     void LateUpdate() override;
     void OnDisable() override;
 
