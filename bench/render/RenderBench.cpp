@@ -109,8 +109,9 @@ int main() {
             int drawCalls = 0, instances = 0, uiElements = 0;
         };
         const int frames = 300;
-        auto measure = [&](bool withUi) {
+        auto measure = [&](bool withUi, bool shadows) {
             hud->SetActive(withUi);
+            renderer.SetShadows(shadows);
             std::vector<double> cpu, gpuWait;
             Result r;
             for (int i = 0; i < frames; ++i) {
@@ -141,11 +142,13 @@ int main() {
             r.gpuWait = gpuWait[gpuWait.size() / 2];
             return r;
         };
-        const Result bare = measure(false);
-        const Result ui = measure(true);
+        const Result bare = measure(false, true);
+        const Result flat = measure(false, false);
+        const Result ui = measure(true, true);
         std::printf("render bench: %d static pieces, %d frames at %dx%d\n", bed.staticPieces,
                     frames - 30, w, h);
-        for (const auto& [name, r] : {std::pair{"course", bare}, std::pair{"course + HUD", ui}}) {
+        for (const auto& [name, r] : {std::pair{"course", bare}, std::pair{"no shadows", flat},
+                                      std::pair{"course + HUD", ui}}) {
             std::printf(
                 "  %-13s CPU per frame (excluding GPU wait): mean %.3f ms, median %.3f ms, "
                 "p95 %.3f ms; glFinish wait (software GL here) median %.3f ms; draw calls "
@@ -153,6 +156,8 @@ int main() {
                 name, r.mean, r.median, r.p95, r.gpuWait, r.drawCalls, r.instances, r.uiElements);
         }
         std::printf("  HUD cost: median CPU with / without = %.2f\n", ui.median / bare.median);
+        std::printf("  shadow cost: median CPU with / without = %.2f, draw calls %d / %d\n",
+                    bare.median / flat.median, bare.drawCalls, flat.drawCalls);
     }
     glfwDestroyWindow(window);
     glfwTerminate();

@@ -194,7 +194,6 @@ void GlRenderer::RenderFrame(int width, int height) {
         cameraRight_ = camera->transform().Right();
         cameraUp_ = camera->transform().Up();
         Gather(*camera);
-        DrawShadows(*camera);
         DrawSky(*camera);
         // Outward faces appear clockwise through the mirrored view.
         glEnable(GL_CULL_FACE);
@@ -213,6 +212,10 @@ void GlRenderer::RenderFrame(int width, int height) {
         DrawGroups(true);
         DrawSprites(worldAdditive_, true);
         glDepthMask(GL_TRUE);
+        // Drawn last, for the next frame: the picture never waits on the map
+        // it samples (a GPU, or software GL, finishes it during the swap), at
+        // the price of shadows one frame behind their casters.
+        DrawShadows(*camera);
     }
 
     glDisable(GL_DEPTH_TEST);
@@ -419,7 +422,7 @@ void GlRenderer::AddParticles(const Camera& camera) {
 
 void GlRenderer::DrawShadows(const Camera& camera) {
     shadowsDrawn_ = false;
-    if (!shadowMap_.Ready()) return;
+    if (!shadowMap_.Ready() || !shadowsWanted_) return;
     // The stretch of course a player reads, from the runner's feet to well
     // ahead: about where the view's centre line meets the course and on.
     const Vec3 forward = camera.transform().Forward();

@@ -3,13 +3,13 @@
 // (the same shaders build for GLES 3.0). As an engine System it renders in
 // the frame's rendering phase; it needs a current GL context from Init on.
 //
-// One frame: the opaque meshes into the sun's shadow map (ShadowMap), the
-// sky gradient, then every mesh and shading kind as one instanced draw
-// (lit by the sun with soft cast shadows, a fixed light per face direction
-// and a bevel on blocks), the posed figures folded into the box draw, then
-// mesh labels and trails, glows, particles, then the engine's UI canvases
-// and the overlays last, in one draw. A whole level costs a few dozen draw
-// calls.
+// One frame: the sky gradient, then every mesh and shading kind as one
+// instanced draw (lit by the sun with soft cast shadows, a fixed light per
+// face direction and a bevel on blocks), the posed figures folded into the
+// box draw, then mesh labels and trails, glows, particles; the opaque meshes
+// into the sun's shadow map (ShadowMap) for the next frame; then the
+// engine's UI canvases and the overlays last, in one draw. A whole level
+// costs a few dozen draw calls. Shadows lag their casters by one frame.
 //
 // What it can draw comes from the engine's registries: meshes
 // (MeshRegistry), shading kinds (ShadingRegistry), figures (PoseRegistry)
@@ -78,6 +78,9 @@ class GlRenderer final : public System {
     void AddOverlay(Overlay overlay) { overlays_.push_back(std::move(overlay)); }
     void ClearOverlays() { overlays_.clear(); }
 
+    // Cast shadows on (the default) or off, for a device without the
+    // headroom for the shadow map's pass.
+    void SetShadows(bool on) { shadowsWanted_ = on; }
     const RenderStats& Stats() const { return stats_; }
     const Font& GetFont() const { return font_; }
     const UiTreePainter& Ui() const { return ui_; }
@@ -113,7 +116,8 @@ class GlRenderer final : public System {
     void AddLabel(const MeshRenderer& renderer, const Mat4& model);
     void AddTrails(const Camera& camera);
     void AddParticles(const Camera& camera);
-    // The opaque groups into the shadow map, from the sun, around `camera`'s view.
+    // The opaque groups into the shadow map, from the sun, around `camera`'s
+    // view; the next frame's world pass reads it.
     void DrawShadows(const Camera& camera);
     void DrawGroups(bool transparent);
     void DrawSprites(SpriteBatch& batch, bool additive);
@@ -127,6 +131,7 @@ class GlRenderer final : public System {
     ShaderProgram world_, shadow_, sky_, sprite_;
     ShadowMap shadowMap_;
     bool shadowsDrawn_ = false;
+    bool shadowsWanted_ = true;
     std::vector<GpuEntry> meshes_;
     uint32_t meshVersion_ = 0;
     size_t kinds_ = 0;
