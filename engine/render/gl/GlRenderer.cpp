@@ -69,7 +69,9 @@ bool GlRenderer::Init(const std::string& fontPath) {
         !sprite_.Build(shaders::kSpriteVertex, shaders::kSpriteFragment, "sprite")) {
         return false;
     }
-    if (!shadowMap_.Create()) Log::Warning("renderer: no depth framebuffer, drawn without shadows");
+    if (!shadowMaps_[0].Create() || !shadowMaps_[1].Create()) {
+        Log::Warning("renderer: no depth framebuffer, drawn without shadows");
+    }
     worldAlpha_.Init();
     worldAdditive_.Init();
     glGenVertexArrays(1, &emptyVao_);
@@ -194,6 +196,12 @@ void GlRenderer::RenderFrame(int width, int height) {
         cameraRight_ = camera->transform().Right();
         cameraUp_ = camera->transform().Up();
         Gather(*camera);
+        // Into the map the next frame reads, before anything is drawn into
+        // the picture: switching targets then has nothing of the picture to
+        // hand over, and the world pass below reads the other map, which the
+        // frame before finished, so it never waits on this one. Shadows are
+        // one frame behind their casters.
+        DrawShadows(*camera);
         DrawSky(*camera);
         // Outward faces appear clockwise through the mirrored view.
         glEnable(GL_CULL_FACE);
@@ -212,10 +220,6 @@ void GlRenderer::RenderFrame(int width, int height) {
         DrawGroups(true);
         DrawSprites(worldAdditive_, true);
         glDepthMask(GL_TRUE);
-        // Drawn last, for the next frame: the picture never waits on the map
-        // it samples (a GPU, or software GL, finishes it during the swap), at
-        // the price of shadows one frame behind their casters.
-        DrawShadows(*camera);
     }
 
     glDisable(GL_DEPTH_TEST);
@@ -422,13 +426,14 @@ void GlRenderer::AddParticles(const Camera& camera) {
 
 void GlRenderer::DrawShadows(const Camera& camera) {
     shadowsDrawn_ = false;
-    if (!shadowMap_.Ready() || !shadowsWanted_) return;
+    ShadowMap& map = shadowMaps_[1 - shadowRead_];
+    if (!map.Ready() || !shadowsWanted_) return;
     // The stretch of course a player reads, from the runner's feet to well
     // ahead: about where the view's centre line meets the course and on.
     const Vec3 forward = camera.transform().Forward();
     const float radius = 30;
-    shadowMap_.Fit(cameraPos_ + forward * 36.0f, lightDir_, radius);
-    shadowMap_.Begin();
+    map.Fit(cameraPos_ + forward * 36.0f, lightDir_, radius);
+    map.Begin();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
@@ -437,7 +442,7 @@ void GlRenderer::DrawShadows(const Camera& camera) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     shadow_.Use();
-    shadow_.Set("u_viewProj", shadowMap_.LightViewProj());
+    shadow_.Set("u_viewProj", map.LightViewProj());
     shadow_.Set("u_shadowMatrix", Mat4(1));
     const auto& kinds = shadingRegistry_.Entries();
     for (size_t mesh = 0; mesh < meshes_.size(); ++mesh) {
@@ -455,8 +460,9 @@ void GlRenderer::DrawShadows(const Camera& camera) {
         }
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
-    shadowMap_.End();
+    map.End();
     shadowsDrawn_ = true;
+    shadowRead_ = 1 - shadowRead_;
 }
 
 void GlRenderer::SetWorldUniforms(ShaderProgram& p) {
@@ -476,10 +482,11 @@ void GlRenderer::DrawGroups(bool transparent) {
     world_.Set("u_skyBottom", skyBottom_);
     world_.Set("u_ambient", ambient_);
     world_.Set("u_time", time_);
-    world_.Set("u_shadowMatrix", shadowMap_.TextureMatrix());
+    const ShadowMap& map = shadowMaps_[shadowRead_];
+    world_.Set("u_shadowMatrix", map.TextureMatrix());
     world_.Set("u_shadows", shadowsDrawn_ ? 1 : 0);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadowMap_.Texture());
+    glBindTexture(GL_TEXTURE_2D, map.Texture());
     glActiveTexture(GL_TEXTURE0);
     world_.Set("u_shadowMap", 1);
     const auto& kinds = shadingRegistry_.Entries();

@@ -129,7 +129,11 @@ class GlRenderer final : public System {
     ShadingRegistry& shadingRegistry_;
     PoseRegistry& poseRegistry_;
     ShaderProgram world_, shadow_, sky_, sprite_;
-    ShadowMap shadowMap_;
+    // Two maps taking turns: a frame reads the one the frame before drew
+    // and draws the other, so drawing a map never has to wait for a picture
+    // still reading it.
+    ShadowMap shadowMaps_[2];
+    int shadowRead_ = 0;  // the map this frame's world pass samples
     bool shadowsDrawn_ = false;
     bool shadowsWanted_ = true;
     std::vector<GpuEntry> meshes_;

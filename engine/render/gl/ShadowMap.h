@@ -5,7 +5,8 @@
 //
 // Sized for phones: 1024 texels over the stretch of course in front of the
 // camera is about 6 cm a texel, sharp enough for the runner's legs and the
-// stick, and 4 MB of depth. The box the light sees follows the camera and
+// stick, in 16-bit depth (2 MB; over the light box's depth that is steps of
+// 2 mm). The box the light sees follows the camera and
 // moves in whole texels, so still edges do not crawl as the camera glides.
 
 #include "engine/core/Math.h"
