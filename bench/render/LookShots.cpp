@@ -54,6 +54,7 @@ struct Moment {
 constexpr Moment kMoments[] = {
     {"start", "runner_start", -1},  // the course and the prompt before the first drag
     {"pickup", "pickup", -40},      // a stick pickup two thirds of a second ahead
+    {"taken", "pickup", 12},        // its glow and "+N" as the runner takes it
     {"cut", "cut", 4},              // the saw cutting and what flies off it
     {"lava", "lava_tick", 6},       // the stick over lava, melting
     {"stair", "finish_landing", 40},
