@@ -24,9 +24,12 @@ void RunEffects::Visit(eng::FieldVisitor& v) {
 
 void RunEffects::Start() {
     // Copies made with the level, so the first cut or pickup of a run makes none.
-    for (ParticlePool* effect : {Chips.Get(), Glow.Get(), MeltBurst.Get(), Reward.Get()}) {
+    for (ParticlePool* effect : {Chips.Get(), Glow.Get(), Reward.Get()}) {
         if (effect) Pool::GetPool(*effect, 2);
     }
+    // Lava melts both ends every tenth of a second; each copy goes back a
+    // quarter second later while its drops and smoke live on.
+    if (MeltBurst) Pool::GetPool(*MeltBurst, 6);
     if (Popup) Pool::GetPool(*Popup, 3);
 }
 

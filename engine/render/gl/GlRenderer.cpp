@@ -508,6 +508,7 @@ void GlRenderer::DrawGroups(bool transparent) {
             world_.Set("u_mode", static_cast<int>(kind.mode));
             world_.Set("u_pattern", static_cast<int>(kind.pattern));
             world_.Set("u_shine", kind.shine);
+            world_.Set("u_emission", kind.emission);
             world_.Set("u_noiseCalm", kind.calm);
             world_.Set("u_noiseBright", kind.bright);
             world_.Set("u_noiseGlint", kind.glint);

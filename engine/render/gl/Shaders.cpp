@@ -64,7 +64,8 @@ in vec4 v_color;
 in vec4 v_shadowPos;
 uniform int u_mode;     // 0 lit, 1 unlit, 2 additive glow, 3 noise
 uniform int u_pattern;  // 0 none, 1 stripes, 2 checker, 3 rainbow, 4 shimmer
-uniform float u_shine;  // lit: highlight and sky reflection
+uniform float u_shine;     // lit: highlight and sky reflection
+uniform float u_emission;  // lit: own colour shown whatever the light
 uniform int u_edges;    // darken face borders (boxes)
 uniform vec3 u_noiseCalm;    // noise: the colour at rest,
 uniform vec3 u_noiseBright;  // where the two layers meet,
@@ -152,7 +153,7 @@ void main() {
         float diffuse = max(facing, 0.0) * Sunlight(max(facing, 0.0));
         vec3 sky = mix(u_skyBottom * 0.5 + u_skyHorizon * 0.5, u_skyTop, n.y * 0.5 + 0.5);
         vec3 ambient = mix(vec3(1.0), sky, 0.45) * (0.22 + u_ambient * 0.62);
-        color = base.rgb * (ambient * FaceLight(n) + u_lightColor * diffuse * 0.7);
+        color = base.rgb * (ambient * FaceLight(n) + u_lightColor * diffuse * 0.7 + u_emission);
         if (u_shine > 0.0) {
             vec3 toEye = normalize(u_camPos - v_world);
             vec3 h = normalize(u_lightDir + toEye);

@@ -43,6 +43,9 @@ struct ShadingKind {
     // Lit only: the strength of a sharp sun highlight and a sky reflection
     // (metal, cut stone); 0 is a matt surface.
     float shine = 0;
+    // Lit only: how much of its own colour a surface shows whatever the
+    // light, so a warning colour stays loud on a face turned from the sun.
+    float emission = 0;
 };
 
 class ShadingRegistry final : public Extension {
