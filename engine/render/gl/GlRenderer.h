@@ -3,13 +3,14 @@
 // (the same shaders build for GLES 3.0). As an engine System it renders in
 // the frame's rendering phase; it needs a current GL context from Init on.
 //
-// One frame: the sky gradient, then every mesh and shading kind as one
-// instanced draw (lit by the sun with soft cast shadows, a fixed light per
-// face direction and a bevel on blocks), the posed figures folded into the
-// box draw, then mesh labels and trails, glows, particles; the opaque meshes
-// into the sun's shadow map (ShadowMap) for the next frame; then the
-// engine's UI canvases and the overlays last, in one draw. A whole level
-// costs a few dozen draw calls. Shadows lag their casters by one frame.
+// One frame: the opaque meshes into one of the sun's two shadow maps
+// (ShadowMap), for the next frame; the sky gradient; every mesh and shading
+// kind as one instanced draw (lit by the sun with soft shadows from the
+// other map, a fixed light per face direction and a bevel on blocks), the
+// posed figures folded into the box draw; mesh labels and trails, glows,
+// particles; then the engine's UI canvases and the overlays last, in one
+// draw. A whole level costs a few dozen draw calls. Shadows lag their
+// casters by one frame.
 //
 // What it can draw comes from the engine's registries: meshes
 // (MeshRegistry), shading kinds (ShadingRegistry), figures (PoseRegistry)
