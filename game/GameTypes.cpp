@@ -7,6 +7,7 @@
 #include "game/flow/Enviroment.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Loading.h"
+#include "game/look/LookTypes.h"
 #include "game/runner/CameraController.h"
 #include "game/runner/LimbRig.h"
 #include "game/runner/MaterialAnim.h"
@@ -23,6 +24,7 @@ namespace longbar {
 void RegisterGameTypes(eng::TypeRegistry& registry) {
     RegisterPoolTypes(registry);
     RegisterRemoteTypes(registry);
+    RegisterLookTypes(registry);
     registry.RegisterComponent<Loading>();
     registry.RegisterComponent<GameManager>();
     registry.RegisterComponent<Enviroment>();

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 #include "bench/render/BenchCourse.h"
@@ -27,6 +28,15 @@
 #include "game/look/GameLook.h"
 
 namespace {
+
+// CPU time the calling thread has used: unlike the wall clock it leaves out
+// the time a software GL's rasterising threads take the core from it, or the
+// thread sleeps on a fence, which on a phone's GPU is not the CPU's work.
+double ThreadMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
 
 // About what a level's screens hold at once: a top bar with counters and a
 // progress bar, a few panels with labels and a row of buttons.
@@ -105,20 +115,23 @@ int main() {
                          {1, 1, 1, 1});
         });
         struct Result {
-            double mean = 0, median = 0, p95 = 0, gpuWait = 0;
+            double mean = 0, median = 0, p95 = 0, gpuWait = 0, thread = 0;
             int drawCalls = 0, instances = 0, uiElements = 0;
         };
         const int frames = 300;
-        auto measure = [&](bool withUi) {
+        auto measure = [&](bool withUi, bool shadows) {
             hud->SetActive(withUi);
-            std::vector<double> cpu, gpuWait;
+            renderer.SetShadows(shadows);
+            std::vector<double> cpu, gpuWait, thread;
             Result r;
             for (int i = 0; i < frames; ++i) {
                 float z = 4 + static_cast<float>(i) * 0.4f;
                 bed.runner->transform().SetPosition({0, 0, z});
                 bed.FollowWithCamera({0, 0, z});
                 engine.Frame(1.0 / 60.0);  // no renderer system added: draw below, timed alone
+                const double threadStart = ThreadMilliseconds();
                 renderer.RenderFrame(w, h);
+                const double threadSpent = ThreadMilliseconds() - threadStart;
                 auto start = std::chrono::steady_clock::now();
                 glFinish();
                 double wait = std::chrono::duration<double, std::milli>(
@@ -126,6 +139,7 @@ int main() {
                                   .count();
                 if (i >= 30) {  // after warm-up
                     cpu.push_back(renderer.Stats().cpuMilliseconds);
+                    thread.push_back(threadSpent);
                     gpuWait.push_back(wait);
                 }
                 r.drawCalls = std::max(r.drawCalls, renderer.Stats().drawCalls);
@@ -134,6 +148,8 @@ int main() {
             }
             std::sort(cpu.begin(), cpu.end());
             std::sort(gpuWait.begin(), gpuWait.end());
+            std::sort(thread.begin(), thread.end());
+            r.thread = thread[thread.size() / 2];
             for (double c : cpu) r.mean += c;
             r.mean /= static_cast<double>(cpu.size());
             r.median = cpu[cpu.size() / 2];
@@ -141,18 +157,24 @@ int main() {
             r.gpuWait = gpuWait[gpuWait.size() / 2];
             return r;
         };
-        const Result bare = measure(false);
-        const Result ui = measure(true);
+        const Result bare = measure(false, true);
+        const Result flat = measure(false, false);
+        const Result ui = measure(true, true);
         std::printf("render bench: %d static pieces, %d frames at %dx%d\n", bed.staticPieces,
                     frames - 30, w, h);
-        for (const auto& [name, r] : {std::pair{"course", bare}, std::pair{"course + HUD", ui}}) {
+        for (const auto& [name, r] : {std::pair{"course", bare}, std::pair{"no shadows", flat},
+                                      std::pair{"course + HUD", ui}}) {
             std::printf(
                 "  %-13s CPU per frame (excluding GPU wait): mean %.3f ms, median %.3f ms, "
-                "p95 %.3f ms; glFinish wait (software GL here) median %.3f ms; draw calls "
-                "at most %d (goal <= 150); instances up to %d; UI elements %d\n",
-                name, r.mean, r.median, r.p95, r.gpuWait, r.drawCalls, r.instances, r.uiElements);
+                "p95 %.3f ms; the drawing thread's own CPU time median %.3f ms; glFinish wait "
+                "(software GL here) median %.3f ms; draw calls at most %d (goal <= 150); "
+                "instances up to %d; UI elements %d\n",
+                name, r.mean, r.median, r.p95, r.thread, r.gpuWait, r.drawCalls, r.instances,
+                r.uiElements);
         }
         std::printf("  HUD cost: median CPU with / without = %.2f\n", ui.median / bare.median);
+        std::printf("  shadow cost: median CPU with / without = %.2f, draw calls %d / %d\n",
+                    bare.median / flat.median, bare.drawCalls, flat.drawCalls);
     }
     glfwDestroyWindow(window);
     glfwTerminate();

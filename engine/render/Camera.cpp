@@ -120,6 +120,10 @@ Mat4 Camera::ViewMatrix() const {
     return mirror * glm::inverse(placement);
 }
 
+Mat4 Camera::DrawViewProjection() const {
+    return ViewProjection() * glm::translate(Mat4(1), -shake_);
+}
+
 Mat4 Camera::ProjectionMatrix() const {
     return glm::perspective(glm::radians(fieldOfView), Aspect(), nearClipPlane, farClipPlane);
 }

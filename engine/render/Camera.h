@@ -71,6 +71,17 @@ class Camera final : public Component {
     Mat4 ViewMatrix() const;
     Mat4 ProjectionMatrix() const;
     Mat4 ViewProjection() const { return ProjectionMatrix() * ViewMatrix(); }
+
+    // A world offset the picture is drawn from on top of the transform: a
+    // shake that only the renderer sees. The transform, and with it every
+    // projection above (input, UI placement, game logic), stays put.
+    void SetShake(const Vec3& offset) { shake_ = offset; }
+    const Vec3& Shake() const { return shake_; }
+    // The view and projection the renderer draws with, shake included.
+    Mat4 DrawViewProjection() const;
+
+  private:
+    Vec3 shake_{0, 0, 0};
 };
 
 }  // namespace eng

@@ -41,6 +41,8 @@ void ParticleSystem::Visit(FieldVisitor& v) {
     v.Field("rateOverTime", rateOverTime);
     v.Field("bursts", bursts);
     v.Field("shapeRadius", shapeRadius);
+    v.Field("ring", ring);
+    v.Field("traced", traced);
     v.Field("maxParticles", maxParticles);
     v.Field("material", material);
 }
@@ -118,7 +120,7 @@ void ParticleSystem::StopOne(bool clear) {
 
 void ParticleSystem::TraceEvent(const char* kind) {
     Trace& trace = engine().GetTrace();
-    if (!trace.Enabled()) return;
+    if (!traced || !trace.Enabled()) return;
     trace.Emit(kind, "name", gameObject().name);
 }
 
@@ -133,9 +135,10 @@ void ParticleSystem::Emit(int count) {
         float a = random_.Range(0.0f, 6.2831853f);
         float r = std::sqrt(std::max(0.0f, 1 - z * z));
         Vec3 dir(r * std::cos(a), std::fabs(z) * 0.8f + 0.2f, r * std::sin(a));
+        if (ring) dir = Vec3(std::cos(a), 0.12f * std::fabs(z), std::sin(a));
         dir = glm::normalize(dir);
         Particle p;
-        p.position = origin + dir * (shapeRadius * s * random_.Value());
+        p.position = origin + dir * (shapeRadius * s * (ring ? 1.0f : random_.Value()));
         p.velocity = dir * (startSpeed * s * random_.Range(0.5f, 1.0f));
         p.age = 0;
         p.lifetime = startLifetime * random_.Range(0.7f, 1.0f);

@@ -55,6 +55,12 @@ class ParticleSystem final : public Component {
     float rateOverTime = 10;  // particles per second while emitting
     std::vector<Burst> bursts;
     float shapeRadius = 0.2f;  // particles start inside this sphere
+    // Particles start on the level circle of shapeRadius and fly outwards
+    // along the ground (a dust ring) instead of spraying from a sphere.
+    bool ring = false;
+    // Play and stop show in the trace as "particle_play" / "particle_stop";
+    // effects that write their own trace line turn this off.
+    bool traced = true;
     int maxParticles = 200;
     // How the particles are drawn; empty draws soft additive dots.
     AssetRef<Material> material;

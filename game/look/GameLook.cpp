@@ -18,6 +18,8 @@ void RegisterGameLook(eng::Engine& engine) {
                                                            .calm = {0.75f, 0.08f, 0.02f},
                                                            .bright = {1.0f, 0.75f, 0.15f},
                                                            .glint = {1.0f, 0.9f, 0.5f}});
+    eng::gl::ShadingRegistry::Of(engine).Register("Gem", {.shine = 1.4f, .emission = 0.2f});
+    eng::gl::ShadingRegistry::Of(engine).Register("Hazard", {.shine = 0.8f, .emission = 0.45f});
 }
 
 }  // namespace longbar

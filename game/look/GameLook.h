@@ -7,6 +7,8 @@
 //
 //   "Lava"  molten rock: the engine's drifting noise from a dark red to an
 //           orange, with a yellow glint where it is hottest
+//   "Gem"     a cut stone: lit, with a strong sun glint and the sky in its facets
+//   "Hazard"  a saw's painted steel: shiny, and loud even in shade
 
 namespace eng {
 class Engine;

@@ -21,16 +21,22 @@ constexpr float kTau = 6.2831853f;
 void GameMeshes::Register(eng::gl::MeshRegistry& meshes) {
     meshes.Register("Saw", Saw);
     meshes.Register("Gem", Gem);
+    meshes.Register("Sparkle", Sparkle);
+    meshes.Register("Popup", [] { return MeshData{}; }, {.showsLabel = true});
     meshes.Register("FinishTile", [] { return MeshBuilder::Box(); },
-                    {.faceEdges = true, .takesShadows = true, .showsLabel = true});
+                    {.faceEdges = true, .showsLabel = true});
 }
 
 MeshData GameMeshes::Saw() {
-    // A toothed steel disc in the XY plane with a dark hub, 0.1 thick.
+    // A toothed disc in the XY plane with a dark hub, 0.1 thick: painted
+    // warning colours inside, bare steel where it cuts, so from afar it reads
+    // as a danger and up close the edge shows it turning.
     MeshData m;
     const int teeth = 16;
     const float halfZ = 0.05f;
-    const Vec3 steel(1), hub(0.35f);
+    const float bodyR = 0.3f, bandR = 0.2f;
+    const Vec3 steel(0.95f, 0.96f, 1.0f), hub(0.2f), warning(0.95f, 0.22f, 0.08f),
+        band(1.0f, 0.82f, 0.1f);
     std::vector<Vec2> rim;
     for (int i = 0; i < teeth; ++i) {
         float a = kTau * static_cast<float>(i) / teeth;
@@ -40,11 +46,21 @@ MeshData GameMeshes::Saw() {
     }
     for (size_t i = 0; i < rim.size(); ++i) {
         Vec2 p = rim[i], q = rim[(i + 1) % rim.size()];
+        // Each wedge: the painted body out to bodyR (a yellow band inside
+        // it), then the steel out to the tooth.
+        Vec2 pb = glm::normalize(p) * bodyR, qb = glm::normalize(q) * bodyR;
+        Vec2 pi = glm::normalize(p) * bandR, qi = glm::normalize(q) * bandR;
         for (float side : {1.0f, -1.0f}) {
             Vec3 n(0, 0, side);
-            m.Triangle({{0, 0, side * halfZ}, n, {0.5f, 0.5f}, steel},
-                       {{p, side * halfZ}, n, p + 0.5f, steel},
-                       {{q, side * halfZ}, n, q + 0.5f, steel}, n);
+            const float z = side * halfZ;
+            auto v = [&](Vec2 at, const Vec3& color) {
+                return Vertex{{at, z}, n, at + 0.5f, color};
+            };
+            m.Triangle(v({0, 0}, warning), v(pi, warning), v(qi, warning), n);
+            m.Triangle(v(pi, band), v(pb, band), v(qb, band), n);
+            m.Triangle(v(pi, band), v(qb, band), v(qi, band), n);
+            m.Triangle(v(pb, steel), v(p, steel), v(q, steel), n);
+            m.Triangle(v(pb, steel), v(q, steel), v(qb, steel), n);
         }
         Vec3 edgeN = glm::normalize(Vec3(q.y - p.y, p.x - q.x, 0));
         if (glm::dot(edgeN, Vec3(p + q, 0)) < 0) edgeN = -edgeN;
@@ -59,6 +75,33 @@ MeshData GameMeshes::Saw() {
         v.color = hub;
     }
     m.Append(h);
+    return m;
+}
+
+MeshData GameMeshes::Sparkle() {
+    // Three thin diamonds crossed at right angles: a four-pointed star from
+    // any side, drawn as an added glow.
+    MeshData m;
+    const float r = 0.5f, w = 0.07f;
+    const Vec3 white(1);
+    auto blade = [&](const Vec3& along, const Vec3& across, const Vec3& normal) {
+        const Vec3 tip = along * r, side = across * w;
+        m.Triangle({Vec3(0), normal, {0.5f, 0.5f}, white}, {tip, normal, {1, 0.5f}, white},
+                   {side, normal, {0.5f, 1}, white}, normal);
+        m.Triangle({Vec3(0), normal, {0.5f, 0.5f}, white}, {side, normal, {0.5f, 1}, white},
+                   {-tip, normal, {0, 0.5f}, white}, normal);
+        m.Triangle({Vec3(0), normal, {0.5f, 0.5f}, white}, {-tip, normal, {0, 0.5f}, white},
+                   {-side, normal, {0.5f, 0}, white}, normal);
+        m.Triangle({Vec3(0), normal, {0.5f, 0.5f}, white}, {-side, normal, {0.5f, 0}, white},
+                   {tip, normal, {1, 0.5f}, white}, normal);
+    };
+    const Vec3 x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+    blade(x, y, z);  // the star seen from the front
+    blade(y, x, z);
+    blade(x, z, y);  // and from above
+    blade(z, x, y);
+    blade(y, z, x);  // and from the side
+    blade(z, y, x);
     return m;
 }
 

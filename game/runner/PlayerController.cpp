@@ -22,6 +22,7 @@
 #include "engine/render/TrailRenderer.h"
 #include "game/course/FinishStep.h"
 #include "game/flow/GameManager.h"
+#include "game/look/RunEffects.h"
 #include "game/runner/CameraController.h"
 #include "game/runner/MaterialAnim.h"
 #include "game/runner/RagdollManager.h"
@@ -102,6 +103,7 @@ void PlayerController::Awake() {
     frameEnd_ = eng::WaitForEndOfFrame{};
     rb_ = gameObject().GetComponent<eng::Rigidbody>();
     anim_ = gameObject().GetComponent<eng::Animator>();
+    effects_ = gameObject().GetComponent<RunEffects>();
     Instance = this;
 }
 
@@ -163,6 +165,10 @@ void PlayerController::NoteState() {
     stateTraced_ = true;
     tracedState_ = state;
     engine().GetTrace().Emit("runner_state", "state", RunnerStateName(state));
+    if (effects_ && (state == RunnerState::OnRails) != ridingTraced_) {
+        ridingTraced_ = state == RunnerState::OnRails;
+        effects_->Rails(ridingTraced_);
+    }
 }
 
 float PlayerController::StickWidth() const {
@@ -235,6 +241,7 @@ void PlayerController::Land(const eng::RaycastHit& hit) {
     // On the ground the runner is moved by code only.
     if (rb_) rb_->constraints = eng::RigidbodyConstraints::FreezeAll;
     if (LandParticle) LandParticle->Play(position, kLandParticleSize, true);
+    if (effects_) effects_->Land(position);
     Play(Land_SF);
     engine().GetTrace().Emit("land", "y", position.y, "finish", !InPlay());
 }
@@ -261,6 +268,7 @@ void PlayerController::FinishLanding(eng::Collider& tile) {
     if (anim_) anim_->Play(kDance);
     engine().GetTrace().Emit("finish_landing", "multiplier", multiplier, "tile",
                              tile.gameObject().name);
+    if (effects_) effects_->Stair(tile.transform().Position(), multiplier);
     if (UIManager* ui = UIManager::Instance) ui->ShowWinPanel(multiplier);
     if (PlayerStick) LetGo(false);
     phase_ = Phase::Finished;
@@ -545,6 +553,7 @@ void PlayerController::HitSaw(const SawContact& saw) {
     const eng::Vec3 pieceCentre = eng::Vec3(base.x, y, base.z) + side * (cut / 2 + remaining);
     Haptics::Vibrate(100);
     SpawnPiece(pieceCentre, cut, false);
+    if (effects_) effects_->Cut(pieceCentre - side * (cut / 2));
     CalculateStick();
     Play(StickSaw_SF);
     engine().GetTrace().Emit("cut", "side", rightSide ? "right" : "left", "cut", cut, "right",
@@ -684,6 +693,7 @@ void PlayerController::TakePickup(eng::Collider& pickupCollider) {
     if (effect < PointParticles.size() && PointParticles[effect]) {
         PointParticles[effect]->Play(where, 1, true);
     }
+    if (effects_) effects_->Pickup(where, count);
 }
 
 void PlayerController::HitSawVolume(eng::Collider& saw) {
@@ -746,6 +756,10 @@ void PlayerController::DropSide() {
     const float reach = melt / 2 + StickLength() / 2;
     SpawnPiece(centre + eng::kVec3Right * reach, melt, false);
     SpawnPiece(centre - eng::kVec3Right * reach, melt, false);
+    if (effects_) {
+        effects_->Melt(centre + eng::kVec3Right * reach);
+        effects_->Melt(centre - eng::kVec3Right * reach);
+    }
     engine().GetTrace().Emit("lava_tick", "length", StickLength(), "melted", false);
     NotifyStickChange(StickLength());
 }

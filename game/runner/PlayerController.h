@@ -59,6 +59,7 @@ namespace longbar {
 class HyperAudioEvent;
 class MaterialAnim;
 class ParticlePool;
+class RunEffects;
 class RagdollManager;
 class StickPart;
 
@@ -215,10 +216,12 @@ class PlayerController : public eng::Behaviour {
     // The riding sound was started and not stopped since.
     bool rideSounding_ = false;
     bool stateTraced_ = false;
+    bool ridingTraced_ = false;  // the effects were last told the runner rides rails
     RunnerState tracedState_ = RunnerState::Waiting;
 
     eng::Ref<eng::Rigidbody> rb_;
     eng::Ref<eng::Animator> anim_;
+    eng::Ref<RunEffects> effects_;  // the answers on screen (chips, popups, ...); may be absent
     eng::WaitForEndOfFrame frameEnd_;
 
     float speedMultiplier_ = 0;

@@ -38,20 +38,13 @@ constexpr Color kDefaultSkyHorizon{0.78f, 0.9f, 1.0f, 1};
 constexpr Color kDefaultSkyBottom{0.55f, 0.7f, 0.88f, 1};
 // The haze of the default look: far enough that what is near the camera
 // stays crisp, close enough that the far end melts into the horizon.
-constexpr float kDefaultFogStart = 60;
-constexpr float kDefaultFogEnd = 260;
+constexpr float kDefaultFogStart = 85;
+constexpr float kDefaultFogEnd = 300;
 
 Vec3 HueRgb(float h) {
     h -= std::floor(h);
     return {Clamp01(std::fabs(h * 6 - 3) - 1), Clamp01(2 - std::fabs(h * 6 - 2)),
             Clamp01(2 - std::fabs(h * 6 - 4))};
-}
-
-// The extent of a mesh around its origin, the larger side of each axis.
-Vec3 HalfExtent(const MeshData& data) {
-    Vec3 half(0);
-    for (const Vertex& v : data.vertices) half = glm::max(half, glm::abs(v.position));
-    return half;
 }
 
 Color TintOf(const Material* m) {
@@ -71,9 +64,13 @@ GlRenderer::~GlRenderer() {
 
 bool GlRenderer::Init(const std::string& fontPath) {
     if (!world_.Build(shaders::kWorldVertex, shaders::kWorldFragment, "world") ||
+        !shadow_.Build(shaders::kWorldVertex, shaders::kShadowFragment, "shadow") ||
         !sky_.Build(shaders::kSkyVertex, shaders::kSkyFragment, "sky") ||
         !sprite_.Build(shaders::kSpriteVertex, shaders::kSpriteFragment, "sprite")) {
         return false;
+    }
+    if (!shadowMaps_[0].Create() || !shadowMaps_[1].Create()) {
+        Log::Warning("renderer: no depth framebuffer, drawn without shadows");
     }
     worldAlpha_.Init();
     worldAdditive_.Init();
@@ -98,7 +95,6 @@ void GlRenderer::SyncRegistries() {
             MeshData data = entries[i].build();
             meshes_[i].mesh = std::make_unique<GpuMesh>();
             meshes_[i].mesh->Upload(data);
-            meshes_[i].halfExtent = HalfExtent(data);
         }
         meshVersion_ = meshRegistry_.Version();
     }
@@ -195,12 +191,18 @@ void GlRenderer::RenderFrame(int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     if (Camera* camera = Camera::Main(engine_)) {
-        viewProj_ = camera->ViewProjection();
-        cameraPos_ = camera->transform().Position();
+        viewProj_ = camera->DrawViewProjection();
+        cameraPos_ = camera->transform().Position() + camera->Shake();
         cameraRight_ = camera->transform().Right();
         cameraUp_ = camera->transform().Up();
-        DrawSky(*camera);
         Gather(*camera);
+        // Into the map the next frame reads, before anything is drawn into
+        // the picture: switching targets then has nothing of the picture to
+        // hand over, and the world pass below reads the other map, which the
+        // frame before finished, so it never waits on this one. Shadows are
+        // one frame behind their casters.
+        DrawShadows(*camera);
+        DrawSky(*camera);
         // Outward faces appear clockwise through the mirrored view.
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
@@ -240,7 +242,7 @@ void GlRenderer::DrawSky(const Camera& camera) {
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     sky_.Use();
-    sky_.Set("u_invViewProj", glm::inverse(camera.ViewProjection()));
+    sky_.Set("u_invViewProj", glm::inverse(camera.DrawViewProjection()));
     sky_.Set("u_camPos", cameraPos_);
     sky_.Set("u_skyTop", skyTop_);
     sky_.Set("u_skyHorizon", skyHorizon_);
@@ -256,8 +258,6 @@ void GlRenderer::DrawSky(const Camera& camera) {
 
 void GlRenderer::Gather(const Camera& camera) {
     for (auto& g : groups_) g.clear();
-    grounds_.clear();
-    shadowCasters_.clear();
     worldAlpha_.Clear();
     worldAdditive_.Clear();
 
@@ -280,7 +280,6 @@ void GlRenderer::Gather(const Camera& camera) {
             }
         }
     }
-    for (const Vec3& feet : shadowCasters_) AddShadow(feet, 0.55f);
     AddTrails(camera);
     AddParticles(camera);
 }
@@ -291,15 +290,6 @@ void GlRenderer::AddMesh(const MeshRenderer& r, int mesh) {
     Mat4 model = r.transform().LocalToWorldMatrix();
     Group(mesh, look).push_back({model, look.color, look.uvst});
     if (style.showsLabel && !r.label.empty()) AddLabel(r, model);
-    if (!look.transparent && style.takesShadows) {
-        // World bounds of the top face, for blob shadows.
-        const Vec3& half = meshes_[static_cast<size_t>(mesh)].halfExtent;
-        Vec3 centre(model[3]);
-        Vec3 extent(0);
-        for (int axis = 0; axis < 3; ++axis) extent += glm::abs(Vec3(model[axis])) * half[axis];
-        grounds_.push_back({centre.x - extent.x, centre.x + extent.x, centre.z - extent.z,
-                            centre.z + extent.z, centre.y + extent.y});
-    }
 }
 
 void GlRenderer::AddFigure(const Renderer& r, const Figure& figure, std::string_view mesh,
@@ -313,29 +303,6 @@ void GlRenderer::AddFigure(const Renderer& r, const Figure& figure, std::string_
                           .time = time_ + phase,
                           .root = r.transform().LocalToWorldMatrix()};
     figure(request, Group(MeshRegistry::kBox, Look{}));
-    shadowCasters_.push_back(r.transform().Position());
-}
-
-void GlRenderer::AddShadow(const Vec3& feet, float radius) {
-    float best = -1e9f;
-    for (const Ground& g : grounds_) {
-        if (feet.x >= g.minX && feet.x <= g.maxX && feet.z >= g.minZ && feet.z <= g.maxZ &&
-            g.top <= feet.y + 0.3f) {
-            best = std::max(best, g.top);
-        }
-    }
-    float height = feet.y - best;
-    if (best < -1e8f || height > 8) return;
-    float fade = 1 - Clamp01(height / 8);
-    float r = radius * (1 + height * 0.08f);
-    float y = best + 0.02f;
-    const Vec3 p[4] = {{feet.x - r, y, feet.z - r},
-                       {feet.x + r, y, feet.z - r},
-                       {feet.x + r, y, feet.z + r},
-                       {feet.x - r, y, feet.z + r}};
-    const Vec2 uv[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-    worldAlpha_.Quad(p, uv, Vec4(0.05f, 0.05f, 0.12f, 0.45f * fade),
-                     Vec4(0, 0, 0, static_cast<float>(SpriteShape::Shadow)));
 }
 
 void GlRenderer::AddLabel(const MeshRenderer& r, const Mat4& model) {
@@ -457,6 +424,47 @@ void GlRenderer::AddParticles(const Camera& camera) {
     }
 }
 
+void GlRenderer::DrawShadows(const Camera& camera) {
+    shadowsDrawn_ = false;
+    ShadowMap& map = shadowMaps_[1 - shadowRead_];
+    if (!map.Ready() || !shadowsWanted_) return;
+    // The stretch of course a player reads, from the runner's feet to well
+    // ahead: about where the view's centre line meets the course and on.
+    const Vec3 forward = camera.transform().Forward();
+    const float radius = 30;
+    map.Fit(cameraPos_ + forward * 36.0f, lightDir_, radius);
+    map.Begin();
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    // Pushes the casters' depth back a little so lit faces do not shade themselves.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    shadow_.Use();
+    shadow_.Set("u_viewProj", map.LightViewProj());
+    shadow_.Set("u_shadowMatrix", Mat4(1));
+    const auto& kinds = shadingRegistry_.Entries();
+    for (size_t mesh = 0; mesh < meshes_.size(); ++mesh) {
+        if (meshes_[mesh].mesh->IndexCount() == 0) continue;
+        for (int shading : kindOrder_) {
+            const ShadingKind& kind = kinds[static_cast<size_t>(shading)].kind;
+            // Molten or glowing surfaces give light; they cast nothing.
+            if (kind.mode == ShadingMode::Glow || kind.mode == ShadingMode::Noise) continue;
+            Look look;
+            look.shading = shading;
+            auto& list = groups_[GroupIndex(static_cast<int>(mesh), look)];
+            if (list.empty()) continue;
+            meshes_[mesh].mesh->DrawInstanced(list);
+            ++stats_.drawCalls;
+        }
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    map.End();
+    shadowsDrawn_ = true;
+    shadowRead_ = 1 - shadowRead_;
+}
+
 void GlRenderer::SetWorldUniforms(ShaderProgram& p) {
     p.Use();
     p.Set("u_viewProj", viewProj_);
@@ -474,9 +482,18 @@ void GlRenderer::DrawGroups(bool transparent) {
     world_.Set("u_skyBottom", skyBottom_);
     world_.Set("u_ambient", ambient_);
     world_.Set("u_time", time_);
+    const ShadowMap& map = shadowMaps_[shadowRead_];
+    world_.Set("u_shadowMatrix", map.TextureMatrix());
+    world_.Set("u_shadows", shadowsDrawn_ ? 1 : 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, map.Texture());
+    glActiveTexture(GL_TEXTURE0);
+    world_.Set("u_shadowMap", 1);
     const auto& kinds = shadingRegistry_.Entries();
     for (size_t mesh = 0; mesh < meshes_.size(); ++mesh) {
         const MeshStyle& style = meshRegistry_.Entries()[mesh].style;
+        // A mesh with nothing to draw carries only a label.
+        if (meshes_[mesh].mesh->IndexCount() == 0) continue;
         for (int shading : kindOrder_) {
             Look look;
             look.shading = shading;
@@ -490,6 +507,8 @@ void GlRenderer::DrawGroups(bool transparent) {
             }
             world_.Set("u_mode", static_cast<int>(kind.mode));
             world_.Set("u_pattern", static_cast<int>(kind.pattern));
+            world_.Set("u_shine", kind.shine);
+            world_.Set("u_emission", kind.emission);
             world_.Set("u_noiseCalm", kind.calm);
             world_.Set("u_noiseBright", kind.bright);
             world_.Set("u_noiseGlint", kind.glint);

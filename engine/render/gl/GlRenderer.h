@@ -3,10 +3,14 @@
 // (the same shaders build for GLES 3.0). As an engine System it renders in
 // the frame's rendering phase; it needs a current GL context from Init on.
 //
-// One frame: sky gradient, then every mesh and shading kind as one instanced
-// draw, the posed figures folded into the box draw, then blob shadows, mesh
-// labels and trails, glows, particles, then the engine's UI canvases and the
-// overlays last, in one draw. A whole level costs a few dozen draw calls.
+// One frame: the opaque meshes into one of the sun's two shadow maps
+// (ShadowMap), for the next frame; the sky gradient; every mesh and shading
+// kind as one instanced draw (lit by the sun with soft shadows from the
+// other map, a fixed light per face direction and a bevel on blocks), the
+// posed figures folded into the box draw; mesh labels and trails, glows,
+// particles; then the engine's UI canvases and the overlays last, in one
+// draw. A whole level costs a few dozen draw calls. Shadows lag their
+// casters by one frame.
 //
 // What it can draw comes from the engine's registries: meshes
 // (MeshRegistry), shading kinds (ShadingRegistry), figures (PoseRegistry)
@@ -30,6 +34,7 @@
 #include "engine/render/gl/GpuMesh.h"
 #include "engine/render/gl/PoseRegistry.h"
 #include "engine/render/gl/ShaderProgram.h"
+#include "engine/render/gl/ShadowMap.h"
 #include "engine/render/gl/SpriteBatch.h"
 #include "engine/render/gl/UiPainter.h"
 #include "engine/render/gl/UiTreePainter.h"
@@ -74,6 +79,9 @@ class GlRenderer final : public System {
     void AddOverlay(Overlay overlay) { overlays_.push_back(std::move(overlay)); }
     void ClearOverlays() { overlays_.clear(); }
 
+    // Cast shadows on (the default) or off, for a device without the
+    // headroom for the shadow map's pass.
+    void SetShadows(bool on) { shadowsWanted_ = on; }
     const RenderStats& Stats() const { return stats_; }
     const Font& GetFont() const { return font_; }
     const UiTreePainter& Ui() const { return ui_; }
@@ -85,12 +93,8 @@ class GlRenderer final : public System {
         Vec4 uvst{0, 0, 1, 1};
         bool transparent = false;
     };
-    struct Ground {
-        float minX, maxX, minZ, maxZ, top;
-    };
     struct GpuEntry {
         std::unique_ptr<GpuMesh> mesh;
-        Vec3 halfExtent{0.5f};  // around the origin, for the top face
     };
 
     Look LookOf(const Material* material, const Color& fallback);
@@ -110,10 +114,12 @@ class GlRenderer final : public System {
     void AddMesh(const MeshRenderer& renderer, int mesh);
     void AddFigure(const Renderer& renderer, const Figure& figure, std::string_view mesh,
                    std::string_view poseState);
-    void AddShadow(const Vec3& feet, float radius);
     void AddLabel(const MeshRenderer& renderer, const Mat4& model);
     void AddTrails(const Camera& camera);
     void AddParticles(const Camera& camera);
+    // The opaque groups into the shadow map, from the sun, around `camera`'s
+    // view; the next frame's world pass reads it.
+    void DrawShadows(const Camera& camera);
     void DrawGroups(bool transparent);
     void DrawSprites(SpriteBatch& batch, bool additive);
     void DrawSky(const Camera& camera);
@@ -123,15 +129,20 @@ class GlRenderer final : public System {
     MeshRegistry& meshRegistry_;
     ShadingRegistry& shadingRegistry_;
     PoseRegistry& poseRegistry_;
-    ShaderProgram world_, sky_, sprite_;
+    ShaderProgram world_, shadow_, sky_, sprite_;
+    // Two maps taking turns: a frame reads the one the frame before drew
+    // and draws the other, so drawing a map never has to wait for a picture
+    // still reading it.
+    ShadowMap shadowMaps_[2];
+    int shadowRead_ = 0;  // the map this frame's world pass samples
+    bool shadowsDrawn_ = false;
+    bool shadowsWanted_ = true;
     std::vector<GpuEntry> meshes_;
     uint32_t meshVersion_ = 0;
     size_t kinds_ = 0;
     std::vector<int> kindOrder_;  // shading kinds in the order they are drawn
     std::vector<std::vector<Instance>> groups_;
     std::vector<std::string> warned_;
-    std::vector<Ground> grounds_;
-    std::vector<Vec3> shadowCasters_;
     std::vector<GlyphQuad> glyphs_;
     SpriteBatch worldAlpha_, worldAdditive_;
     Font font_;

@@ -3,11 +3,11 @@
 namespace eng::gl {
 
 MeshRegistry::MeshRegistry() {
-    Register("Box", [] { return MeshBuilder::Box(); }, {.faceEdges = true, .takesShadows = true});
+    Register("Box", [] { return MeshBuilder::Box(); }, {.faceEdges = true});
     Register("Cylinder", [] { return MeshBuilder::Cylinder(24, 0.5f, 1.0f, true); });
     Register("Capsule", [] { return MeshBuilder::Capsule(20); });
     Register("Sphere", [] { return MeshBuilder::Sphere(14, 24); });
-    Register("Plane", [] { return MeshBuilder::Plane(); }, {.takesShadows = true});
+    Register("Plane", [] { return MeshBuilder::Plane(); });
 }
 
 void MeshRegistry::Register(std::string name, Builder build, MeshStyle style) {

@@ -4,11 +4,11 @@
 // registers its generic shapes; a game adds its own by name before or after
 // the renderer starts (new ones are uploaded at the next frame).
 //
-//   "Box"       a unit cube centred on the origin (face edges, takes shadows)
+//   "Box"       a unit cube centred on the origin (face edges)
 //   "Cylinder"  radius 0.5, 2 high along Y (a bar of length 2 at scale 1)
 //   "Capsule"   radius 0.5, 2 high along Y
 //   "Sphere"    radius 0.5
-//   "Plane"     10 x 10 in XZ, facing up (takes shadows)
+//   "Plane"     10 x 10 in XZ, facing up
 //
 // Scene data names the mesh ("mesh": "Box"). A name that is neither a mesh
 // here nor a figure (PoseRegistry) is drawn as a box, with one warning.
@@ -26,9 +26,6 @@ namespace eng::gl {
 struct MeshStyle {
     // Darkens the border of every face, so blocks read apart where they meet.
     bool faceEdges = false;
-    // Its top face catches the figures' blob shadows (when opaque); the face
-    // is the top of the mesh's extent around its origin.
-    bool takesShadows = false;
     // MeshRenderer::label is laid on its top face.
     bool showsLabel = false;
 };

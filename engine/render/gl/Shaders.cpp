@@ -27,19 +27,29 @@ layout(location = 7) in vec4 i_m3;
 layout(location = 8) in vec4 i_color;
 layout(location = 9) in vec4 i_uvst;
 uniform mat4 u_viewProj;
+uniform mat4 u_shadowMatrix;  // world to the shadow map's [0, 1] space
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec2 v_faceUv;
+out vec2 v_faceSize;
 out vec4 v_color;
+out vec4 v_shadowPos;
 void main() {
     mat4 model = mat4(i_m0, i_m1, i_m2, i_m3);
     vec4 world = model * vec4(a_position, 1.0);
     v_world = world.xyz;
     v_normal = transpose(inverse(mat3(model))) * a_normal;
     v_faceUv = a_uv;
+    // A box face's size in metres along its u and v (the box's faces run u
+    // along x on the top and the ends, along z on the sides, v along the
+    // other axis), so borders keep one width on every block.
+    vec3 scale = vec3(length(i_m0.xyz), length(i_m1.xyz), length(i_m2.xyz));
+    vec3 an = abs(a_normal);
+    v_faceSize = an.y > 0.5 ? scale.xz : (an.x > 0.5 ? scale.zy : scale.xy);
     v_uv = a_uv * i_uvst.zw + i_uvst.xy;
     v_color = vec4(a_color, 1.0) * i_color;
+    v_shadowPos = u_shadowMatrix * world;
     gl_Position = u_viewProj * world;
 }
 )";
@@ -49,9 +59,13 @@ in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
 in vec2 v_faceUv;
+in vec2 v_faceSize;
 in vec4 v_color;
+in vec4 v_shadowPos;
 uniform int u_mode;     // 0 lit, 1 unlit, 2 additive glow, 3 noise
-uniform int u_pattern;  // 0 none, 1 stripes, 2 checker, 3 rainbow
+uniform int u_pattern;  // 0 none, 1 stripes, 2 checker, 3 rainbow, 4 shimmer
+uniform float u_shine;     // lit: highlight and sky reflection
+uniform float u_emission;  // lit: own colour shown whatever the light
 uniform int u_edges;    // darken face borders (boxes)
 uniform vec3 u_noiseCalm;    // noise: the colour at rest,
 uniform vec3 u_noiseBright;  // where the two layers meet,
@@ -66,10 +80,41 @@ uniform vec3 u_camPos;
 uniform vec3 u_fog;  // start, end, on
 uniform vec3 u_fogColor;
 uniform float u_time;
+uniform highp sampler2DShadow u_shadowMap;
+uniform int u_shadows;  // the map holds this frame's casters
 layout(location = 0) out vec4 o_color;
 
 vec3 Hue(float h) {
     return clamp(abs(fract(h + vec3(0.0, 2.0, 1.0) / 3.0) * 6.0 - 3.0) - 1.0, 0.0, 1.0);
+}
+
+// How much sun reaches this point: 1 lit, 0 in shadow. Nine filtered taps
+// (each already four comparisons) soften the edge over about two texels;
+// outside the map it is all sun.
+float Sunlight(float facing) {
+    if (u_shadows == 0) return 1.0;
+    vec3 p = v_shadowPos.xyz / v_shadowPos.w;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    // Faces turned from the sun need more slack against their own depth.
+    p.z -= 0.0008 + 0.0025 * (1.0 - facing);
+    vec2 texel = 1.0 / vec2(textureSize(u_shadowMap, 0));
+    float sum = 0.0;
+    for (int y = -1; y <= 1; ++y) {
+        for (int x = -1; x <= 1; ++x) {
+            sum += texture(u_shadowMap, vec3(p.xy + vec2(float(x), float(y)) * texel * 1.2, p.z));
+        }
+    }
+    return sum / 9.0;
+}
+
+// A fixed light per face direction on top of the sun, so a block's top,
+// sides and the end facing the camera read apart even where the sun hits
+// two of them alike: top brightest, then the sides, the front darkest.
+float FaceLight(vec3 n) {
+    vec3 w = n * n;
+    float top = n.y > 0.0 ? 1.0 : 0.55;
+    float front = n.z < 0.0 ? 0.7 : 0.78;
+    return w.y * top + w.x * 0.86 + w.z * front;
 }
 
 void main() {
@@ -81,6 +126,14 @@ void main() {
         base.rgb *= mix(0.85, 1.0, c);
     } else if (u_pattern == 3) {
         base.rgb = mix(base.rgb, Hue(fract(v_uv.y * 2.0)), 0.85);
+    } else if (u_pattern == 4) {
+        // Hot air: strongest at the base of the box's sides, gone at its
+        // top, in wisps that rise and waver; the top face shows nothing, so
+        // what lies beyond is not hazed over.
+        float rise = abs(v_normal.y) > 0.5 ? 1.0 : v_faceUv.y;
+        vec2 q = vec2(v_world.x + v_world.z, v_world.y * 1.5 - u_time * 1.6);
+        float wisp = Noise(q * 1.7) * 0.65 + Noise(q * 4.3 + 3.1) * 0.35;
+        base.a *= pow(1.0 - rise, 1.6) * smoothstep(0.25, 0.85, wisp);
     }
     vec3 n = normalize(v_normal);
     if (!gl_FrontFacing) n = -n;
@@ -96,18 +149,36 @@ void main() {
     } else if (u_mode == 1 || u_mode == 2) {
         color = base.rgb;
     } else {
-        float diffuse = max(dot(n, u_lightDir), 0.0);
+        float facing = dot(n, u_lightDir);
+        float diffuse = max(facing, 0.0) * Sunlight(max(facing, 0.0));
         vec3 sky = mix(u_skyBottom * 0.5 + u_skyHorizon * 0.5, u_skyTop, n.y * 0.5 + 0.5);
-        vec3 ambient = mix(vec3(1.0), sky, 0.35) * (0.3 + u_ambient * 0.9);
-        color = base.rgb * (ambient + u_lightColor * diffuse * 0.75);
+        vec3 ambient = mix(vec3(1.0), sky, 0.45) * (0.22 + u_ambient * 0.62);
+        color = base.rgb * (ambient * FaceLight(n) + u_lightColor * diffuse * 0.7 + u_emission);
+        if (u_shine > 0.0) {
+            vec3 toEye = normalize(u_camPos - v_world);
+            vec3 h = normalize(u_lightDir + toEye);
+            float spec = pow(max(dot(n, h), 0.0), 48.0) * Sunlight(max(facing, 0.0));
+            float sheen = pow(1.0 - max(dot(n, toEye), 0.0), 2.0);
+            color += u_shine * (u_lightColor * spec * 1.4 + u_skyTop * sheen * 0.35);
+        }
         // A soft rim keeps dark objects readable against the fog.
         vec3 toEye = normalize(u_camPos - v_world);
         color += base.rgb * pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.15;
     }
     if (u_edges == 1) {
+        // A narrow bevel round every face, in metres: a lit chamfer along
+        // a block's top edges (on the top and on the upper rim of its
+        // sides) with a dark seam at the very corner, so blocks read as
+        // solid and apart where they meet.
         vec2 f = v_faceUv;
-        float e = min(min(f.x, 1.0 - f.x), min(f.y, 1.0 - f.y));
-        color *= mix(0.82, 1.0, smoothstep(0.0, 0.05, e));
+        vec2 size = max(v_faceSize, vec2(0.001));
+        vec2 d = min(f, 1.0 - f) * size;
+        float e = min(d.x, d.y);
+        float seam = 1.0 - smoothstep(0.0, 0.035, e);
+        float rim = n.y > 0.5 ? 1.0 - smoothstep(0.04, 0.14, e)
+                              : (1.0 - smoothstep(0.04, 0.12, (1.0 - f.y) * size.y)) * 0.6;
+        color *= 1.0 + rim * 0.16;
+        color *= 1.0 - seam * 0.3;
     }
     float dist = length(v_world - u_camPos);
     float fog = u_fog.z * clamp((dist - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0);
@@ -117,6 +188,11 @@ void main() {
         o_color = vec4(mix(color, u_fogColor, fog), base.a);
     }
 }
+)";
+
+// The shadow pass writes depth only.
+const char* const kShadowFragment = R"(
+void main() {}
 )";
 
 const char* const kSkyVertex = R"(

@@ -10,6 +10,8 @@ ShadingRegistry::ShadingRegistry() {
     Register("Checker", {.pattern = SurfacePattern::Checker});
     Register("AnimatedNoise", {.mode = ShadingMode::Noise});
     Register("RainbowScroll", {.mode = ShadingMode::Unlit, .pattern = SurfacePattern::Rainbow});
+    Register("Metal", {.shine = 1});
+    Register("HeatShimmer", {.mode = ShadingMode::Glow, .pattern = SurfacePattern::Shimmer});
 }
 
 void ShadingRegistry::Register(std::string name, const ShadingKind& kind) {

@@ -12,6 +12,9 @@
 //   "Checker"        lit, with a checkerboard
 //   "AnimatedNoise"  two layers of drifting noise, bright where they meet
 //   "RainbowScroll"  unlit rainbow bands along the texture's v
+//   "Metal"          lit, with a sharp highlight and the sky reflected
+//   "HeatShimmer"    added glow that fades upwards from a box's base and
+//                    wavers with rising noise: hot air over something
 //
 // A material naming an unknown kind is drawn lit, with one warning.
 
@@ -26,7 +29,7 @@ namespace eng::gl {
 
 // The shader's modes and patterns; the values are the shader's own codes.
 enum class ShadingMode { Lit = 0, Unlit = 1, Glow = 2, Noise = 3 };
-enum class SurfacePattern { None = 0, Stripes = 1, Checker = 2, Rainbow = 3 };
+enum class SurfacePattern { None = 0, Stripes = 1, Checker = 2, Rainbow = 3, Shimmer = 4 };
 
 struct ShadingKind {
     ShadingMode mode = ShadingMode::Lit;
@@ -37,6 +40,12 @@ struct ShadingKind {
     Vec3 calm{0.3f, 0.3f, 0.3f};
     Vec3 bright{1, 1, 1};
     Vec3 glint{0, 0, 0};
+    // Lit only: the strength of a sharp sun highlight and a sky reflection
+    // (metal, cut stone); 0 is a matt surface.
+    float shine = 0;
+    // Lit only: how much of its own colour a surface shows whatever the
+    // light, so a warning colour stays loud on a face turned from the sun.
+    float emission = 0;
 };
 
 class ShadingRegistry final : public Extension {

@@ -268,6 +268,38 @@ TEST_F(GlFixture, TextAndButtonsAreDrawnInsideTheirRects) {
 
 // A level's worth of pieces in a handful of meshes and looks, with figures,
 // a trail and sparks, still costs a few dozen draw calls.
+// The sun casts real shadows: a raised block darkens the ground on the side
+// away from the sun and nowhere else, and a shake moves only the picture.
+TEST_F(GlFixture, ABlockShadowsTheGroundAwayFromTheSunAndAShakeMovesOnlyThePicture) {
+    Piece(*engine, "Box", Paint({0.8f, 0.8f, 0.8f, 1}), {0, -0.5f, 8}, {30, 1, 30});
+    Camera* camera = MainCamera(*engine, {0, 9, -4}, {50, 0, 0});
+    // The default sun stands behind, left and above (-0.35, 0.85, -0.4 towards it).
+    const Vec3 block(0, 1.2f, 8);
+    const gl::Image bare = Draw();
+    Piece(*engine, "Box", Paint({0.2f, 0.4f, 0.9f, 1}), block, {1, 2.4f, 1});
+    Draw();  // a frame's shadows come from the map the frame before drew
+    const gl::Image shaded = Draw();
+    auto pixel = [&](const gl::Image& image, const Vec3& world) {
+        const Vec3 p = camera->WorldToScreenPoint(world);
+        return image.At(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    auto luma = [](const uint8_t* c) { return c[0] + c[1] + c[2]; };
+    // Away from the sun, on the ground past the block: shadowed.
+    const Vec3 lee(0.9f, 0, 9.6f);
+    EXPECT_LT(luma(pixel(shaded, lee)), luma(pixel(bare, lee)) - 40);
+    // Towards the sun, in front of the block: still in the light.
+    const Vec3 sunny(-1.2f, 0, 6.2f);
+    EXPECT_NEAR(luma(pixel(shaded, sunny)), luma(pixel(bare, sunny)), 12);
+
+    const Vec3 before = camera->transform().Position();
+    const Vec3 screen = camera->WorldToScreenPoint(block);
+    camera->SetShake({0.6f, 0, 0});
+    const Change moved = Compare(shaded, Draw());
+    EXPECT_GT(moved.count, 200) << "the picture follows the shake";
+    EXPECT_EQ(camera->transform().Position(), before);
+    EXPECT_EQ(camera->WorldToScreenPoint(block), screen) << "what the game projects stays put";
+}
+
 TEST_F(GlFixture, ALevelSizedSceneStaysWithinTheDrawCallBudget) {
     const std::shared_ptr<Material> looks[] = {
         Paint({0.4f, 0.6f, 1, 1}), Paint({1, 0.5f, 0.6f, 1}, "Stripes"),

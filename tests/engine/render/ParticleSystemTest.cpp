@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Trace.h"
 #include "engine/render/ParticleSystem.h"
@@ -129,6 +131,29 @@ TEST_F(ParticleFixture, PlayOnAwakeStartsOnFirstActivationOnly) {
     root->SetActive(false);
     root->SetActive(true);
     EXPECT_FALSE(ps->IsPlaying()) << "a pooled effect that is re-activated must not replay itself";
+}
+
+// A ring starts every particle on the level circle and sends it outwards
+// along the ground; a system that traces nothing still plays.
+TEST_F(ParticleFixture, ARingSpreadsAlongTheGroundAndAnUntracedSystemStaysOutOfTheTrace) {
+    ps->ring = true;
+    ps->traced = false;
+    ps->shapeRadius = 0.5f;
+    ps->rateOverTime = 0;
+    root->transform().SetPosition({2, 1, 3});
+    Live();
+    ps->Play();
+    Run(kFrame);
+    ASSERT_GT(ps->ParticleCount(), 0);
+    for (const ParticleSystem::Particle& p : ps->Particles()) {
+        const Vec3 out = p.position - Vec3(2, 1, 3);
+        EXPECT_NEAR(glm::length(Vec2(out.x, out.z)), 0.5f, 0.15f) << "on the circle";
+        EXPECT_LT(std::fabs(out.y), 0.08f) << "at the ground";
+        EXPECT_GT(glm::dot(Vec2(p.velocity.x, p.velocity.z), Vec2(out.x, out.z)), 0) << "outwards";
+        EXPECT_LT(std::fabs(p.velocity.y), 0.2f * glm::length(p.velocity));
+    }
+    EXPECT_TRUE(ps->IsPlaying());
+    EXPECT_TRUE(engine.GetTrace().Events("particle_play").empty());
 }
 
 TEST(ParticleSystemRandom, EffectsDoNotDrawFromTheGameStream) {

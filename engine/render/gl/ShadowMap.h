@@ -1,0 +1,51 @@
+#pragma once
+// The sun's shadow map: a square depth texture the opaque meshes are drawn
+// into from the light, read back with a comparing sampler so the world
+// shader can filter it (percentage-closer, several taps) into soft edges.
+//
+// Sized for phones: 1024 texels over the stretch of course in front of the
+// camera is about 6 cm a texel, sharp enough for the runner's legs and the
+// stick, in 16-bit depth (2 MB; over the light box's depth that is steps of
+// 2 mm). The box the light sees follows the camera and
+// moves in whole texels, so still edges do not crawl as the camera glides.
+
+#include "engine/core/Math.h"
+#include "engine/render/gl/GlApi.h"
+
+namespace eng::gl {
+
+class ShadowMap {
+  public:
+    static constexpr int kSize = 1024;
+
+    ShadowMap() = default;
+    ~ShadowMap();
+    ShadowMap(const ShadowMap&) = delete;
+    ShadowMap& operator=(const ShadowMap&) = delete;
+
+    // False when the driver refuses a depth-only framebuffer; the world is
+    // then drawn without cast shadows.
+    bool Create();
+    bool Ready() const { return fbo_ != 0; }
+
+    // The light's view and projection for this frame: a box of `radius`
+    // around `focus`, seen along `towardsLight`.
+    void Fit(const Vec3& focus, const Vec3& towardsLight, float radius);
+    const Mat4& LightViewProj() const { return lightViewProj_; }
+    // From world space to the texture's [0, 1] coordinates and depth.
+    Mat4 TextureMatrix() const;
+
+    // Binds the map as the target, cleared; returns the framebuffer and
+    // viewport to restore with End.
+    void Begin();
+    void End();
+    GLuint Texture() const { return texture_; }
+
+  private:
+    GLuint fbo_ = 0, texture_ = 0;
+    GLint previousFbo_ = 0;
+    GLint previousViewport_[4] = {0, 0, 0, 0};
+    Mat4 lightViewProj_{1};
+};
+
+}  // namespace eng::gl
