@@ -16,8 +16,8 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputSource.h"
-#include "platform/LocalClock.h"
 #include "platform/AdOutcomeScript.h"
+#include "platform/LocalClock.h"
 
 namespace eng {
 class AudioSystem;

@@ -6,8 +6,8 @@
 #include "platform/LocalReachability.h"
 #include "platform/LocalVibrator.h"
 #include "platform/MobileAdsClient.h"
-#include "platform/PlacementAdsClient.h"
 #include "platform/OfflineRemoteConfig.h"
+#include "platform/PlacementAdsClient.h"
 #include "platform/ProgressionAnalytics.h"
 
 namespace longbar {

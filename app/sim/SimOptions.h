@@ -43,7 +43,7 @@ struct SimOptions {
     // The remote-config document of the run (a URL or a file) in place of
     // the url of assets/config/remote.json.
     std::string remote;
-    bool offline = false;     // the device reports no network
+    bool offline = false;  // the device reports no network
 };
 
 // Parses argv; on a bad argument returns the message in `error`.

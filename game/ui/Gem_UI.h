@@ -19,6 +19,7 @@ class RectTransform;
 
 namespace longbar {
 
+// NOLINTNEXTLINE(readability-identifier-naming): the name other parts of the game call it by
 class Gem_UI final : public PooledMonobehaviour {
     LB_COMPONENT(Gem_UI)
 

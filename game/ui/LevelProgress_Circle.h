@@ -11,6 +11,7 @@
 
 namespace longbar {
 
+// NOLINTNEXTLINE(readability-identifier-naming): the name other parts of the game call it by
 class LevelProgress_Circle : public eng::Behaviour {
     LB_COMPONENT(LevelProgress_Circle)
 
@@ -29,6 +30,7 @@ class LevelProgress_Circle : public eng::Behaviour {
     void Update() override;
 
     void RefreshAll(int levelNum);
+    // NOLINTNEXTLINE(readability-identifier-naming): the name other parts of the game call it by
     void Fill_Change(float perc) { perc_virtual = perc; }
 };
 

@@ -52,7 +52,9 @@ class LocalNotificationManager final : public eng::Behaviour {
     void OnApplicationQuit() override;
 
     // Computes one anchor and sends every entry on it.
+    // NOLINTNEXTLINE(readability-identifier-naming): the name other parts of the game call it by
     void SetNotification_ScheduleRetuntion();
+    // NOLINTNEXTLINE(readability-identifier-naming): the name other parts of the game call it by
     void ScheduleLocalNotification_Date(std::string titleString, std::string bodyString,
                                         WallTime targetDate);
 
