@@ -125,7 +125,9 @@ TEST(GameLook, EveryCharacterIsDressedRightAndLooksItsOwn) {
         };
         const bool materialOutfit = style.mesh == "boy" || style.mesh == "motorcyclist";
         EXPECT_EQ(wears({0.9f, 0.1f, 0.2f, 1}), materialOutfit) << "the outfit on the body";
-        if (style.skin.a == 0) EXPECT_TRUE(wears({1.0f, 0.8f, 0.6f, 1})) << "the skin";
+        if (style.skin.a == 0) {
+            EXPECT_TRUE(wears({1.0f, 0.8f, 0.6f, 1})) << "the skin";
+        }
         for (const auto& other : looks) EXPECT_NE(colors, other);
         looks.push_back(colors);
     }
