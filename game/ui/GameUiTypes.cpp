@@ -6,6 +6,7 @@
 #include "game/ui/MenuLevel.h"
 #include "game/ui/ProgressBar.h"
 #include "game/ui/RenderPack.h"
+#include "game/ui/RenderPackView.h"
 #include "game/ui/Setting.h"
 #include "game/ui/ShopBtn.h"
 #include "game/ui/ShopMenu.h"
@@ -24,6 +25,7 @@ void RegisterGameUiTypes(eng::TypeRegistry& registry) {
     registry.RegisterComponent<ShopMenu>();
     registry.RegisterComponent<ShopBtn>();
     registry.RegisterComponent<RenderPack>();
+    registry.RegisterComponent<RenderPackView>();
     registry.RegisterComponent<MenuLevel>();
     registry.RegisterComponent<ProgressBar>();
     registry.RegisterComponent<LevelProgress_Circle>();

@@ -40,6 +40,7 @@ void ShopMenu::Awake() {
     CurrentSelected = SavedChoice();
     if (ShopBtn* chosen = CurrentSelected) {
         Dress(*chosen);
+        RenderPack::ShopCharacter(chosen->CharacterMesh);
         chosen->SetSelection(true);
     }
 }

@@ -211,6 +211,14 @@ TEST(ShopMenu, TheMaterialRuleDressesEveryBodyAlike) {
     }
     level->Click(std::string(kShop) + "/CloseBtn");
     EXPECT_EQ(RenderPack::Instance->Mode(), RenderMode::None);
+    // The next scene's shop shows the saved choice in the preview at once,
+    // whatever the run-long rig showed before.
+    level->host->Prefs().SetInt("CurrentCubeMat", 2);
+    level->Ui().RetryBtn();
+    level->Frames(2);
+    level->Click(kOpen);
+    EXPECT_EQ(rig->ShopRenderer->MeshName(), "motorcyclist");
+    EXPECT_EQ(Worn(*rig->ShopRenderer), (std::vector{kSkin, kOutfit}));
 }
 
 // A damaged owned list reads as empty: every button locked, the buy control
