@@ -27,7 +27,7 @@ std::string SimUsage() {
     return "usage: longbar-sim [--frames N] [--seconds S] [--fps F] [--data-dir DIR] [--seed N]\n"
            "                   [--input FILE] [--ads FILE] [--trace FILE|-] [--scene-list FILE]\n"
            "                   [--scene FILE] [--autopilot | --bot autopilot|human] [--advance]\n"
-           "                   [--play-levels [--runs N]] [--quiet]\n";
+           "                   [--play-levels [--runs N]] [--offline] [--quiet]\n";
 }
 
 SimOptions ParseSimOptions(const std::vector<std::string>& args, std::string& error) {
@@ -83,6 +83,8 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args, std::string& er
             if (!value(o.dataDir)) return o;
         } else if (a == "--input") {
             if (!value(o.inputFile)) return o;
+        } else if (a == "--offline") {
+            o.offline = true;
         } else if (a == "--ads") {
             if (!value(o.adsFile)) return o;
         } else if (a == "--trace") {

@@ -36,6 +36,7 @@ struct SimOptions {
     int runs = 1;             // of each level, with --play-levels
     bool advance = false;     // go on to the next level a second after each run ends
     bool quiet = false;       // no log lines on stderr
+    bool offline = false;     // the device reports no network
 };
 
 // Parses argv; on a bad argument returns the message in `error`.

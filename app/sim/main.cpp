@@ -29,6 +29,8 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/scene/SceneManager.h"
+#include "platform/Platform.h"
+#include "platform/ScriptedReachability.h"
 
 namespace {
 
@@ -183,6 +185,14 @@ int Run(const SimOptions& o) {
     hostOptions.logToStderr = !o.quiet && trace != &std::cout;
     hostOptions.adScript = std::move(adScript);
     longbar::GameHost host(std::move(hostOptions));
+    // The network is scripted, so a run does not depend on the machine's.
+    struct Network {
+        longbar::ScriptedReachability reachability;
+        explicit Network(bool online) : reachability(online) {
+            longbar::Platform::SetReachability(&reachability);
+        }
+        ~Network() { longbar::Platform::SetReachability(nullptr); }
+    } network(!o.offline);
 
     // Counted without the trace, which stays off unless it was asked for. The
     // lines the host said while it was built (the store's) come first.

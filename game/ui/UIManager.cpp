@@ -32,7 +32,8 @@ void Show(const eng::Ref<eng::Text>& widget, const std::string& text) {
     if (widget) widget->text = text;
 }
 
-// Decimal text without building a string when it is unchanged.
+// Decimal text written into the widget's own buffer, with no temporary
+// string (the counters change during a run).
 void ShowNumber(const eng::Ref<eng::Text>& widget, int value) {
     if (!widget) return;
     std::array<char, 16> digits{};
@@ -108,7 +109,28 @@ void UIManager::Start() {
     // Icons are copied now, so gems won in the run take copies instead of
     // building them mid-run.
     if (GemIcon) Pool::GetPool(*GemIcon);
+    PrimeClips();
     VelmoAdManager::ShowBannerAd();
+}
+
+void UIManager::PrimeClips() {
+    // Playing each run-time clip once now, while its panel is hidden, binds
+    // its curves and sizes the player's lists, so the first gem, praise or
+    // offer of the run plays without allocating. The values each leaves are
+    // overwritten by the real play.
+    auto prime = [](eng::Animation* player, std::string_view clip) {
+        if (!player) return;
+        if (clip.empty()) {
+            player->Play();
+        } else {
+            player->Play(clip);
+        }
+        player->Stop();
+    };
+    prime(RainbowBtn, "RainbowBtn_1");
+    prime(RainbowBtn, "RainbowBtn_0");
+    prime(GemAnim, {});
+    prime(anim_, "UI_Toast");
 }
 
 void UIManager::Update() {
@@ -166,13 +188,11 @@ void UIManager::CollectGem(const eng::Vec3& WorldPos, int Amount) {
     }
     Gem_UI* icon = GemIcon;
     if (!icon) return;
-    eng::Ref<UIManager> self(this);
+    // A plain pointer keeps the callback inside std::function's own buffer,
+    // so a pickup allocates nothing. It cannot dangle: the icon flies under
+    // this controller's canvas and is destroyed with it.
     Gem_UI* flying = icon->Create(
-        start, end, Amount,
-        [self](int amount) {
-            if (UIManager* ui = self) ui->GemArrived(amount);
-        },
-        &transform());
+        start, end, Amount, [ui = this](int amount) { ui->GemArrived(amount); }, &transform());
     if (!flying) return;
     ++inFlight_;
     engine().GetTrace().Emit("gem_fly", "amount", Amount, "in_flight", inFlight_, "screen",
@@ -278,7 +298,8 @@ void UIManager::ActivateRainbowBtn() {
     static constexpr std::array<std::string_view, 2> kClips = {"RainbowBtn_0", "RainbowBtn_1"};
     const std::string_view clip = kClips[eng::Random::Range(0, 2) == 0 ? 0 : 1];
     if (!RainbowBtn) return;
-    // Shown first: a clip plays only on an active object.
+    // Played once shown, so the clip's first values are the first the
+    // player sees.
     ShowPanel(&RainbowBtn->gameObject(), true);
     RainbowBtn->Play(clip);
     engine().GetTrace().Emit("rainbow_offer", "clip", clip);

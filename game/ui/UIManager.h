@@ -126,6 +126,7 @@ class UIManager : public eng::Behaviour {
     void ShowPanel(const eng::Ref<eng::GameObject>& panel, bool visible);
     void ShowGems();
     void EndRun();
+    void PrimeClips();
     void RequestInterstitial();
 
     eng::Ref<eng::Animation> anim_;  // the controller's own player: "UI_Toast"

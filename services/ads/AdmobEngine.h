@@ -52,6 +52,8 @@ class AdmobEngine final : public eng::Behaviour {
     void Update() override;
     void OnDestroy() override;
 
+    // The design's names, kept as they stand.
+    // NOLINTBEGIN(readability-identifier-naming)
     bool showRewardedAd(std::function<void()> rewardedComlete);
     bool showInterstitialAd();
     bool showBanner();
@@ -63,6 +65,7 @@ class AdmobEngine final : public eng::Behaviour {
     bool adMobInited() const;
 
     const AdRequestConfiguration& requestConfiguration() const { return requestConfiguration_; }
+    // NOLINTEND(readability-identifier-naming)
 
   private:
     // What the network's threads and the frame update share. Held by every

@@ -35,10 +35,13 @@ class UnityAdsEngine final : public eng::Behaviour, public PlacementAdsListener 
     bool IsInterstitialAdReady() const;
     bool IsRewardedAdReady() const;
 
+    // The design's names, kept as they stand.
+    // NOLINTBEGIN(readability-identifier-naming)
     bool showRewardedAd(std::function<void()> rewardedComlete);
     bool showInterstitialAd();
     bool showBanner();
     bool hideBanner();
+    // NOLINTEND(readability-identifier-naming)
 
     // When true, the banner placement is hidden whenever the network reports
     // a placement ready.

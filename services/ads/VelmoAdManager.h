@@ -5,7 +5,10 @@
 //                 thread, in the first frame after the viewer earned the
 //                 reward, and never when no ad was ready, the show failed or
 //                 the viewer closed the ad early. The caller is not told of
-//                 those outcomes; its offer simply stays as it was.
+//                 those outcomes; its offer simply stays as it was. The
+//                 engine keeps the last action after the caller's scene is
+//                 gone, so an action reaches its component through an
+//                 eng::Ref (which reads as empty then), never a bare this.
 //   interstitial  ShowInterstitialAd(): shown when one is ready, silently
 //                 skipped otherwise; the caller never waits.
 //   banner        ShowBannerAd() / HideBannerAd(): the game's wish for the

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/ScriptedInputSource.h"
 #include "game/ui/Setting.h"
 #include "services/audio/HyperAudioManager.h"
 #include "tests/game/ui/LevelCanvasFixture.h"
@@ -71,6 +74,36 @@ TEST(Setting, TheGearOpensAndClosesThePanelAndASwitchOutlivesTheApp) {
     EXPECT_FALSE(Setting::IsVibrating());
     EXPECT_EQ(PulsesInARun(level), 0u);
     EXPECT_EQ(level.SavedInt("Music", -1), -1) << "the untouched switch is never written";
+}
+
+// Taps by position reach the gear and the switches above the full-screen
+// start area, and only a tap elsewhere starts the run.
+TEST(Setting, TapsOnTheGearAndSwitchesDoNotStartTheRun) {
+    test::LevelCanvas level;
+    eng::InputScript script;
+    std::string error;
+    ASSERT_TRUE(eng::InputScript::ParseText(R"({"screen": [1080, 1920], "events": [
+        {"t": 0.1, "type": "pointer_down", "x": 105, "y": 1795},
+        {"t": 0.15, "type": "pointer_up", "x": 105, "y": 1795},
+        {"t": 0.6, "type": "pointer_down", "x": 105, "y": 1580},
+        {"t": 0.65, "type": "pointer_up", "x": 105, "y": 1580},
+        {"t": 1.0, "type": "pointer_down", "x": 540, "y": 900},
+        {"t": 1.05, "type": "pointer_up", "x": 540, "y": 900}]})",
+                                            script, error))
+        << error;
+    eng::ScriptedInputSource input(std::move(script));
+    level.host->SetInputSource(&input);
+    level.Seconds(0.9);
+    EXPECT_FALSE(Setting::IsVibrating()) << "the second tap hit the vibration switch";
+    EXPECT_TRUE(level.Events("runner_start").empty());
+    level.Seconds(0.3);
+    EXPECT_EQ(level.Events("runner_start").size(), 1u);
+    std::vector<std::string> clicked;
+    for (const auto& e : level.Events("ui_click")) clicked.push_back(e["path"]);
+    EXPECT_EQ(clicked, (std::vector<std::string>{"Canvas/StartMenu/Settings/Gear",
+                                                 "Canvas/StartMenu/Settings/Panel/Vibration",
+                                                 "Canvas/StartMenu/TouchArea"}));
+    level.host->SetInputSource(nullptr);
 }
 
 // Sound and music mute the audio manager's two sources, each on its own.

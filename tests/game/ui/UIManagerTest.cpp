@@ -10,6 +10,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
+#include "engine/scene/SceneManager.h"
 #include "game/ui/Gem_UI.h"
 #include "game/ui/UIManager.h"
 #include "tests/game/ui/LevelCanvasFixture.h"
@@ -119,6 +120,44 @@ TEST(UIManager, AFlyingGemEndsOnTheWallet) {
     EXPECT_EQ(ui.GemCount, 1);
 }
 
+// The win side switches between its panels by the authored controls, and the
+// previous-level control never leaves the level scenes for the boot scene.
+TEST(UIManager, TheWinSidePanelsAndThePreviousLevel) {
+    test::LevelCanvas level("scenes/Level_1_City.json", {{"CurrentLevel", 1}});
+    UIManager& ui = level.Ui();
+    level.Click("Canvas/StartMenu/TouchArea");
+    ui.ShowWinPanel(3);
+    level.Frames(1);
+    EXPECT_EQ(level.Find("Canvas/GameHUD/ProgressBar"), nullptr);
+    ASSERT_NE(level.Find("Canvas/WinPanel"), nullptr);
+    ui.OpenPrizePanel(true);
+    level.Frames(1);
+    EXPECT_NE(level.Find("Canvas/PrizePanel"), nullptr);
+    EXPECT_EQ(level.Find("Canvas/WinPanel"), nullptr) << "opening the prizes hides the win panel";
+    ui.OpenPrizePanel(false);
+    ui.OpenShop(true);
+    level.Frames(1);
+    EXPECT_EQ(level.Find("Canvas/PrizePanel"), nullptr);
+    EXPECT_NE(level.Find("Canvas/ShopPanel"), nullptr);
+    level.Click("Canvas/ShopPanel/CloseBtn");
+    EXPECT_EQ(level.Find("Canvas/ShopPanel"), nullptr);
+    ui.CloseWinPanel();
+    level.Frames(1);
+    EXPECT_NE(level.Find("Canvas/PiggyPanel"), nullptr);
+
+    ui.PreviousLevel();
+    level.Frames(2);
+    EXPECT_EQ(eng::SceneManager::ActiveSceneIndex(), 1) << "level 1 has no level before it";
+    level.Click("Canvas/PiggyPanel/ContinueBtn");
+    level.Frames(1);
+    EXPECT_EQ(eng::SceneManager::ActiveSceneIndex(), 2);
+    const int savedBefore = level.SavedInt("CurrentLevel", -1);
+    level.Ui().PreviousLevel();
+    level.Frames(2);
+    EXPECT_EQ(eng::SceneManager::ActiveSceneIndex(), 1);
+    EXPECT_EQ(level.SavedInt("CurrentLevel", -1), savedBefore) << "no saved state changes";
+}
+
 TEST(UIManager, TheWalletStopsAtTheLimit) {
     test::LevelCanvas level;
     UIManager& ui = level.Ui();
@@ -154,15 +193,18 @@ TEST(UIManager, APraiseLineReplacesTheLastAndPlaysItsClip) {
     test::LevelCanvas level;
     level.Click("Canvas/StartMenu/TouchArea");
     UIManager& ui = level.Ui();
+    auto toastPlays = [&] {
+        int n = 0;
+        for (const auto& p : level.Events("anim_play")) n += p["clip"] == "UI_Toast";
+        return n;
+    };
+    const int before = toastPlays();
     ui.Toast("Great!");
     level.Frames(10);
     ui.Toast("Amazing!");
     level.Frames(1);
     EXPECT_EQ(ui.Toast_txt->text, "Amazing!");
-    const auto plays = level.Events("anim_play");
-    int toastPlays = 0;
-    for (const auto& p : plays) toastPlays += p["clip"] == "UI_Toast";
-    EXPECT_EQ(toastPlays, 2);
+    EXPECT_EQ(toastPlays() - before, 2);
     level.Seconds(2);
     EXPECT_EQ(ui.Toast_txt->color.a, 0) << "faded out once its clip ends";
 }

@@ -64,4 +64,22 @@ TEST(RewardedOnce, EachEarnedAdRewardsOnceWhateverTheNetworkSays) {
     EXPECT_GT(otherThread, 0);
 }
 
+// The input script presses the ad screen's close control, as a player would:
+// the first ad is closed before its countdown ends, the second after it.
+TEST(RewardedOnce, AScriptedCloseEndsTheAdWithTheRewardOnlyAfterTheCountdown) {
+    eng::test::TempFolder dir;
+    const std::string fixtures = std::string(LB_SOURCE_DIR) + "/tests/fixtures/ads/";
+    const auto events =
+        RunSim(dir, "--frames 1200 --scene " + fixtures + "RewardedAds.json --ads " + fixtures +
+                        "viewer.json --input " + fixtures + "close-clicks.json");
+    std::vector<bool> closed;
+    int completions = 0;
+    for (const nlohmann::json& e : events) {
+        if (Is(e, "ad_screen", "state", "closed")) closed.push_back(e["earned"]);
+        completions += Is(e, "ad_testbed", "event", "completion");
+    }
+    EXPECT_EQ(closed, (std::vector<bool>{false, true}));
+    EXPECT_EQ(completions, 1);
+}
+
 }  // namespace
