@@ -23,13 +23,21 @@
 #include "engine/ui/UiTypes.h"
 #include "game/GameTypes.h"
 #include "game/look/GameSounds.h"
+#include "platform/LocalNotificationClient.h"
 #include "platform/AdsConfig.h"
 #include "platform/LocalAdNetworks.h"
 #include "platform/LocalProgressionAnalytics.h"
 #include "platform/LocalVibrator.h"
 #include "platform/Platform.h"
+#include "platform/RemoteConfigSettings.h"
 #include "services/ads/AdsTypes.h"
 #include "services/audio/ServicesAudioTypes.h"
+#include "services/notifications/NotificationsTypes.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/OfflineRemoteConfig.h"
+#else
+#include "platform/HttpRemoteConfig.h"
+#endif
 
 namespace longbar {
 
@@ -43,6 +51,7 @@ void GameHost::RegisterAllTypes() {
         eng::RegisterAudioTypes(r);
         eng::RegisterUiTypes(r);
         RegisterServicesAudioTypes(r);
+        RegisterServicesNotificationTypes(r);
         RegisterAdsTypes(r);
         RegisterGameTypes(r);
     });
@@ -76,6 +85,16 @@ GameHost::GameHost(GameHostOptions options) : dataDir_(std::move(options.dataDir
     Platform::SetProgressionAnalytics(analytics_.get());
     vibrator_ = std::make_unique<LocalVibrator>();
     Platform::SetVibrator(vibrator_.get());
+    notifications_ =
+        std::make_unique<LocalNotificationClient>(dataDir_ / LocalNotificationClient::kFileName);
+    notifications_->SetOnWritten(options.fileWritten);
+    Platform::SetNotificationClient(notifications_.get());
+    if (options.clockStart) {
+        clock_ = std::make_unique<GameTimeClock>(*engine_, *options.clockStart);
+    } else {
+        clock_ = std::make_unique<DeviceClock>();
+    }
+    Platform::SetClock(clock_.get());
     {
         LocalAdNetworks::Options ads;
         std::string adsError;
@@ -90,6 +109,7 @@ GameHost::GameHost(GameHostOptions options) : dataDir_(std::move(options.dataDir
             eng::Log::Error(adsError);
         }
     }
+    InstallRemoteConfig(context.AssetsRoot(), options.remoteUrl);
 
     // Refused settings leave the world out and Boot says why: a game with
     // every layer touching every other is not worth starting.
@@ -110,8 +130,51 @@ GameHost::GameHost(GameHostOptions options) : dataDir_(std::move(options.dataDir
     trace.HoldUntilSink(false);
 }
 
+void GameHost::InstallRemoteConfig(const std::string& assetsRoot, const std::string& remoteUrl) {
+    RemoteConfigSettings settings;
+    std::string error;
+    // Refused settings are a build's fault, not the player's: said, and the
+    // game runs on its defaults.
+    if (!RemoteConfigSettings::Load(assetsRoot + "/" + RemoteConfigSettings::kFile, settings,
+                                    error)) {
+        eng::Log::Error(error);
+        settings.url.clear();
+    }
+    // A path names a local document: the settings' of the assets folder, the
+    // caller's of the working folder.
+    std::filesystem::path base = assetsRoot;
+    if (!remoteUrl.empty()) {
+        settings.url = remoteUrl;
+        base = std::filesystem::current_path();
+    }
+    if (!settings.url.empty() && settings.url.find("://") == std::string::npos) {
+        settings.url = "file://" + (base / settings.url).lexically_normal().string();
+    }
+#ifdef __EMSCRIPTEN__
+    // No threads and no libcurl in the page: the bundled document is read at
+    // once, any server's fails, and the game runs on cached values and defaults.
+    remoteConfig_ = std::make_unique<OfflineRemoteConfig>(settings.url,
+                                                          (dataDir_ / "analytics.jsonl").string());
+#else
+    remoteConfig_ = std::make_unique<HttpRemoteConfig>(std::move(settings), dataDir_);
+#endif
+    Platform::SetRemoteConfig(remoteConfig_.get());
+}
+
+void GameHost::Frame(double dt) {
+    // What the client did off the main thread since the last frame comes
+    // first, in the same frame on every run unless a server was involved.
+    remoteConfig_->SettleLocalWork();
+    remoteConfig_->DeliverNotes();
+    if (ads_) ads_->Advance(dt);
+    engine_->Frame(dt);
+}
+
 GameHost::~GameHost() {
     // Scene objects go first, while every system they talk to still exists.
+    // This is the game's one quit, however the run ends (a closed window,
+    // Ctrl-C, the end of a simulated run): the components hear it while the
+    // outside clients are still installed.
     engine_->Quit();
     engine_->UnloadAllScenes();
     scenes_.reset();
@@ -119,19 +182,19 @@ GameHost::~GameHost() {
     ui_.reset();
     input_.reset();
     physics_.reset();
+    Platform::SetClock(nullptr);
+    Platform::SetNotificationClient(nullptr);
     Platform::SetMobileAds(nullptr);
     Platform::SetPlacementAds(nullptr);
     ads_.reset();
     Platform::SetVibrator(nullptr);
+    Platform::SetRemoteConfig(nullptr);
+    // Its worker is joined here; a fetch in flight is aborted, not awaited.
+    remoteConfig_.reset();
     Platform::SetProgressionAnalytics(nullptr);
     eng::Prefs::Bind(nullptr);
     engine_.reset();
     prefs_.reset();
-}
-
-void GameHost::Frame(double dt) {
-    if (ads_) ads_->Advance(dt);
-    engine_->Frame(dt);
 }
 
 bool GameHost::Boot(const std::string& sceneFile, std::string& error) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputSource.h"
+#include "platform/LocalClock.h"
 #include "platform/AdOutcomeScript.h"
 
 namespace eng {
@@ -28,9 +30,11 @@ class UiSystem;
 
 namespace longbar {
 
+class LocalNotificationClient;
 class LocalAdNetworks;
 class LocalProgressionAnalytics;
 class LocalVibrator;
+class RemoteConfigClient;
 
 struct GameHostOptions {
     std::filesystem::path dataDir;    // the saved-state folder; created if missing
@@ -40,8 +44,17 @@ struct GameHostOptions {
     std::filesystem::path assetsRoot;
     uint64_t seed = 1;
     bool logToStderr = true;
+    // Where the remote values come from, in place of the url of
+    // assets/config/remote.json: a URL or a file path.
+    std::string remoteUrl;
     // Null: the silent backend that only records plays and stops in the trace.
     std::unique_ptr<eng::AudioBackend> audio;
+    // Fixes the device's local clock: it starts here and runs with game
+    // time. Empty: the machine's clock.
+    std::optional<WallTime> clockStart;
+    // Told of every file the host's clients have just written in the data
+    // folder (the browser keeps copies of them); may be empty.
+    std::function<void(const std::filesystem::path&)> fileWritten;
     // How the local ad networks fill and end their ads request by request;
     // past it (or without it) they follow assets/config/ads.json.
     std::optional<AdOutcomeScript> adScript;
@@ -69,8 +82,9 @@ class GameHost {
     // file and the fault when the physics settings cannot be read.
     bool Boot(const std::string& sceneFile, std::string& error);
 
-    // The ad networks' clock moves with the real frame time, even while an
-    // ad holds the game paused.
+    // What the remote-config client's worker did since the last frame goes to
+    // the trace, then a frame. The ad networks' clock moves with the real
+    // frame time, even while an ad holds the game paused.
     void Frame(double dt);
 
     eng::Engine& Engine() { return *engine_; }
@@ -84,12 +98,17 @@ class GameHost {
     void SetInputSource(eng::InputSource* source);
 
   private:
+    void InstallRemoteConfig(const std::string& assetsRoot, const std::string& remoteUrl);
+
     std::filesystem::path dataDir_;
     std::unique_ptr<eng::Engine> engine_;
     std::unique_ptr<eng::PrefsStore> prefs_;
     std::unique_ptr<LocalProgressionAnalytics> analytics_;
     std::unique_ptr<LocalVibrator> vibrator_;
+    std::unique_ptr<LocalNotificationClient> notifications_;
+    std::unique_ptr<LocalClock> clock_;
     std::unique_ptr<LocalAdNetworks> ads_;
+    std::unique_ptr<RemoteConfigClient> remoteConfig_;
     std::unique_ptr<eng::PhysicsWorld> physics_;
     std::unique_ptr<eng::InputSystem> input_;
     std::unique_ptr<eng::UiSystem> ui_;

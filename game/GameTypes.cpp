@@ -1,6 +1,7 @@
 #include "game/GameTypes.h"
 
 #include "engine/scene/TypeRegistry.h"
+#include "game/course/CourseTypes.h"
 #include "game/course/FinishPart.h"
 #include "game/course/FinishStep.h"
 #include "game/flow/Enviroment.h"
@@ -15,11 +16,13 @@
 #include "game/runner/StickTypes.h"
 #include "game/ui/GameUiTypes.h"
 #include "services/pool/PoolTypes.h"
+#include "services/remote/RemoteTypes.h"
 
 namespace longbar {
 
 void RegisterGameTypes(eng::TypeRegistry& registry) {
     RegisterPoolTypes(registry);
+    RegisterRemoteTypes(registry);
     registry.RegisterComponent<Loading>();
     registry.RegisterComponent<GameManager>();
     registry.RegisterComponent<Enviroment>();
@@ -32,6 +35,7 @@ void RegisterGameTypes(eng::TypeRegistry& registry) {
     RegisterStickTypes(registry);
     registry.RegisterComponent<FinishStep>();
     RegisterFinishTypes(registry);
+    RegisterCourseTypes(registry);
     RegisterGameUiTypes(registry);
 }
 

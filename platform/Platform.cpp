@@ -1,10 +1,13 @@
 #include "platform/Platform.h"
 
 #include "engine/core/Engine.h"
+#include "platform/LocalClock.h"
+#include "platform/LocalNotificationClient.h"
 #include "platform/LocalReachability.h"
 #include "platform/LocalVibrator.h"
 #include "platform/MobileAdsClient.h"
 #include "platform/PlacementAdsClient.h"
+#include "platform/OfflineRemoteConfig.h"
 #include "platform/ProgressionAnalytics.h"
 
 namespace longbar {
@@ -63,9 +66,15 @@ class UnreachablePlacementAds final : public PlacementAdsClient {
 struct PlatformSlot final : eng::Extension {
     ProgressionAnalytics* analytics = nullptr;
     Vibrator* vibrator = nullptr;
+    NotificationClient* notifications = nullptr;
+    LocalClock* clock = nullptr;
+    RemoteConfigClient* remoteConfig = nullptr;
     Reachability* reachability = nullptr;
     TraceOnlyAnalytics fallbackAnalytics;
+    OfflineRemoteConfig fallbackRemoteConfig;
     LocalVibrator fallbackVibrator;
+    LocalNotificationClient fallbackNotifications;
+    DeviceClock fallbackClock;
     LocalReachability fallbackReachability;
     MobileAdsClient* mobileAds = nullptr;
     PlacementAdsClient* placementAds = nullptr;
@@ -88,6 +97,15 @@ void Platform::SetProgressionAnalytics(ProgressionAnalytics* client) {
     Slot().analytics = client;
 }
 
+RemoteConfigClient& Platform::RemoteConfig() {
+    PlatformSlot& slot = Slot();
+    return slot.remoteConfig ? *slot.remoteConfig : slot.fallbackRemoteConfig;
+}
+
+void Platform::SetRemoteConfig(RemoteConfigClient* client) {
+    Slot().remoteConfig = client;
+}
+
 Vibrator& Platform::GetVibrator() {
     PlatformSlot& slot = Slot();
     return slot.vibrator ? *slot.vibrator : slot.fallbackVibrator;
@@ -95,6 +113,24 @@ Vibrator& Platform::GetVibrator() {
 
 void Platform::SetVibrator(Vibrator* vibrator) {
     Slot().vibrator = vibrator;
+}
+
+NotificationClient& Platform::Notifications() {
+    PlatformSlot& slot = Slot();
+    return slot.notifications ? *slot.notifications : slot.fallbackNotifications;
+}
+
+void Platform::SetNotificationClient(NotificationClient* client) {
+    Slot().notifications = client;
+}
+
+LocalClock& Platform::Clock() {
+    PlatformSlot& slot = Slot();
+    return slot.clock ? *slot.clock : slot.fallbackClock;
+}
+
+void Platform::SetClock(LocalClock* clock) {
+    Slot().clock = clock;
 }
 
 Reachability& Platform::GetReachability() {

@@ -8,9 +8,12 @@
 
 namespace longbar {
 
+class LocalClock;
+class NotificationClient;
 class MobileAdsClient;
 class PlacementAdsClient;
 class ProgressionAnalytics;
+class RemoteConfigClient;
 class Reachability;
 class Vibrator;
 
@@ -19,8 +22,22 @@ class Platform {
     static ProgressionAnalytics& Analytics();
     static void SetProgressionAnalytics(ProgressionAnalytics* client);
 
+    // The remote-config and analytics client; the local default fails every
+    // fetch and keeps analytics in the trace only.
+    static RemoteConfigClient& RemoteConfig();
+    static void SetRemoteConfig(RemoteConfigClient* client);
+
     static Vibrator& GetVibrator();
     static void SetVibrator(Vibrator* vibrator);
+
+    // Default: a local client that keeps its state in memory only.
+    static NotificationClient& Notifications();
+    static void SetNotificationClient(NotificationClient* client);
+
+    // The device's local date and time (see LocalClock.h). Default: the
+    // machine's clock.
+    static LocalClock& Clock();
+    static void SetClock(LocalClock* clock);
 
     static Reachability& GetReachability();
     static void SetReachability(Reachability* reachability);

@@ -6,9 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/scene/SceneContext.h"
 #include "engine/scene/SceneManager.h"
-#include "game/flow/DifficultyData.h"
 #include "game/flow/GameManager.h"
+#include "services/remote/Difficulty_Remote.h"
 
 namespace longbar::tools {
 
@@ -47,19 +48,6 @@ struct SequenceData {
     }
 };
 
-SequenceData ReadSequence(const json& manager) {
-    SequenceData data;
-    data.loopStartIndex = manager.value("LoopStartIndex", 1);
-    data.loopLevelCount = manager.value("LoopLevelCount", 0);
-    if (manager.contains("DifficultyData")) {
-        for (const json& entry : manager["DifficultyData"]) {
-            data.difficulty.push_back(
-                {entry.value("LvlIndex", 0), entry.value("LvlDifficulty", 0)});
-        }
-    }
-    return data;
-}
-
 bool ReadJson(const std::string& file, json& out) {
     std::ifstream in(file);
     if (!in) return false;
@@ -67,6 +55,26 @@ bool ReadJson(const std::string& file, json& out) {
     text << in.rdbuf();
     out = json::parse(text.str(), nullptr, false);
     return !out.is_discarded();
+}
+
+// The difficulty list is the default of the remote value asset the level
+// sequence names.
+SequenceData ReadSequence(const json& manager) {
+    SequenceData data;
+    data.loopStartIndex = manager.value("LoopStartIndex", 1);
+    data.loopLevelCount = manager.value("LoopLevelCount", 0);
+    const auto ref = manager.find("DifficultyData");
+    json asset;
+    if (ref != manager.end() && ref->is_object() && ref->contains("asset") &&
+        ReadJson(eng::SceneContext::DefaultAssetsRoot() + "/" + ref->value("asset", std::string()),
+                 asset) &&
+        asset.is_object() && asset.contains("defaultValue")) {
+        for (const json& entry : asset["defaultValue"]) {
+            data.difficulty.push_back(
+                {entry.value("LvlIndex", 0), entry.value("LvlDifficulty", 0)});
+        }
+    }
+    return data;
 }
 
 }  // namespace
@@ -165,13 +173,15 @@ void LevelChecker::CheckSequence(LevelCheckReport& report) const {
 
     // Walk the advance step as the game does through two wraps: the
     // displayed level number must grow by one at every advance.
+    Difficulty_Remote difficulty;
+    difficulty.defaultValue = sequence.difficulty;
     int index = startLevel;
     int offset = 0;
     int loops = 0;
     int previous = numbers[index];
     for (int step = 0; step < 4 * count && loops < 2; ++step) {
         const int candidate = index + 1 + offset;
-        const int d = DifficultyData::LevelOffset(sequence.difficulty, candidate, offset);
+        const int d = difficulty.LevelOffset(candidate, offset);
         index = candidate + d;
         if (index >= count) {
             ++loops;

@@ -27,7 +27,8 @@ std::string SimUsage() {
     return "usage: longbar-sim [--frames N] [--seconds S] [--fps F] [--data-dir DIR] [--seed N]\n"
            "                   [--input FILE] [--ads FILE] [--trace FILE|-] [--scene-list FILE]\n"
            "                   [--scene FILE] [--autopilot | --bot autopilot|human] [--advance]\n"
-           "                   [--play-levels [--runs N]] [--offline] [--quiet]\n";
+           "                   [--play-levels [--runs N]] [--clock YYYY-MM-DDTHH:MM:SS] "
+           "[--remote URL|FILE] [--offline] [--quiet]\n";
 }
 
 SimOptions ParseSimOptions(const std::vector<std::string>& args, std::string& error) {
@@ -93,6 +94,8 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args, std::string& er
             if (!value(o.sceneList)) return o;
         } else if (a == "--scene") {
             if (!value(o.sceneFile)) return o;
+        } else if (a == "--remote") {
+            if (!value(o.remote)) return o;
         } else if (a == "--autopilot" || a == "--bot") {
             Bot bot = Bot::Autopilot;
             if (a == "--bot") {
@@ -124,6 +127,17 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args, std::string& er
             o.advance = true;
         } else if (a == "--play-levels") {
             o.playLevels = true;
+        } else if (a == "--clock") {
+            WallTime start;
+            if (!value(v) || !ParseLocal(v, start)) {
+                if (error.empty()) {
+                    error =
+                        "--clock needs a local date and time such as 2026-12-23T14:37:05, got \"" +
+                        v + "\"";
+                }
+                return o;
+            }
+            o.clock = start;
         } else if (a == "--quiet") {
             o.quiet = true;
         } else {
@@ -132,6 +146,11 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args, std::string& er
         }
     }
     if (runsGiven && !o.playLevels) error = "--runs plays each level N times: add --play-levels";
+    if (o.clock && o.playLevels) error = "--clock sets the clock of one run: drop --play-levels";
+    // The level runs start from each level scene, where no remote values are fetched.
+    if (!o.remote.empty() && o.playLevels) {
+        error = "--remote points one run from the boot scene at a document: drop --play-levels";
+    }
     return o;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/sim/LevelRun.h"
+#include "platform/LocalClock.h"
 
 namespace longbar::sim {
 
@@ -36,6 +37,12 @@ struct SimOptions {
     int runs = 1;             // of each level, with --play-levels
     bool advance = false;     // go on to the next level a second after each run ends
     bool quiet = false;       // no log lines on stderr
+    // --clock YYYY-MM-DDTHH:MM:SS: the device's local time at the start,
+    // running on with game time; none, the machine's clock.
+    std::optional<WallTime> clock;
+    // The remote-config document of the run (a URL or a file) in place of
+    // the url of assets/config/remote.json.
+    std::string remote;
     bool offline = false;     // the device reports no network
 };
 

@@ -182,7 +182,9 @@ int Run(const SimOptions& o) {
     hostOptions.dataDir = dataDir;
     hostOptions.sceneList = FromHere(o.sceneList);
     hostOptions.seed = o.seed;
+    hostOptions.remoteUrl = FromHere(o.remote);
     hostOptions.logToStderr = !o.quiet && trace != &std::cout;
+    hostOptions.clockStart = o.clock;
     hostOptions.adScript = std::move(adScript);
     longbar::GameHost host(std::move(hostOptions));
     // The network is scripted, so a run does not depend on the machine's.

@@ -136,6 +136,10 @@ void FillMethods(const sqlite3_io_methods& inner) {
 
 }  // namespace
 
+bool KeepFile(const std::string& path) {
+    return lb_web_persist_file(path.c_str()) != 0;
+}
+
 void InstallDurableFiles(const std::string& folder) {
     gFolder = folder;
     lb_web_restore_files(folder.c_str());

@@ -15,4 +15,9 @@ namespace longbar::web {
 // layer copy every synced file of that folder into localStorage.
 void InstallDurableFiles(const std::string& folder);
 
+// Copies one file the game has just written whole (not through SQLite) into
+// localStorage, where the next start finds it; false when the browser
+// refused it.
+bool KeepFile(const std::string& path);
+
 }  // namespace longbar::web

@@ -165,6 +165,8 @@ int Start() {
     options.assetsRoot = kAssets;
     options.sceneList = std::string(kAssets) + "/scenes/list.json";
     options.audio = std::make_unique<eng::OpenAlBackend>();
+    // The reminders' file is written whole, outside SQLite.
+    options.fileWritten = [](const std::filesystem::path& file) { web::KeepFile(file.string()); };
     // The player closes the ads; under the autopilot they play themselves out.
     options.viewerClosesAds = !UrlHas("autopilot");
     game.host = std::make_unique<GameHost>(std::move(options));

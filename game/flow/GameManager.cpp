@@ -48,7 +48,11 @@ int GameManager::ChooseEnviroment(int levelNumber, int envCount) {
 }
 
 int GameManager::DifficultyOffset(int candidate, int& offset) const {
-    return longbar::DifficultyData::LevelOffset(DifficultyData, candidate, offset);
+    if (!DifficultyData) {
+        offset = 0;
+        return 0;
+    }
+    return DifficultyData->LevelOffset(candidate, offset);
 }
 
 void GameManager::Awake() {

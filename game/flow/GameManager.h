@@ -12,9 +12,9 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
-#include "game/flow/DifficultyData.h"
 #include "game/flow/PrefKeys.h"
 #include "platform/ProgressionAnalytics.h"
+#include "services/remote/Difficulty_Remote.h"
 
 namespace longbar {
 
@@ -33,9 +33,10 @@ class GameManager : public eng::Behaviour {
 
     int LoopStartIndex = 1;
     int LoopLevelCount = 0;
-    // The difficulty list as authored. The remote-config copy of it is never
-    // consulted by the lookup, so the level sequence keeps the authored list.
-    std::vector<longbar::DifficultyData> DifficultyData;
+    // The difficulty list: its lookup follows the asset's authored default
+    // list, not the copy refreshed from the remote configuration. None: no
+    // position has alternatives.
+    eng::AssetRef<Difficulty_Remote> DifficultyData;
     eng::Ref<eng::Transform> Player;
     eng::Ref<eng::Transform> FinishLine;
     float LevelLength = 0;

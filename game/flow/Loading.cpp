@@ -7,8 +7,6 @@
 #include "engine/scene/SceneManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/SavedState.h"
-#include "platform/Platform.h"
-#include "platform/ProgressionAnalytics.h"
 
 namespace longbar {
 
@@ -22,7 +20,6 @@ void Loading::Visit(eng::FieldVisitor& v) {
 }
 
 void Loading::Start() {
-    Platform::Analytics().Initialize();
     Invoke("LoadLevel", kBootDelay);
 }
 

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <tuple>
 
+#include "services/remote/RemoteDataAsset.h"
+
 namespace longbar {
 
 struct IntKey {
@@ -54,7 +56,7 @@ inline constexpr BoolKey kIsRateDone{"isRateDone", false};
 inline constexpr IntKey kCurrentCharacter{"CurrentCharacter", 0};
 inline constexpr FloatKey kCurrentPercent{"CurrentPercent", 0};
 // Remote values cache under this prefix followed by their remote key.
-inline constexpr std::string_view kRemotePrefix = "remote_";
+inline constexpr std::string_view kRemotePrefix = RemoteDataAsset::kCachePrefix;
 
 // All of the above but the prefix, for checks over the whole table.
 inline constexpr std::tuple kAll{kCurrentLevel,     kLvlOffset,      kLoopNum, kPreLevel,

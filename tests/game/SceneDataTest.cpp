@@ -24,6 +24,7 @@
 #include "platform/ScriptedProgressionAnalytics.h"
 #include "services/ads/AdsTypes.h"
 #include "services/audio/ServicesAudioTypes.h"
+#include "services/notifications/NotificationsTypes.h"
 #include "tests/support/ProjectPhysics.h"
 #include "tests/support/TestEngine.h"
 
@@ -39,6 +40,7 @@ eng::TypeRegistry& Registry() {
         eng::RegisterAudioTypes(*r);
         eng::RegisterUiTypes(*r);
         RegisterServicesAudioTypes(*r);
+        RegisterServicesNotificationTypes(*r);
         RegisterAdsTypes(*r);
         RegisterGameTypes(*r);
         return r;

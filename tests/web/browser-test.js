@@ -112,6 +112,16 @@ async function main() {
     await page.touchscreen.touchEnd();
     check(x1 - x0 > 0.2, `a touch drag to the right moves the runner right (${x0.toFixed(2)} -> ${x1.toFixed(2)})`);
     if (shots) await page.screenshot({path: path.join(shots, 'web-level1-drag.png')});
+    // Hiding the tab is the app going to the background: a reminder series
+    // is scheduled, and its file is kept in localStorage for the next start.
+    const reminders = await page.evaluate(() => {
+      Object.defineProperty(document, 'hidden', {value: true, configurable: true});
+      Object.defineProperty(document, 'visibilityState', {value: 'hidden', configurable: true});
+      document.dispatchEvent(new Event('visibilitychange'));
+      const kept = localStorage.getItem('longbar:file:/data/longbar/notifications.json');
+      return kept ? JSON.parse(atob(kept)).pending.length : -1;
+    });
+    check(reminders === 3, `hiding the tab keeps a reminder series in localStorage (got ${reminders})`);
     check(errors.length === 0, 'no console errors while playing' + (errors.length ? ': ' + errors.join(' | ') : ''));
     await page.close();
 

@@ -25,7 +25,8 @@ MATERIALS = COURSE + "materials/"
 # pair: at scene index 6 the sequence plays Level_6_Steel (difficulty 1, the
 # scene after Level_6_City) and skips Level_6_City.
 LOOP_START_INDEX = 3
-DIFFICULTY = [{"LvlIndex": 6, "LvlDifficulty": 1}]
+# The list itself is the default of the remote value asset named here.
+DIFFICULTY = {"asset": "remote/Difficulty_Remote.json"}
 
 
 # Platform ends sit off the 0.16 grid the runner advances on per physics

@@ -366,6 +366,7 @@ TEST(SimOptions, RefusesBadBotsAndRunCounts) {
         {{"--play-levels", "--runs", "10001"}, "--runs"},
         {{"--play-levels", "--runs"}, "--runs"},
         {{"--bot", "human", "--runs", "5"}, "--play-levels"},
+        {{"--play-levels", "--remote", "r.json"}, "--remote"},
     };
     for (const auto& [args, named] : cases) {
         std::string error;

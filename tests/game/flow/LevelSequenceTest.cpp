@@ -203,7 +203,9 @@ TEST(GameManager, AdvanceFollowsTheDifficultyPairsAndWrapsAtTheSceneCount) {
         eng::Prefs::DeleteAll();
         eng::Prefs::SetInt("LvlOffset", c.savedOffset);
         s.Play(c.from);
-        GameManager::Instance->DifficultyData = c.list;
+        auto difficulty = std::make_shared<Difficulty_Remote>();
+        difficulty->defaultValue = c.list;
+        GameManager::Instance->DifficultyData.SetAsset(difficulty);
         s.engine.GetTrace().ClearCaptured();
         s.analytics.Clear();
         GameManager::Instance->LoadNextLevel();

@@ -1,0 +1,241 @@
+#include "platform/HttpRemoteConfig.h"
+
+#include <curl/curl.h>
+
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+
+namespace longbar {
+
+using nlohmann::json;
+
+namespace {
+
+// Between looks at the abort flag while curl waits on the network: short
+// enough that the client's end is never held up noticeably.
+constexpr int kPollMilliseconds = 50;
+
+struct Transfer {
+    std::string body;
+    std::function<bool()> aborted;
+};
+
+size_t Append(char* data, size_t size, size_t count, void* user) {
+    static_cast<Transfer*>(user)->body.append(data, size * count);
+    return size * count;
+}
+
+int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    // Non-zero makes curl abort the transfer with CURLE_ABORTED_BY_CALLBACK.
+    return static_cast<Transfer*>(user)->aborted() ? 1 : 0;
+}
+
+bool ReadWhole(const std::filesystem::path& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::stringstream text;
+    text << in.rdbuf();
+    out = text.str();
+    return true;
+}
+
+}  // namespace
+
+HttpRemoteConfig::HttpRemoteConfig(RemoteConfigSettings settings,
+                                   const std::filesystem::path& dataDir)
+    : RemoteConfigClient((dataDir / kAnalyticsFile).string()),
+      settings_(std::move(settings)),
+      activatedFile_(dataDir / kActivatedFile) {
+    // Once per process and before any worker: curl's global set-up is not
+    // for several threads at once.
+    static std::once_flag curlReady;
+    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    // What an earlier run activated is current until a fetch replaces it.
+    std::string text;
+    if (ReadWhole(activatedFile_, text)) {
+        json values = json::parse(text, nullptr, false);
+        if (values.is_object()) SetActive(std::move(values));
+    }
+    worker_ = std::thread([this] { Work(); });
+}
+
+HttpRemoteConfig::~HttpRemoteConfig() {
+    stopRequested_ = true;
+    {
+        std::lock_guard lock(jobsMutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    worker_.join();
+}
+
+void HttpRemoteConfig::Cancel() {
+    ++cancelGeneration_;
+}
+
+bool HttpRemoteConfig::Aborted(uint64_t generation) const {
+    return stopRequested_ || cancelGeneration_ != generation;
+}
+
+void HttpRemoteConfig::Post(std::function<void()> job) {
+    {
+        std::lock_guard lock(jobsMutex_);
+        (paced_ ? nextFrame_ : jobs_).push_back(std::move(job));
+        ++unfinished_;
+    }
+    wake_.notify_all();
+}
+
+void HttpRemoteConfig::SetOnNetwork(bool on) {
+    {
+        std::lock_guard lock(jobsMutex_);
+        onNetwork_ = on;
+    }
+    wake_.notify_all();
+}
+
+void HttpRemoteConfig::SettleLocalWork() {
+    std::unique_lock lock(jobsMutex_);
+    paced_ = true;
+    for (auto& job : nextFrame_) jobs_.push_back(std::move(job));
+    nextFrame_.clear();
+    wake_.notify_all();
+    wake_.wait(lock, [&] { return stopping_ || unfinished_ == 0 || onNetwork_; });
+}
+
+void HttpRemoteConfig::Work() {
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::unique_lock lock(jobsMutex_);
+            wake_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
+            // Jobs left at the end are dropped: their continuations would hand
+            // work to a game that is going away.
+            if (stopping_) return;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        job();
+        {
+            std::lock_guard lock(jobsMutex_);
+            --unfinished_;
+        }
+        wake_.notify_all();
+    }
+}
+
+void HttpRemoteConfig::CheckAndFixDependenciesAsync(TaskContinuation then) {
+    Post([this, then = std::move(then)] {
+        TaskOutcome outcome;
+        // libcurl with the protocols the settings can name is all we need.
+        const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+        if (!info) outcome = {TaskStatus::Faulted, "libcurl is unusable"};
+        Note("remote_dependencies", {{"status", TaskStatusName(outcome.status)}});
+        if (then) then(outcome);
+    });
+}
+
+void HttpRemoteConfig::FetchAsync(double cacheExpirationSeconds, TaskContinuation then) {
+    const uint64_t generation = cancelGeneration_;
+    Post([this, generation, cacheExpirationSeconds, then = std::move(then)] {
+        const double now =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+        TaskOutcome outcome;
+        if (Aborted(generation)) {
+            outcome = {TaskStatus::Canceled, "cancelled"};
+        } else if (cacheExpirationSeconds > 0 && lastFetch_ >= 0 &&
+                   now - lastFetch_ < cacheExpirationSeconds) {
+            // Still fresh: the service is not asked again.
+        } else {
+            outcome = Fetch(generation);
+            if (outcome.status == TaskStatus::Completed) lastFetch_ = now;
+        }
+        json fields = {{"status", TaskStatusName(outcome.status)}};
+        if (!outcome.error.empty()) fields["error"] = outcome.error;
+        Note("remote_fetch", std::move(fields));
+        if (then) then(outcome);
+    });
+}
+
+TaskOutcome HttpRemoteConfig::Fetch(uint64_t generation) {
+    if (settings_.url.empty()) return {TaskStatus::Faulted, "no remote configuration URL"};
+    Transfer transfer{{}, [this, generation] { return Aborted(generation); }};
+    CURL* easy = curl_easy_init();
+    CURLM* multi = curl_multi_init();
+    if (!easy || !multi) {
+        if (easy) curl_easy_cleanup(easy);
+        if (multi) curl_multi_cleanup(multi);
+        return {TaskStatus::Faulted, "libcurl could not start a transfer"};
+    }
+    const long timeoutMs = static_cast<long>(settings_.timeoutSeconds * 1000);
+    curl_easy_setopt(easy, CURLOPT_URL, settings_.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, Append);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, Progress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
+    curl_multi_add_handle(multi, easy);
+
+    // The multi loop rather than curl_easy_perform: it wakes every few
+    // milliseconds, so an abort is seen while curl waits on a silent server.
+    const bool network = settings_.url.rfind("file:", 0) != 0;
+    if (network) SetOnNetwork(true);
+    CURLcode result = CURLE_OK;
+    bool aborted = false;
+    for (int running = 1; running;) {
+        if (transfer.aborted()) {
+            aborted = true;
+            break;
+        }
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        if (running) curl_multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr);
+    }
+    if (network) SetOnNetwork(false);
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+        if (message->msg == CURLMSG_DONE) result = message->data.result;
+    }
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    curl_multi_remove_handle(multi, easy);
+    curl_easy_cleanup(easy);
+    curl_multi_cleanup(multi);
+
+    if (aborted || result == CURLE_ABORTED_BY_CALLBACK) return {TaskStatus::Canceled, "cancelled"};
+    if (result != CURLE_OK) return {TaskStatus::Faulted, curl_easy_strerror(result)};
+    // file:// answers 0; anything an HTTP server says is an error is one.
+    if (status >= 400) return {TaskStatus::Faulted, "HTTP status " + std::to_string(status)};
+    json document = json::parse(transfer.body, nullptr, false);
+    if (!document.is_object()) {
+        return {TaskStatus::Faulted, "the remote document is not a JSON object"};
+    }
+    StoreFetched(std::move(document));
+    return {};
+}
+
+void HttpRemoteConfig::Activated(const json& values) {
+    // Written whole and renamed into place: a kill leaves the old or the new.
+    std::error_code ec;
+    const std::filesystem::path temp = activatedFile_.string() + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) return;
+        out << values.dump();
+        if (!out.flush()) return;
+    }
+    std::filesystem::rename(temp, activatedFile_, ec);
+}
+
+}  // namespace longbar

@@ -1,0 +1,59 @@
+#pragma once
+// The notification service kept on the device: the registered channels and
+// the pending notifications live in one JSON file in the data folder
+// (notifications.json), rewritten whole and atomically after every call, so
+// what a killed game had scheduled is still there for the next start. Each
+// call is a trace event ("notification_channel_delete",
+// "notification_channel", "notification_cancel_all", "notification_send"), so
+// a headless run shows what would have been on the device.
+//
+// With no file the client keeps its state in memory only. A file that cannot
+// be read is logged and replaced at the next write.
+
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "platform/NotificationClient.h"
+
+namespace longbar {
+
+class LocalNotificationClient final : public NotificationClient {
+  public:
+    static constexpr const char* kFileName = "notifications.json";
+
+    struct Pending {
+        int id = 0;
+        std::string channelId;
+        Notification notification;
+        bool operator==(const Pending&) const = default;
+    };
+
+    explicit LocalNotificationClient(std::filesystem::path file = {});
+
+    // Called with the file after each write that succeeded: the browser
+    // copies it into the page's lasting storage.
+    void SetOnWritten(std::function<void(const std::filesystem::path&)> onWritten) {
+        onWritten_ = std::move(onWritten);
+    }
+
+    bool DeleteChannel(const std::string& channelId) override;
+    void RegisterChannel(const NotificationChannel& channel) override;
+    void CancelAllNotifications() override;
+    int SendNotification(const Notification& notification, const std::string& channelId) override;
+
+    const std::vector<NotificationChannel>& Channels() const { return channels_; }
+    const std::vector<Pending>& PendingNotifications() const { return pending_; }
+
+  private:
+    void Load();
+    void Save();
+
+    std::filesystem::path file_;
+    std::function<void(const std::filesystem::path&)> onWritten_;
+    std::vector<NotificationChannel> channels_;
+    std::vector<Pending> pending_;
+    int nextId_ = 1;
+};
+
+}  // namespace longbar

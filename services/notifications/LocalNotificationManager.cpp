@@ -1,0 +1,105 @@
+#include "services/notifications/LocalNotificationManager.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "platform/NotificationClient.h"
+#include "platform/Platform.h"
+
+namespace longbar {
+
+eng::Ref<LocalNotificationManager> LocalNotificationManager::instance;
+
+void LocalNotificationManager::Visit(eng::FieldVisitor& v) {
+    v.Field("channelName", channelName);
+    v.Field("isNative", isNative);
+    v.Field("localNotifications", localNotifications);
+    v.Field("startClock", startClock);
+    v.Field("minuteRange", minuteRange);
+    v.Field("startDiff_tillClock", startDiff_tillClock);
+}
+
+void LocalNotificationManager::Awake() {
+    if (!instance) instance = this;
+    // The boot scene goes after two seconds; the reminders are for the whole
+    // run.
+    engine().KeepAcrossLoads(gameObject());
+}
+
+void LocalNotificationManager::Start() {
+    NotificationClient& client = Platform::Notifications();
+    // Deleted first so that a channel changed in the data since the last run
+    // is registered as it now stands; there may be none to delete.
+    client.DeleteChannel(ChannelId());
+    client.RegisterChannel({ChannelId(), channelName + " Channel", "Local notifications",
+                            NotificationImportance::Default});
+    client.CancelAllNotifications();
+}
+
+void LocalNotificationManager::OnApplicationPause(bool paused) {
+    Platform::Notifications().CancelAllNotifications();
+    if (paused) SetNotification_ScheduleRetuntion();
+}
+
+void LocalNotificationManager::OnApplicationQuit() {
+    Platform::Notifications().CancelAllNotifications();
+    SetNotification_ScheduleRetuntion();
+}
+
+void LocalNotificationManager::SetNotification_ScheduleRetuntion() {
+    const WallTime now = Platform::Clock().Now();
+    const LocalDateTime today = ToLocal(now);
+    const int d = startClock - today.hour;
+    const int extraDays = d <= startDiff_tillClock ? 1 : 0;
+    const int m = engine().Rng().Range(0, minuteRange + 1);
+    // On the calendar, not as now + hours: a day with a daylight-saving
+    // change has 23 or 25 hours, and adding 24 of them would land an hour
+    // off the authored time of day.
+    LocalDateTime at{today.year, today.month, today.day + extraDays, startClock, m, today.second};
+    const WallTime::duration fraction = now - std::chrono::floor<std::chrono::seconds>(now);
+    for (const LocalNotificationData& entry : localNotifications) {
+        LocalDateTime fire = at;
+        fire.hour += entry.delayInHour;
+        ScheduleLocalNotification_Date(entry.title, entry.content, FromLocal(fire) + fraction);
+    }
+}
+
+void LocalNotificationManager::ScheduleLocalNotification_Date(std::string titleString,
+                                                              std::string bodyString,
+                                                              WallTime targetDate) {
+    if (isNative) {
+        titleString = ReverseCharacters(titleString);
+        bodyString = ReverseCharacters(bodyString);
+    }
+    Platform::Notifications().SendNotification(
+        {std::move(titleString), std::move(bodyString), kSmallIcon, kLargeIcon, targetDate},
+        ChannelId());
+}
+
+std::string LocalNotificationManager::ReverseCharacters(std::string_view text) {
+    // The length of the character starting at `i`: its lead byte's count
+    // when every continuation byte is there, otherwise 1.
+    auto length = [&](size_t i) -> size_t {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const size_t n = lead < 0x80           ? 1
+                         : (lead >> 5) == 0x6  ? 2
+                         : (lead >> 4) == 0xE  ? 3
+                         : (lead >> 3) == 0x1E ? 4
+                                               : 1;
+        if (i + n > text.size()) return 1;
+        for (size_t k = 1; k < n; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 1;
+        }
+        return n;
+    };
+    std::string out(text.size(), '\0');
+    size_t end = text.size();
+    for (size_t i = 0; i < text.size();) {
+        const size_t n = length(i);
+        end -= n;
+        out.replace(end, n, text.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
+}  // namespace longbar

@@ -1,0 +1,115 @@
+// The device-side notification store: what it keeps in notifications.json,
+// that a later start reads it back, and that a broken file costs nothing but
+// a logged line.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Trace.h"
+#include "platform/LocalNotificationClient.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestEngine.h"
+
+namespace longbar {
+namespace {
+
+const NotificationChannel kChannel{"game_channel", "Game Channel", "Local notifications",
+                                   NotificationImportance::Default};
+
+Notification Reminder(const char* title, int hoursFromEpoch) {
+    return {title, "text", "icon_0", "icon_1", WallTime(std::chrono::hours(hoursFromEpoch))};
+}
+
+nlohmann::json ReadJson(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+TEST(LocalNotificationClient, KeepsChannelsAndPendingAcrossStarts) {
+    const eng::test::TempFolder folder;
+    const auto file = folder / LocalNotificationClient::kFileName;
+    std::vector<LocalNotificationClient::Pending> sent;
+    {
+        LocalNotificationClient client(file);
+        client.RegisterChannel(kChannel);
+        EXPECT_EQ(client.SendNotification(Reminder("one", 500000), kChannel.id), 1);
+        EXPECT_EQ(client.SendNotification(Reminder("two", 500024), kChannel.id), 2);
+        sent = client.PendingNotifications();
+    }
+    const nlohmann::json doc = ReadJson(file);
+    ASSERT_EQ(doc["pending"].size(), 2u);
+    EXPECT_EQ(doc["pending"][1]["title"], "two");
+    EXPECT_EQ(doc["pending"][1]["fireUnix"], 500024 * 3600);
+    EXPECT_EQ(doc["channels"][0]["importance"], 3);
+    EXPECT_FALSE(std::filesystem::exists(file.string() + ".tmp"));
+
+    LocalNotificationClient later(file);
+    EXPECT_EQ(later.Channels(), std::vector<NotificationChannel>{kChannel});
+    EXPECT_EQ(later.PendingNotifications(), sent);
+    // Identifiers go on from where the last run stopped, even once the
+    // pending ones are gone.
+    later.CancelAllNotifications();
+    EXPECT_TRUE(ReadJson(file)["pending"].empty());
+    EXPECT_EQ(later.SendNotification(Reminder("three", 500048), kChannel.id), 3);
+    EXPECT_TRUE(later.DeleteChannel(kChannel.id));
+    EXPECT_FALSE(later.DeleteChannel(kChannel.id));
+    EXPECT_TRUE(ReadJson(file)["channels"].empty());
+}
+
+TEST(LocalNotificationClient, RefusesANotificationOnAChannelItDoesNotHave) {
+    eng::Engine engine{eng::test::QuietConfig()};
+    LocalNotificationClient client;
+    EXPECT_EQ(client.SendNotification(Reminder("lost", 1), "none_channel"), 0);
+    EXPECT_TRUE(client.PendingNotifications().empty());
+    EXPECT_EQ(eng::Log::Count(engine, eng::LogLevel::Error), 1);
+}
+
+TEST(LocalNotificationClient, UnreadableFileIsLoggedAndReplacedAtTheNextWrite) {
+    const std::vector<std::string> damaged = {
+        "{\"channels\": [",                                  // cut short
+        "[]",                                                // not an object
+        R"({"channels": [{"id": 5}], "pending": []})",       // a field of the wrong kind
+        R"({"channels": [], "pending": [{"title": "x"}]})",  // fields missing
+    };
+    for (const std::string& text : damaged) {
+        const eng::test::TempFolder folder;
+        const auto file = folder / LocalNotificationClient::kFileName;
+        std::ofstream(file) << text;
+        eng::Engine engine{eng::test::QuietConfig()};
+        LocalNotificationClient client(file);
+        EXPECT_EQ(eng::Log::Count(engine, eng::LogLevel::Error), 1) << text;
+        EXPECT_TRUE(client.Channels().empty()) << text;
+        EXPECT_TRUE(client.PendingNotifications().empty()) << text;
+        client.RegisterChannel(kChannel);
+        EXPECT_EQ(ReadJson(file)["channels"].size(), 1u) << text;
+    }
+}
+
+TEST(LocalNotificationClient, EveryCallIsATraceEvent) {
+    eng::Engine engine{eng::test::QuietConfig()};
+    engine.GetTrace().Capture(true);
+    LocalNotificationClient client;
+    client.DeleteChannel(kChannel.id);
+    client.RegisterChannel(kChannel);
+    client.SendNotification(Reminder("one", 500000), kChannel.id);
+    client.CancelAllNotifications();
+    std::vector<std::string> kinds;
+    for (const auto& e : engine.GetTrace().Captured()) kinds.push_back(e["ev"]);
+    EXPECT_EQ(kinds,
+              (std::vector<std::string>{"notification_channel_delete", "notification_channel",
+                                        "notification_send", "notification_cancel_all"}));
+    const auto sends = engine.GetTrace().Events("notification_send");
+    ASSERT_EQ(sends.size(), 1u);
+    EXPECT_EQ(sends[0]["title"], "one");
+    EXPECT_EQ(sends[0]["channel"], kChannel.id);
+    EXPECT_EQ(engine.GetTrace().Events("notification_cancel_all")[0]["count"], 1);
+}
+
+}  // namespace
+}  // namespace longbar
