@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
@@ -162,9 +163,16 @@ void SideBonus::OnRewardHit() {
 eng::Routine SideBonus::GiveGem() {
     eng::GameObject* source = RewardObject(RewardType::Gem);
     const eng::Vec3 from = source ? source->transform().Position() : transform().Position();
+    // Each batch is due a whole number of intervals after the first. Waiting
+    // the interval after each batch would add the rest of a frame every time
+    // (three frames of 1/60 s for 0.04 s), and the last batch would leave
+    // 0.7 s after the first instead of 0.56 s.
+    const double start = eng::Time::Now();
     for (int i = 0; i < kGemBatches; ++i) {
+        const double due = start + i * static_cast<double>(kGemInterval);
+        const double wait = due - eng::Time::Now();
+        if (wait > 0) co_await eng::WaitForSeconds{static_cast<float>(wait)};
         if (UIManager* ui = UIManager::Instance) ui->CollectGem(from, kGemBatch);
-        co_await eng::WaitForSeconds{kGemInterval};
     }
 }
 
