@@ -7,10 +7,12 @@
 
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/GameHost.h"
+#include "app/sim/LevelRun.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Trace.h"
 #include "engine/core/Transform.h"
@@ -282,6 +284,30 @@ TEST(SideBonus, OnlyTheRunnersBodyPressesTheButtonOrTakesTheChest) {
         EXPECT_FALSE(UIManager::Instance->HasChest()) << tag;
         EXPECT_TRUE(course.Object("Course/Chest_1/Graphics").ActiveSelf()) << tag;
     }
+}
+
+// The autopilot presses the button with its body (the stick alone would
+// not), rides the bonus's path when the ad pays, takes the chest and wins.
+TEST(SideBonus, AutopilotPressesTheButtonTakesTheChestAndWins) {
+    sim::LevelRunOptions options;
+    options.sceneList = std::string(LB_SOURCE_DIR) + "/tests/fixtures/course/bonus.list.json";
+    std::stringstream trace;
+    options.trace = &trace;
+    const sim::LevelResult result = sim::PlayLevel(1, options);
+    EXPECT_TRUE(result.error.empty()) << result.error;
+    EXPECT_TRUE(result.finished) << result.cause;
+    EXPECT_TRUE(result.broken.empty());
+    std::vector<std::string> seen;
+    for (std::string line; std::getline(trace, line);) {
+        const auto e = nlohmann::json::parse(line);
+        const std::string ev = e["ev"];
+        if (ev == "bonus_button" || ev == "path_lock" || ev == "bonus_reward" || ev == "chest") {
+            seen.push_back(ev);
+        }
+    }
+    const std::vector<std::string> expected = {"bonus_button", "path_lock", "bonus_reward",
+                                               "chest"};
+    EXPECT_EQ(seen, expected);
 }
 
 }  // namespace
