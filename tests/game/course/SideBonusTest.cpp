@@ -17,6 +17,7 @@
 #include "engine/core/Trace.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/MeshRenderer.h"
@@ -256,8 +257,7 @@ TEST(SideBonus, MagnetRewardRidesWithTheRunner) {
 }
 
 // A cut stick piece (tagged "Stick") and an untagged crate slide through the
-// button and the chest: nothing is pressed or taken. The runner's body then
-// presses the button once, however often it comes back.
+// button and the chest: nothing is pressed or taken.
 TEST(SideBonus, OnlyTheRunnersBodyPressesTheButtonOrTakesTheChest) {
     for (const char* tag : {"Stick", "Untagged"}) {
         BonusCourse course(1);
@@ -284,6 +284,26 @@ TEST(SideBonus, OnlyTheRunnersBodyPressesTheButtonOrTakesTheChest) {
         EXPECT_FALSE(UIManager::Instance->HasChest()) << tag;
         EXPECT_TRUE(course.Object("Course/Chest_1/Graphics").ActiveSelf()) << tag;
     }
+}
+
+// The runner's body presses the button once: it hides, and coming back (or
+// the relay calling again) asks for no second ad.
+TEST(SideBonus, ButtonIsPressedOncePerLevel) {
+    BonusCourse course(1);
+    PlayerController* runner = PlayerController::Instance;
+    ASSERT_NE(runner, nullptr);
+    const eng::Vec3 button = course.Object("Course/SideBonus_1/Button").transform().Position();
+    runner->Teleport({button.x, runner->transform().Position().y, button.z});
+    course.Frames(3);
+    ASSERT_EQ(course.Events("bonus_button").size(), 1u);
+    EXPECT_TRUE(course.Bonus().BtnHited);
+    EXPECT_FALSE(course.Object("Course/SideBonus_1/Button").ActiveSelf());
+    auto* body = runner->gameObject().GetComponent<eng::Collider>();
+    ASSERT_NE(body, nullptr);
+    course.Bonus().OnBtnHit(*body);
+    course.Frames(1);
+    EXPECT_EQ(course.Events("bonus_button").size(), 1u);
+    EXPECT_TRUE(course.Events("bonus_open").empty()) << "no ad facade here: nothing earned";
 }
 
 // The autopilot presses the button with its body (the stick alone would
