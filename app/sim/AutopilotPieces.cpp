@@ -8,7 +8,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
+#include "game/course/Chest.h"
 #include "game/course/MovingObstacle.h"
+#include "game/course/SideBonus.h"
 #include "game/course/Teleport.h"
 #include "game/runner/PlayerController.h"
 
@@ -26,12 +28,18 @@ constexpr float kHorizon = 25;        // ... which is about 19 units
 // A runner moves a fraction of a unit along Z per frame, even at rainbow
 // speed; more than this is a jump.
 constexpr float kJumpZ = 2.0f;
+// Under the stick's band, so only the body is counted as reaching a prize.
+constexpr float kBodyPrizeTop = 0.5f;
+// The body has to be inside a prize's volume, not grazing its side.
+constexpr float kPrizeInset = 0.5f;
 
 }  // namespace
 
 void AutopilotPieces::Collect(eng::GameObject& object) {
     if (auto* obstacle = object.GetComponent<MovingObstacle>()) obstacles_.emplace_back(obstacle);
     if (auto* portal = object.GetComponent<Teleport>()) portals_.emplace_back(portal);
+    if (auto* bonus = object.GetComponent<SideBonus>()) bonuses_.emplace_back(bonus);
+    if (auto* chest = object.GetComponent<Chest>()) chests_.emplace_back(chest);
     for (eng::Transform* child : object.transform().Children()) Collect(child->gameObject());
 }
 
@@ -84,10 +92,12 @@ void AutopilotPieces::Amend(eng::Engine& engine, const PlayerController& runner,
         runner_ = &runner;
         obstacles_.clear();
         portals_.clear();
+        bonuses_.clear();
+        chests_.clear();
         lastKnown_ = false;
         for (eng::GameObject* root : scene->roots) Collect(*root);
     }
-    if (obstacles_.empty() && portals_.empty()) return;
+    if (obstacles_.empty() && portals_.empty() && bonuses_.empty() && chests_.empty()) return;
 
     for (const auto& ref : obstacles_) {
         const MovingObstacle* obstacle = ref.Get();
@@ -118,10 +128,38 @@ void AutopilotPieces::Amend(eng::Engine& engine, const PlayerController& runner,
         bridge.centre = (bridge.min + bridge.max) * 0.5f;
         pieces.push_back(bridge);
     }
+    for (const auto& ref : bonuses_) {
+        const SideBonus* bonus = ref.Get();
+        if (!bonus || bonus->BtnHited || !bonus->Button_go) continue;
+        if (!bonus->gameObject().ActiveInHierarchy()) continue;
+        AddBodyPrize(*bonus->Button_go, pieces);
+    }
+    for (const auto& ref : chests_) {
+        const Chest* chest = ref.Get();
+        if (!chest || !chest->Graphics || !chest->Graphics->ActiveSelf()) continue;
+        AddBodyPrize(chest->gameObject(), pieces);
+    }
+}
+
+void AutopilotPieces::AddBodyPrize(const eng::GameObject& volume,
+                                   std::vector<Autopilot::Piece>& pieces) {
+    const auto* box = volume.GetComponent<eng::BoxCollider>();
+    if (!box || !box->Enabled() || !volume.ActiveInHierarchy()) return;
+    const eng::Transform& t = volume.transform();
+    const eng::Vec3 centre = t.TransformPoint(box->center);
+    const eng::Vec3 half = glm::abs(box->size * t.LossyScale()) * 0.5f;
+    Autopilot::Piece prize;
+    prize.kind = Autopilot::PieceKind::Gem;
+    prize.object = const_cast<eng::GameObject*>(&volume);
+    const float inset = std::min(kPrizeInset, half.x);
+    prize.min = {centre.x - half.x + inset, t.Position().y, centre.z - half.z};
+    prize.max = {centre.x + half.x - inset, t.Position().y + kBodyPrizeTop, centre.z + half.z};
+    prize.centre = (prize.min + prize.max) * 0.5f;
+    pieces.push_back(prize);
 }
 
 bool AutopilotPieces::Jumped(const PlayerController& runner) {
-    if (portals_.empty() || &runner != runner_) return false;
+    if ((portals_.empty() && bonuses_.empty()) || &runner != runner_) return false;
     const eng::Vec3 at = runner.transform().Position();
     const bool jumped = lastKnown_ && std::abs(at.z - last_.z) > kJumpZ;
     last_ = at;

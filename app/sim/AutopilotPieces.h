@@ -12,7 +12,12 @@
 //   a floor is the one through the portal.
 // - a portal jump moves the runner between frames; the drags the autopilot
 //   counted before it no longer say where the runner is, so it starts again
-//   from where the runner came out.
+//   from where the runner came out. A side bonus's path moves it too.
+// - a side bonus's button is a prize for the body (the stick does not press
+//   it) until it has been pressed. The autopilot cannot tell how the ad will
+//   end, so it always presses: an ad that pays carries the runner along the
+//   bonus's path and back onto the road, one that does not leaves it running.
+// - a chest is a prize for the body until it is taken.
 //
 // A level without these pieces is left exactly as it was seen.
 
@@ -22,7 +27,9 @@
 #include "engine/core/Object.h"
 
 namespace longbar {
+class Chest;
 class MovingObstacle;
+class SideBonus;
 class Teleport;
 }  // namespace longbar
 
@@ -38,6 +45,8 @@ class AutopilotPieces {
 
   private:
     void Collect(eng::GameObject& object);
+    // A prize over a trigger box, low enough that only the body reaches it.
+    static void AddBodyPrize(const eng::GameObject& volume, std::vector<Autopilot::Piece>& pieces);
     void Predict(const PlayerController& runner, const MovingObstacle& obstacle,
                  Autopilot::Piece& piece) const;
 
@@ -45,6 +54,8 @@ class AutopilotPieces {
     const PlayerController* runner_ = nullptr;
     std::vector<eng::Ref<MovingObstacle>> obstacles_;
     std::vector<eng::Ref<Teleport>> portals_;
+    std::vector<eng::Ref<SideBonus>> bonuses_;
+    std::vector<eng::Ref<Chest>> chests_;
     bool lastKnown_ = false;
     eng::Vec3 last_{0, 0, 0};
 };

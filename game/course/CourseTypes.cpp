@@ -1,8 +1,10 @@
 #include "game/course/CourseTypes.h"
 
 #include "engine/scene/TypeRegistry.h"
+#include "game/course/Chest.h"
 #include "game/course/CollidersMassager.h"
 #include "game/course/MovingObstacle.h"
+#include "game/course/SideBonus.h"
 #include "game/course/Teleport.h"
 #include "game/course/Treadmill.h"
 
@@ -13,6 +15,8 @@ void RegisterCourseTypes(eng::TypeRegistry& registry) {
     registry.RegisterComponent<Treadmill>();
     registry.RegisterComponent<Teleport>();
     registry.RegisterComponent<CollidersMassager>();
+    registry.RegisterComponent<SideBonus>();
+    registry.RegisterComponent<Chest>();
 }
 
 }  // namespace longbar

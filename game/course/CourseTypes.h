@@ -7,7 +7,7 @@ class TypeRegistry;
 namespace longbar {
 
 // The pieces a level designer places along the course: moving obstacles,
-// treadmills, teleports and relays.
+// treadmills, teleports, relays, side bonuses and chests.
 void RegisterCourseTypes(eng::TypeRegistry& registry);
 
 }  // namespace longbar
