@@ -31,6 +31,8 @@ void Camera::Visit(FieldVisitor& v) {
     v.Field("fieldOfView", fieldOfView);
     v.Field("nearClipPlane", nearClipPlane);
     v.Field("farClipPlane", farClipPlane);
+    v.Field("rect", rect);
+    v.Field("overlay", overlay);
 }
 
 void Camera::OnEnable() {
@@ -47,8 +49,11 @@ void Camera::OnDisable() {
 }
 
 void Camera::AllCameras(std::vector<Camera*>& out) {
-    const Engine* current = Engine::CurrentOrNull();
-    const CameraState* state = current ? current->FindExt<CameraState>() : nullptr;
+    if (const Engine* current = Engine::CurrentOrNull()) AllCameras(*current, out);
+}
+
+void Camera::AllCameras(const Engine& engine, std::vector<Camera*>& out) {
+    const CameraState* state = engine.FindExt<CameraState>();
     if (!state) return;
     for (const auto& r : state->enabled) {
         Camera* c = r.Get();
@@ -67,7 +72,7 @@ Camera* Camera::Main(const Engine& engine) {
     Camera* first = nullptr;
     for (const auto& r : state->enabled) {
         Camera* c = r.Get();
-        if (!c || !c->IsActiveAndEnabled()) continue;
+        if (!c || !c->IsActiveAndEnabled() || c->overlay) continue;
         if (c->CompareTag("MainCamera")) return c;
         if (!first) first = c;
     }
@@ -108,7 +113,9 @@ int Camera::PixelHeight() const {
 }
 
 float Camera::Aspect() const {
-    return static_cast<float>(PixelWidth()) / static_cast<float>(PixelHeight());
+    const float w = static_cast<float>(PixelWidth()) * rect.z;
+    const float h = static_cast<float>(PixelHeight()) * rect.w;
+    return w > 0 && h > 0 ? w / h : 1.0f;
 }
 
 Mat4 Camera::ViewMatrix() const {

@@ -29,6 +29,12 @@ class Camera final : public Component {
     float fieldOfView = 60;  // vertical, degrees
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;
+    // The part of the surface it draws into, as fractions of it: x, y of the
+    // bottom-left corner, then width and height. The whole surface by default.
+    Vec4 rect{0, 0, 1, 1};
+    // Drawn after the screen widgets, into its rect over them and with no
+    // sky: a 3D picture inside a panel. Such a camera is never the main one.
+    bool overlay = false;
 
     void Visit(FieldVisitor& v) override;
     void OnEnable() override;
@@ -40,6 +46,7 @@ class Camera final : public Component {
     static Camera* Main(const Engine& engine);
     // Every enabled camera of the current engine, in the order they were enabled.
     static void AllCameras(std::vector<Camera*>& out);
+    static void AllCameras(const Engine& engine, std::vector<Camera*>& out);
 
     // The drawing surface in pixels: the engine's InputSystem's screen when
     // there is one (eng::Screen), otherwise the engine's settable size
@@ -52,6 +59,7 @@ class Camera final : public Component {
     // The surface of this camera's own engine.
     int PixelWidth() const;
     int PixelHeight() const;
+    // Of its rect on the surface.
     float Aspect() const;
 
     // x, y in pixels; z is the distance in front of the camera along its view

@@ -9,7 +9,8 @@
 // every character body (SkinnedMeshRenderer), whose two materials are the
 // outfit and the skin in the order CharacterLook leaves them, and as the
 // mesh "Character" a MeshRenderer can name (outfit first, running when no
-// Animator says otherwise).
+// Animator says otherwise). A body's mesh names its character
+// (CharacterStyles): build, outfit, hair and accessory.
 
 #include <vector>
 
@@ -23,13 +24,16 @@ class PoseRegistry;
 
 namespace longbar {
 
+struct CharacterStyle;
+
 class RunnerFigure {
   public:
     static void Register(eng::gl::PoseRegistry& poses);
 
     // Appends the figure's boxes, each limb dressed at its frame in the world.
-    static void Build(const RunnerPose::Frames& limbs, const eng::Color& outfit,
-                      const eng::Color& skin, std::vector<eng::gl::Instance>& out);
+    static void Build(const RunnerPose::Frames& limbs, const CharacterStyle& style,
+                      const eng::Color& outfit, const eng::Color& skin,
+                      std::vector<eng::gl::Instance>& out);
 };
 
 }  // namespace longbar

@@ -1,5 +1,8 @@
 #include "game/runner/CharacterLook.h"
 
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Trace.h"
 #include "engine/render/Material.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 
@@ -20,6 +23,14 @@ void CharacterLook::Apply(eng::SkinnedMeshRenderer& body, std::string_view Chara
     } else {
         body.SetMaterials(materials);
     }
+    eng::Trace& trace = body.engine().GetTrace();
+    if (!trace.Enabled()) return;
+    nlohmann::json worn = nlohmann::json::array();
+    for (const auto& material : body.Materials()) {
+        worn.push_back(material ? material->Path() : std::string());
+    }
+    trace.Send("character",
+               {{"body", body.gameObject().name}, {"mesh", CharacterMesh}, {"materials", worn}});
 }
 
 }  // namespace longbar

@@ -3,6 +3,9 @@
 // named "boy" and "motorcyclist" take their two materials the other way round,
 // so they get the first two swapped. The runner, the shop preview, the
 // progress panel and the side bonus each own one to dress their body.
+//
+// Trace: "character" {body, mesh, materials} for each dressing, the body
+// named by its object and the materials by their asset paths.
 
 #include <string>
 #include <string_view>

@@ -5,7 +5,11 @@
 #include "game/ui/LevelProgress_Circle.h"
 #include "game/ui/MenuLevel.h"
 #include "game/ui/ProgressBar.h"
+#include "game/ui/RenderPack.h"
+#include "game/ui/RenderPackView.h"
 #include "game/ui/Setting.h"
+#include "game/ui/ShopBtn.h"
+#include "game/ui/ShopMenu.h"
 #include "game/ui/StickUpgrade.h"
 #include "game/ui/Toast.h"
 #include "game/ui/ToastAnimation.h"
@@ -18,6 +22,10 @@ void RegisterGameUiTypes(eng::TypeRegistry& registry) {
     registry.RegisterComponent<Gem_UI>();
     registry.RegisterComponent<Setting>();
     registry.RegisterComponent<StickUpgrade>();
+    registry.RegisterComponent<ShopMenu>();
+    registry.RegisterComponent<ShopBtn>();
+    registry.RegisterComponent<RenderPack>();
+    registry.RegisterComponent<RenderPackView>();
     registry.RegisterComponent<MenuLevel>();
     registry.RegisterComponent<ProgressBar>();
     registry.RegisterComponent<LevelProgress_Circle>();

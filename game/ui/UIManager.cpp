@@ -19,6 +19,7 @@
 #include "game/ui/Gem_UI.h"
 #include "game/ui/MenuLevel.h"
 #include "game/ui/ProgressBar.h"
+#include "game/ui/ShopMenu.h"
 #include "services/ads/VelmoAdManager.h"
 #include "services/pool/Pool.h"
 
@@ -86,6 +87,9 @@ void UIManager::Visit(eng::FieldVisitor& v) {
 }
 
 void UIManager::Awake() {
+    // The shop panel starts inactive, so its own creation has not run yet.
+    eng::GameObject* shop = shopMenu;
+    ShopMenu::Instance = shop ? shop->GetComponent<ShopMenu>() : nullptr;
     Instance = this;
     GemCount = SavedState::Get(GEMKEY);
     ShowGems();
@@ -99,6 +103,7 @@ void UIManager::Start() {
     hasChest_ = false;
     ShowPanel(GameHUD, false);
     ShowPanel(StartMenu, true);
+    if (ShopMenu* shop = ShopMenu::Instance) shop->SetCharacterMesh();
     Show(SceneName_txt, eng::SceneManager::ActiveSceneName());
     if (RainbowBtn) ShowPanel(&RainbowBtn->gameObject(), false);
     // Icons are copied now, so gems won in the run take copies instead of

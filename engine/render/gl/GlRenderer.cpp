@@ -194,31 +194,7 @@ void GlRenderer::RenderFrame(int width, int height) {
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    if (Camera* camera = Camera::Main(engine_)) {
-        viewProj_ = camera->ViewProjection();
-        cameraPos_ = camera->transform().Position();
-        cameraRight_ = camera->transform().Right();
-        cameraUp_ = camera->transform().Up();
-        DrawSky(*camera);
-        Gather(*camera);
-        // Outward faces appear clockwise through the mirrored view.
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        glFrontFace(GL_CW);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glDisable(GL_BLEND);
-        DrawGroups(false);
-
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        DrawSprites(worldAlpha_, false);
-        DrawGroups(true);
-        DrawSprites(worldAdditive_, true);
-        glDepthMask(GL_TRUE);
-    }
+    if (Camera* camera = Camera::Main(engine_)) DrawWorld(*camera, true);
 
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -229,10 +205,60 @@ void GlRenderer::RenderFrame(int width, int height) {
     ui_.Paint(engine_, input, *painter_);
     for (const Overlay& overlay : overlays_) overlay(*painter_, width, height);
     stats_.drawCalls += painter_->Flush(sprite_, width, height);
+    DrawOverlayCameras(width, height);
     glBindVertexArray(0);
 
     stats_.cpuMilliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void GlRenderer::DrawWorld(const Camera& camera, bool sky) {
+    viewProj_ = camera.ViewProjection();
+    cameraPos_ = camera.transform().Position();
+    cameraRight_ = camera.transform().Right();
+    cameraUp_ = camera.transform().Up();
+    if (sky) DrawSky(camera);
+    Gather(camera);
+    // Outward faces appear clockwise through the mirrored view.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    DrawGroups(false);
+
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawSprites(worldAlpha_, false);
+    DrawGroups(true);
+    DrawSprites(worldAdditive_, true);
+    glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::DrawOverlayCameras(int width, int height) {
+    overlayCameras_.clear();
+    Camera::AllCameras(engine_, overlayCameras_);
+    for (const Camera* camera : overlayCameras_) {
+        if (!camera->overlay) continue;
+        const Vec4& r = camera->rect;
+        const int x = static_cast<int>(r.x * static_cast<float>(width));
+        const int y = static_cast<int>(r.y * static_cast<float>(height));
+        const int w = static_cast<int>(r.z * static_cast<float>(width));
+        const int h = static_cast<int>(r.w * static_cast<float>(height));
+        if (w <= 0 || h <= 0) continue;
+        glViewport(x, y, w, h);
+        // Its own depth, so the widgets beneath do not hide the picture.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x, y, w, h);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+        DrawWorld(*camera, false);
+    }
+    glViewport(0, 0, width, height);
 }
 
 void GlRenderer::DrawSky(const Camera& camera) {

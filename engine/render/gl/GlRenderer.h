@@ -13,10 +13,11 @@
 // and UI sprites (SpriteRegistry). What is registered after Init is picked
 // up at the next frame.
 //
-// The view is the engine's main camera; the sky, fog and ambient come from
-// its RenderSettings and first enabled Light. A world that sets neither a sky
-// material nor fog gets a clear summer sky with a light haze at the horizon,
-// so a bare scene still reads as outdoors.
+// The view is the engine's main camera, and then each enabled overlay camera
+// draws into its rect over the widgets (a 3D picture inside a panel); the sky, fog and ambient come
+// from its RenderSettings and first enabled Light. A world that sets neither a sky material nor fog
+// gets a clear summer sky with a light haze at the horizon, so a bare scene still reads as
+// outdoors.
 
 #include <chrono>
 #include <functional>
@@ -117,6 +118,10 @@ class GlRenderer final : public System {
     void DrawGroups(bool transparent);
     void DrawSprites(SpriteBatch& batch, bool additive);
     void DrawSky(const Camera& camera);
+    // The meshes, figures, shadows, trails and particles as `camera` sees them.
+    void DrawWorld(const Camera& camera, bool sky);
+    // Overlay cameras, each into its rect over the widgets.
+    void DrawOverlayCameras(int width, int height);
     void SetWorldUniforms(ShaderProgram& program);
 
     Engine& engine_;
@@ -131,6 +136,7 @@ class GlRenderer final : public System {
     std::vector<std::vector<Instance>> groups_;
     std::vector<std::string> warned_;
     std::vector<Ground> grounds_;
+    std::vector<Camera*> overlayCameras_;
     std::vector<Vec3> shadowCasters_;
     std::vector<GlyphQuad> glyphs_;
     SpriteBatch worldAlpha_, worldAdditive_;

@@ -1,6 +1,6 @@
 // The game's looks as registered: every look the shipped data names is
-// known to the engine's registries, and the runner figure dresses every
-// character model alike.
+// known to the engine's registries, and the runner figure dresses each
+// character in its own look with the materials the right way round.
 
 #include "game/look/GameLook.h"
 
@@ -24,6 +24,7 @@
 #include "engine/render/gl/PoseRegistry.h"
 #include "engine/render/gl/ShadingRegistry.h"
 #include "engine/render/gl/SpriteRegistry.h"
+#include "game/look/CharacterStyles.h"
 #include "game/look/RunnerFigure.h"
 #include "game/runner/CharacterLook.h"
 #include "game/runner/LimbRig.h"
@@ -93,9 +94,10 @@ TEST(GameLook, EveryLookTheShippedDataNamesIsRegistered) {
 }
 
 // CharacterLook hands some models their two materials the other way round;
-// the figure must undo exactly that, so every model wears the outfit on its
-// body and the skin on its hands and face.
-TEST(GameLook, TheRunnerFigureDressesEveryModelAlike) {
+// the figure must undo exactly that, so every model wears the skin material
+// on its hands and face, and the two that wear the outfit material wear it
+// on their body. Each of the nine characters is a figure of its own.
+TEST(GameLook, EveryCharacterIsDressedRightAndLooksItsOwn) {
     eng::Engine engine(eng::test::QuietConfig());
     RegisterGameLook(engine);
     auto outfit = std::make_shared<eng::Material>();
@@ -107,27 +109,33 @@ TEST(GameLook, TheRunnerFigureDressesEveryModelAlike) {
     materials[1].SetAsset(skin);
 
     auto* body = engine.CreateGameObject("Body")->AddComponent<eng::SkinnedMeshRenderer>();
-    std::vector<eng::Vec4> dressed;
-    for (const char* model : {"girl", "boy", "motorcyclist"}) {
-        SCOPED_TRACE(model);
-        CharacterLook().Apply(*body, model, materials);
-        const eng::gl::Figure* figure = eng::gl::PoseRegistry::Of(engine).FindOrDefault(model);
+    std::vector<std::vector<eng::Vec4>> looks;
+    for (const CharacterStyle& style : CharacterStyles::All()) {
+        SCOPED_TRACE(style.mesh);
+        CharacterLook().Apply(*body, style.mesh, materials);
+        const eng::gl::Figure* figure = eng::gl::PoseRegistry::Of(engine).FindOrDefault(style.mesh);
         ASSERT_TRUE(figure);
         std::vector<eng::gl::Instance> boxes;
-        (*figure)({.renderer = *body, .mesh = model, .poseState = "Idle"}, boxes);
+        (*figure)({.renderer = *body, .mesh = style.mesh, .poseState = "Idle"}, boxes);
         ASSERT_FALSE(boxes.empty());
         std::vector<eng::Vec4> colors;
         for (const auto& b : boxes) colors.push_back(b.color);
-        if (dressed.empty()) {
-            auto wears = [&colors](const eng::Vec4& c) {
-                return std::find(colors.begin(), colors.end(), c) != colors.end();
-            };
-            EXPECT_TRUE(wears({0.9f, 0.1f, 0.2f, 1})) << "the outfit on the body";
-            EXPECT_TRUE(wears({1.0f, 0.8f, 0.6f, 1})) << "the skin on the hands and face";
-            dressed = colors;
-        } else {
-            EXPECT_EQ(colors, dressed);
+        auto wears = [&colors](const eng::Vec4& c) {
+            return std::find(colors.begin(), colors.end(), c) != colors.end();
+        };
+        const bool materialOutfit = style.mesh == "boy" || style.mesh == "motorcyclist";
+        EXPECT_EQ(wears({0.9f, 0.1f, 0.2f, 1}), materialOutfit) << "the outfit on the body";
+        if (style.skin.a == 0) {
+            EXPECT_TRUE(wears({1.0f, 0.8f, 0.6f, 1})) << "the skin";
         }
+        for (const auto& other : looks) EXPECT_NE(colors, other);
+        looks.push_back(colors);
+    }
+    EXPECT_EQ(looks.size(), 9u);
+    // Every character has its portrait.
+    for (const CharacterStyle& style : CharacterStyles::All()) {
+        EXPECT_NE(eng::gl::SpriteRegistry::Of(engine).Find("portrait_" + std::string(style.mesh)),
+                  nullptr);
     }
 }
 
