@@ -36,14 +36,17 @@ struct SimOptions {
     bool playLevels = false;  // play every level of the list with a bot, summarise
     int runs = 1;             // of each level, with --play-levels
     bool advance = false;     // go on to the next level a second after each run ends
-    bool quiet = false;       // no log lines on stderr
+    // With --advance: the controls clicked through the win flow (see
+    // ControlClicks.h); empty, a win goes on at once.
+    std::string clicksFile;
+    bool quiet = false;  // no log lines on stderr
     // --clock YYYY-MM-DDTHH:MM:SS: the device's local time at the start,
     // running on with game time; none, the machine's clock.
     std::optional<WallTime> clock;
     // The remote-config document of the run (a URL or a file) in place of
     // the url of assets/config/remote.json.
     std::string remote;
-    bool offline = false;     // the device reports no network
+    bool offline = false;  // the device reports no network
 };
 
 // Parses argv; on a bad argument returns the message in `error`.

@@ -19,6 +19,7 @@
 
 #include "app/GameHost.h"
 #include "app/sim/Autopilot.h"
+#include "app/sim/ControlClicks.h"
 #include "app/sim/HumanBot.h"
 #include "app/sim/LevelAdvance.h"
 #include "app/sim/LevelRun.h"
@@ -211,6 +212,14 @@ int Run(const SimOptions& o) {
     }
     eng::InputSource& player = bot ? *bot : static_cast<eng::InputSource&>(input);
     longbar::sim::LevelAdvance advance(player);
+    longbar::sim::ControlClicks winClicks;
+    if (!o.clicksFile.empty()) {
+        std::string clicksError;
+        if (!longbar::sim::ControlClicks::Load(FromHere(o.clicksFile), winClicks, clicksError)) {
+            return Fail(clicksError);
+        }
+        advance.SetWinClicks(&winClicks, &host.Engine());
+    }
     host.SetInputSource(o.advance ? &advance : &player);
 
     std::string error;
@@ -225,7 +234,7 @@ int Run(const SimOptions& o) {
         lines.Flush();
     }
 
-    const int clickFailures = input.Failures();
+    const int clickFailures = input.Failures() + winClicks.Failures();
     const long errors = eng::Log::Count(host.Engine(), eng::LogLevel::Error) +
                         eng::Log::Count(host.Engine(), eng::LogLevel::Exception);
     summary << "longbar-sim: " << stats.frames << " frames, " << host.Engine().Clock().time

@@ -54,6 +54,8 @@ void CharacterPiggy::Awake() {
 }
 
 void CharacterPiggy::ActivatePanel() {
+    if (opened_) return;
+    opened_ = true;
     UIManager* ui = UIManager::Instance;
     const int count = static_cast<int>(CharactersOrderList.size());
     const int saved = SavedState::Get(CURRENTCHARACTERINDEXKEY, -1);

@@ -6,7 +6,9 @@
 // position has already moved on. Owned characters of the order are skipped;
 // with none left the panel is not shown and the game goes straight on.
 //
-// Saved progress changes only when the panel opens, before the fill runs.
+// Saved progress changes only when the panel opens, before the fill runs,
+// and it opens once per level scene: continue and a 5X reward that arrives
+// late both lead here, and the win counts once.
 //
 // Trace: "piggy" {character, order, start, complete}; "piggy_skip" {order};
 // "piggy_fill" {percent} when a fill ends; "piggy_claim" {character}.
@@ -55,6 +57,7 @@ class CharacterPiggy : public eng::Behaviour {
     void ShowPercent(float value);
 
     eng::Ref<eng::Animation> Anim;
+    bool opened_ = false;
 };
 
 }  // namespace longbar

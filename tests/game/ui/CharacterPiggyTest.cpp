@@ -14,6 +14,7 @@
 #include "game/ui/CharacterPiggy.h"
 #include "game/ui/ShopMenu.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/WinPanel.h"
 #include "tests/game/ui/LevelCanvasFixture.h"
 
 namespace longbar {
@@ -126,6 +127,23 @@ TEST(CharacterPiggy, OwnedCharactersAreSkipped) {
     EXPECT_EQ(level.Find(kPanel), nullptr);
     EXPECT_EQ(eng::SceneManager::ActiveSceneIndex(), index + 1);
     EXPECT_EQ(level.Events("piggy_skip").size(), 1u);
+}
+
+// Continue and a 5X reward that comes back late both open the panel; the
+// reward still pays, and the win advances the progress once.
+TEST(CharacterPiggy, OpensOncePerLevel) {
+    test::LevelCanvas level("scenes/Level_1_City.json", {{"isRateDone", 1}});
+    level.Ui().StickCount = 10;
+    level.Ui().ShowWinPanel(3);
+    level.Seconds(2.8);
+    const int before = level.Ui().GemCount;
+    Continue(level);
+    WinPanel* win = level.Ui().winPanel->GetComponent<WinPanel>();
+    win->OnAdFinished();
+    level.Frames(1);
+    EXPECT_EQ(level.Ui().GemCount, before + 120);
+    EXPECT_EQ(level.Events("piggy").size(), 1u);
+    EXPECT_NEAR(SavedPercent(), 0.1f, 1e-6f);
 }
 
 }  // namespace
