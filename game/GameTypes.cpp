@@ -1,6 +1,7 @@
 #include "game/GameTypes.h"
 
 #include "engine/scene/TypeRegistry.h"
+#include "game/course/CourseTypes.h"
 #include "game/course/FinishPart.h"
 #include "game/course/FinishStep.h"
 #include "game/flow/Enviroment.h"
@@ -34,6 +35,7 @@ void RegisterGameTypes(eng::TypeRegistry& registry) {
     RegisterStickTypes(registry);
     registry.RegisterComponent<FinishStep>();
     RegisterFinishTypes(registry);
+    RegisterCourseTypes(registry);
     RegisterGameUiTypes(registry);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "app/sim/AutopilotPieces.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -124,9 +125,13 @@ bool Classify(const eng::GameObject& object, Autopilot::PieceKind& kind) {
 }  // namespace
 
 Autopilot::Autopilot(eng::Engine& engine)
-    : engine_(engine), debug_(std::getenv("LB_AUTOPILOT_DEBUG") != nullptr) {
+    : engine_(engine),
+      courseSense_(std::make_unique<AutopilotPieces>()),
+      debug_(std::getenv("LB_AUTOPILOT_DEBUG") != nullptr) {
     pieces_.reserve(256);
 }
+
+Autopilot::~Autopilot() = default;
 
 Autopilot::Seen& Autopilot::Recognise(eng::GameObject& object) {
     Seen& seen = seen_[&object];
@@ -219,6 +224,7 @@ void Autopilot::Look(const PlayerController& runner) {
         seenFor_ = &runner;
     }
     for (eng::GameObject* root : scene->roots) AddPieces(*root, runner.gameObject());
+    courseSense_->Amend(engine_, runner, pieces_);
     MarkDeadEnds();
 }
 
@@ -280,9 +286,6 @@ void Autopilot::PaintRow(const PlayerController& runner, float z, float weight, 
     const bool stick = runner.PlayerStick != nullptr;
     const float left = stick ? runner.LeftLength() : 0;
     const float right = stick ? runner.RightLength() : 0;
-    const bool onGround = runner.IsOnGround();
-    const float base = runner.PlatformBasePoint;
-    const float sideLimit = runner.SideLimit;
     auto laneX = [](int i) { return kMinX + kStep * i; };
 
     // What lies under each lane: ground (and whether it is level), or a rail
@@ -330,9 +333,7 @@ void Autopilot::PaintRow(const PlayerController& runner, float z, float weight, 
         // Where rails lead on over lower ground (the finish stair), riding them
         // is better than coming down early: the further tiles pay more.
         const float comeDown = ground[i] && !level[i] && !rails ? kComeDownCost : 0.0f;
-        const float outOfBand =
-            onGround && std::abs(laneX(i) - base) > sideLimit ? kOutOfBandCost : 0.0f;
-        cost[i] = none + comeDown + outOfBand;
+        cost[i] = none + comeDown + band_[i];
     }
 
     // Each piece adds to the lanes it can touch, in the pieces' order, so every
@@ -431,6 +432,14 @@ float Autopilot::ChooseLane(const PlayerController& runner) {
     });
     pieces_.erase(near, pieces_.end());
 
+    // Leaving the platform's band costs the same in every row.
+    const bool onGround = runner.IsOnGround();
+    for (int i = 0; i < kLanes; ++i) {
+        const float x = kMinX + kStep * i;
+        band_[i] = onGround && std::abs(x - runner.PlatformBasePoint) > runner.SideLimit
+                       ? kOutOfBandCost
+                       : 0.0f;
+    }
     for (int k = 0; k < kSamples; ++k) {
         const float z = at.z + kFirstSample + kSampleSpacing * k;
         const float weight = 1.0f / (1.0f + 0.05f * k);
@@ -442,43 +451,46 @@ float Autopilot::ChooseLane(const PlayerController& runner) {
                    (shift > 2 * maxShift ? kDeathCost * (shift - 2 * maxShift) : 0);
         from_[i] = -1;
     }
-    // Each lane takes the cheapest lane of the row before within the window,
-    // the lowest such lane on a tie. Walking the offsets from the far left
-    // to the far right meets every lane's candidates in rising order, so a
-    // strictly better value is the only one that replaces the best so far.
+    // Each lane takes the cheapest lane of the row before within the window.
+    // Only the cheapest values are worked out here, for every lane; which
+    // lane gave a value is asked for along the few paths followed back
+    // (FromLane), so the loop over every lane and offset is a plain minimum.
     // The row before is padded with values no candidate can beat, so every
     // offset runs over whole rows and the loop needs no edge cases.
-    constexpr int kPad = 24;  // wider than any window (the speed is at least 4)
     constexpr int kRow = (kLanes + 7) / 8 * 8;
-    constexpr float kNever = std::numeric_limits<float>::max();
     std::array<float, kPad + kRow + kPad> before;
     std::array<float, kRow> value;
-    std::array<int, kRow> from;
     std::array<float, kPad + 1> penalty{};
     before.fill(kNever);
-    const int reach = std::min(window, kPad);
+    reach_ = std::min(window, kPad);
     for (int k = 1; k < kSamples; ++k) {
-        const float lateMoveCost = kMoveCost * (1 + 0.3f * k);
-        // Moving later costs more, so the runner lines up early rather than
-        // at the last moment.
-        for (int d = 0; d <= reach; ++d) penalty[d] = lateMoveCost * kStep * d;
+        Penalties(k, penalty.data());
         std::copy_n(&best_[(k - 1) * kLanes], kLanes, &before[kPad]);
+        // The least of a set of values is the same taken in any grouping, so
+        // the offsets are taken three at a time and each lane is stored once
+        // per three of them.
         value.fill(kNever);
-        for (int i = 0; i < kRow; ++i) from[i] = i;
-        for (int d = -reach; d <= reach; ++d) {
-            const float step = penalty[std::abs(d)];
+        int d = -reach_;
+        for (; d + 2 <= reach_; d += 3) {
+            const float step0 = penalty[std::abs(d)];
+            const float step1 = penalty[std::abs(d + 1)];
+            const float step2 = penalty[std::abs(d + 2)];
             const float* source = &before[kPad + d];
             for (int i = 0; i < kRow; ++i) {
-                const float candidate = source[i] + step;
-                // Written without branches so the compiler runs it four lanes at a time.
-                const int better = -static_cast<int>(candidate < value[i]);
-                value[i] = std::min(value[i], candidate);
-                from[i] += (i + d - from[i]) & better;
+                const float a = std::min(value[i], source[i] + step0);
+                const float b = std::min(source[i + 1] + step1, source[i + 2] + step2);
+                value[i] = std::min(a, b);
             }
         }
+        for (; d <= reach_; ++d) {
+            const float step = penalty[std::abs(d)];
+            const float* source = &before[kPad + d];
+            for (int i = 0; i < kRow; ++i) value[i] = std::min(value[i], source[i] + step);
+        }
         for (int i = 0; i < kLanes; ++i) {
+            reached_[k * kLanes + i] = value[i];
             best_[k * kLanes + i] = value[i] + cost_[k * kLanes + i];
-            from_[k * kLanes + i] = from[i];
+            from_[k * kLanes + i] = -1;
         }
     }
     int lane = 0;
@@ -487,12 +499,41 @@ float Autopilot::ChooseLane(const PlayerController& runner) {
     }
     // Where the best path stands half a unit ahead is where to head now; the
     // rising cost of late moves already makes it turn in good time.
-    for (int k = kSamples - 1; k > 0; --k) lane = from_[k * kLanes + lane];
+    for (int k = kSamples - 1; k > 0; --k) lane = FromLane(k, lane);
     if (otherWay_) lane = OtherWay(lane);
     return kMinX + kStep * lane;
 }
 
-int Autopilot::OtherWay(int lane) const {
+void Autopilot::Penalties(int k, float* penalty) const {
+    // Moving later costs more, so the runner lines up early rather than at
+    // the last moment.
+    const float lateMoveCost = kMoveCost * (1 + 0.3f * k);
+    for (int d = 0; d <= reach_; ++d) penalty[d] = lateMoveCost * kStep * d;
+}
+
+int Autopilot::FromLane(int k, int lane) {
+    int& from = from_[k * kLanes + lane];
+    if (from >= 0) return from;
+    // The lowest lane of the row before whose value, with the same sum the
+    // row was made from, gives this lane's (the walk over the offsets took
+    // the first of equal values); none when nothing could reach it.
+    std::array<float, kPad + 1> penalty;
+    Penalties(k, penalty.data());
+    const float target = reached_[k * kLanes + lane];
+    from = lane;
+    for (int d = -reach_; d <= reach_; ++d) {
+        const int j = lane + d;
+        const float source = j >= 0 && j < kLanes ? best_[(k - 1) * kLanes + j] : kNever;
+        const float candidate = source + penalty[std::abs(d)];
+        if (candidate < kNever && candidate == target) {
+            from = j;
+            break;
+        }
+    }
+    return from;
+}
+
+int Autopilot::OtherWay(int lane) {
     const int apart = static_cast<int>(kOtherWay / kStep + 0.5f);
     int other = lane;
     float otherCost = std::numeric_limits<float>::max();
@@ -500,7 +541,7 @@ int Autopilot::OtherWay(int lane) const {
         const float cost = best_[(kSamples - 1) * kLanes + end];
         if (cost >= otherCost) continue;
         int start = end;
-        for (int k = kSamples - 1; k > 0; --k) start = from_[k * kLanes + start];
+        for (int k = kSamples - 1; k > 0; --k) start = FromLane(k, start);
         if (std::abs(start - lane) < apart) continue;
         other = start;
         otherCost = cost;
@@ -623,6 +664,7 @@ void Autopilot::Pump(eng::InputSystem& system, double now) {
     if (!runner->PlayerStick && !runner->IsOnGround()) return;
 
     Look(*runner);
+    if (courseSense_->Jumped(*runner)) intendedX_ = lastRunnerX_ = runner->transform().Position().x;
     Needs(*runner, needLeft_, needRight_);
     const float target = KeepBetweenRails(*runner, ChooseLane(*runner));
     if (debug_) {

@@ -22,6 +22,8 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -44,6 +46,8 @@ namespace longbar {
 class PlayerController;
 
 namespace sim {
+
+class AutopilotPieces;
 
 class Autopilot final : public eng::InputSource {
   public:
@@ -77,6 +81,7 @@ class Autopilot final : public eng::InputSource {
     };
 
     explicit Autopilot(eng::Engine& engine);
+    ~Autopilot() override;
 
     void Pump(eng::InputSystem& system, double now) override;
 
@@ -106,6 +111,8 @@ class Autopilot final : public eng::InputSource {
     static constexpr int kSamples = 18;  // points ahead along Z
     static constexpr float kSampleSpacing = 1.0f;
     static constexpr float kOtherWay = 1.0f;
+    static constexpr int kPad = 24;  // wider than any window (the speed is at least 4)
+    static constexpr float kNever = std::numeric_limits<float>::max();
 
     void Look(const PlayerController& runner);
     // What the autopilot remembers of an object it has looked at this level:
@@ -135,12 +142,18 @@ class Autopilot final : public eng::InputSource {
     float ChooseLane(const PlayerController& runner);
     // The first lane of the best path that starts at least kOtherWay from
     // `lane` (itself when there is none).
-    int OtherWay(int lane) const;
+    int OtherWay(int lane);
+    // The penalties of moving 0..reach lanes between rows k - 1 and k.
+    void Penalties(int k, float* penalty) const;
+    // The lane of row k - 1 that the best way to `lane` of row k comes from.
+    int FromLane(int k, int lane);
     void Feed(eng::InputSystem& system, Hand::Gesture gesture, eng::Vec2 position);
     float KeepBetweenRails(const PlayerController& runner, float target) const;
     void Steer(eng::InputSystem& system, const PlayerController& runner, float target);
 
     eng::Engine& engine_;
+    // Moving obstacles and portals (AutopilotPieces.h).
+    std::unique_ptr<AutopilotPieces> courseSense_;
     Hand* hand_ = nullptr;
     bool otherWay_ = false;
     // LB_AUTOPILOT_DEBUG set: one line per frame on stderr (position, lane,
@@ -150,9 +163,12 @@ class Autopilot final : public eng::InputSource {
     std::unordered_map<const eng::GameObject*, Seen> seen_;
     int seenScene_ = -1;
     const PlayerController* seenFor_ = nullptr;
+    std::array<float, kLanes> band_{};  // each lane's cost of leaving the platform's band
     std::array<float, kLanes * kSamples> cost_{};
     std::array<float, kLanes * kSamples> best_{};
-    std::array<int, kLanes * kSamples> from_{};
+    std::array<float, kLanes * kSamples> reached_{};  // best_ before the lane's own cost
+    std::array<int, kLanes * kSamples> from_{};       // -1 until FromLane asks
+    int reach_ = 0;                                   // of the last lane choice
 
     const PlayerController* runner_ = nullptr;
     double levelSeenAt_ = -1;

@@ -12,11 +12,15 @@
 // Printed, from this one run: frames; heap allocations per frame in steady
 // state (from 30 frames after the runner starts to the level's end), mean and
 // worst frame, counted on the game's thread by the operator new of this
-// binary, with no trace sink installed; Bullet's own allocations; the time
+// binary, with no trace sink installed and then with one that turns every
+// event into a line of text as --trace does; Bullet's own allocations; the time
 // of the engine and the game per frame over Bullet's step time (the physics
 // world's profiling clock around stepSimulation); the realtime factor, game
-// seconds over wall seconds, of the replays and of the autopilot pass; and
-// the per-frame cost at each course size. Nothing is asserted: run it pinned
+// seconds over wall seconds, of the replays and of the autopilot pass; the
+// per-frame cost at each course size; and the first level frame: the frame
+// in which the boot scene hands over to the level (its load) and the frame
+// after it, for the first level of the process (nothing made yet) and the
+// worst of the others. Nothing is asserted: run it pinned
 // to one core (taskset -c N) and read the ratios.
 
 #include <LinearMath/btAlignedAllocator.h>
@@ -32,10 +36,13 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/GameHost.h"
 #include "app/sim/Autopilot.h"
 #include "app/sim/LevelRun.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Trace.h"
 #include "engine/core/Transform.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/RecordingInputSource.h"
@@ -139,6 +146,12 @@ struct Figures {
     long steadyBulletAllocs = 0;
     size_t colliders = 0;  // at the level's end, the largest of the runs
     int pieces = 0;        // course pieces of the largest level
+    // The switch from the boot scene to the level: the frame that loads it
+    // and the one after, the first level's and the worst of the rest.
+    double firstSwitch = -1;
+    double firstSwitchLoad = 0;
+    double worstSwitch = 0;
+    double worstSwitchLoad = 0;
 
     void Add(const Figures& f) {
         frames += f.frames;
@@ -154,6 +167,13 @@ struct Figures {
         }
         colliders = std::max(colliders, f.colliders);
         pieces = std::max(pieces, f.pieces);
+        if (firstSwitch < 0) {
+            firstSwitch = f.firstSwitch;
+            firstSwitchLoad = f.firstSwitchLoad;
+        } else if (f.firstSwitch > worstSwitch) {
+            worstSwitch = f.firstSwitch;
+            worstSwitchLoad = f.firstSwitchLoad;
+        }
     }
 };
 
@@ -192,8 +212,12 @@ int GrowCourse(eng::Engine& engine, int size) {
 // One level: recorded from the autopilot when `replay` is null, otherwise
 // that recording replayed for its frames on a course of `size` times its
 // pieces.
-Figures PlayLevel(LevelRecording& level, const LevelRecording* replay, int size, Ending& ending) {
+Figures PlayLevel(LevelRecording& level, const LevelRecording* replay, int size, Ending& ending,
+                  bool traced = false) {
     Figures f;
+    // As the simulator's --trace does: every event becomes a line of text.
+    // Made before the host, which may still send events as it goes.
+    std::string line;
     FreshFolder folder;
     longbar::GameHostOptions options;
     options.dataDir = folder.path;
@@ -219,10 +243,14 @@ Figures PlayLevel(LevelRecording& level, const LevelRecording* replay, int size,
         std::exit(1);
     }
     eng::Engine& engine = host.Engine();
+    if (traced)
+        engine.GetTrace().SetSink([&line](const nlohmann::json& event) { line = event.dump(); });
     eng::PhysicsWorld& world = *eng::PhysicsWorld::For(engine);
     world.SetProfiling(true);
 
     bool grown = false;
+    const int bootScene = engine.ActiveScene();
+    long switchFrame = -1;
     long startFrame = -1;
     double startedAt = -1;
     for (long frame = 0;; ++frame) {
@@ -240,6 +268,13 @@ Figures PlayLevel(LevelRecording& level, const LevelRecording* replay, int size,
         const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
         f.wall += wall;
         ++f.frames;
+        if (switchFrame < 0 && engine.ActiveScene() != bootScene) {
+            switchFrame = frame;
+            f.firstSwitchLoad = wall;
+            f.firstSwitch = wall;
+        } else if (switchFrame >= 0 && frame == switchFrame + 1) {
+            f.firstSwitch += wall;
+        }
 
         const longbar::PlayerController* runner = longbar::PlayerController::Instance.Get();
         const longbar::RunnerState state = runner ? runner->State() : longbar::RunnerState::Waiting;
@@ -324,6 +359,12 @@ int main() {
     Figures autopilot;
     for (LevelRecording& level : levels) autopilot.Add(PlayLevel(level, nullptr, 1, level.ending));
 
+    Figures traced;
+    for (LevelRecording& level : levels) {
+        Ending ending;
+        traced.Add(PlayLevel(level, &level, 1, ending, true));
+    }
+
     const int sizes[] = {1, 4, 16};
     Figures replays[3];
     int identical[3] = {0, 0, 0};
@@ -374,6 +415,9 @@ int main() {
     std::printf("  heap allocations per frame  mean %.3f, worst frame %ld (%s)\n",
                 static_cast<double>(r.steadyNews) / static_cast<double>(r.steadyFrames),
                 r.worstNews, r.worstAt.c_str());
+    std::printf("  with a trace sink           mean %.3f, worst frame %ld (%s)\n",
+                static_cast<double>(traced.steadyNews) / static_cast<double>(traced.steadyFrames),
+                traced.worstNews, traced.worstAt.c_str());
     std::printf("  bullet allocations per frame %.3f\n",
                 static_cast<double>(r.steadyBulletAllocs) / static_cast<double>(r.steadyFrames));
     std::printf("  frame %.2f us = bullet step %.2f us + engine and game %.2f us\n", frameUs,
@@ -396,5 +440,10 @@ int main() {
             sizes[s], q.pieces, q.colliders, us, us / frameUs, bullet, us - bullet,
             static_cast<double>(q.steadyNews) / static_cast<double>(q.steadyFrames));
     }
+    std::printf("first level frame (boot -> level: the loading frame + the next)\n");
+    std::printf("  first level of the process  %.2f ms (load %.2f ms)\n",
+                autopilot.firstSwitch * 1e3, autopilot.firstSwitchLoad * 1e3);
+    std::printf("  worst of the others         %.2f ms (load %.2f ms)\n",
+                autopilot.worstSwitch * 1e3, autopilot.worstSwitchLoad * 1e3);
     return 0;
 }

@@ -1,6 +1,41 @@
 #include "engine/audio/SoundRecipes.h"
 
+#include <mutex>
+
 namespace eng {
+
+namespace {
+
+// Samples of the pure recipes, by function and rate; an entry is written
+// once and never changed or removed.
+struct PureSamples {
+    std::mutex mutex;
+    std::map<std::pair<SoundRecipes::PureRecipe, int>, std::shared_ptr<const std::vector<float>>>
+        made;
+};
+
+PureSamples& ThePureSamples() {
+    static PureSamples store;
+    return store;
+}
+
+}  // namespace
+
+std::shared_ptr<const std::vector<float>> SoundRecipes::Make(const Recipe& recipe, int sampleRate) {
+    const PureRecipe* pure = recipe.target<PureRecipe>();
+    if (!pure) return std::make_shared<const std::vector<float>>(recipe(sampleRate));
+    PureSamples& store = ThePureSamples();
+    const auto key = std::make_pair(*pure, sampleRate);
+    {
+        std::lock_guard lock(store.mutex);
+        if (auto it = store.made.find(key); it != store.made.end()) return it->second;
+    }
+    // Made outside the lock: two engines racing for the same sound both make
+    // it, the samples are equal, and the first written is the one kept.
+    auto samples = std::make_shared<const std::vector<float>>((*pure)(sampleRate));
+    std::lock_guard lock(store.mutex);
+    return store.made.try_emplace(key, std::move(samples)).first->second;
+}
 
 SoundRecipes::~SoundRecipes() {
     if (prewarm_.joinable()) prewarm_.join();
@@ -16,15 +51,13 @@ void SoundRecipes::Prewarm(int sampleRate) {
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
     // A browser build without threads: the same samples, made in place.
     for (const auto& [name, recipe] : work) {
-        made_.try_emplace(std::make_pair(name, sampleRate),
-                          std::make_shared<const std::vector<float>>(recipe(sampleRate)));
+        made_.try_emplace(std::make_pair(name, sampleRate), Make(recipe, sampleRate));
     }
     return;
 #endif
     prewarm_ = std::thread([this, work = std::move(work), sampleRate] {
         for (const auto& [name, recipe] : work) {
-            prewarmed_.emplace(std::make_pair(name, sampleRate),
-                               std::make_shared<const std::vector<float>>(recipe(sampleRate)));
+            prewarmed_.emplace(std::make_pair(name, sampleRate), Make(recipe, sampleRate));
         }
     });
 }
@@ -66,8 +99,9 @@ std::shared_ptr<const std::vector<float>> SoundRecipes::Shared(std::string_view 
     FinishPrewarm();
     auto key = std::make_pair(std::string(name), sampleRate);
     if (auto it = made_.find(key); it != made_.end()) return it->second;
-    auto samples = std::make_shared<std::vector<float>>();
-    if (!Synthesize(name, sampleRate, *samples)) return nullptr;
+    auto recipe = recipes_.find(name);
+    if (recipe == recipes_.end()) return nullptr;
+    auto samples = Make(recipe->second, sampleRate);
     made_.emplace(std::move(key), samples);
     return samples;
 }

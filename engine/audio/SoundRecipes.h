@@ -13,9 +13,14 @@
 //   });
 //
 // Samples are made once per engine, name and rate and shared by every clip
-// that asks for them. Prewarm makes every recipe's samples on a worker thread
-// ahead of need (the host starts it at boot, so the first level's clips cost
-// nothing to load); anything that needs the results waits for it.
+// that asks for them. A recipe that is a plain function (no captures, no
+// state) is pure, so what it makes at a rate is kept for the whole process
+// and handed to every engine that registers the same function: a host built
+// per level synthesizes nothing after the first. Those samples are immutable
+// once written, so engines share no state through them. Prewarm makes every
+// recipe's samples on a worker thread ahead of need (the host starts it at
+// boot, so the first level's clips cost nothing to load); anything that needs
+// the results waits for it.
 
 #include <functional>
 #include <map>
@@ -39,6 +44,7 @@ class SoundRecipes final : public Extension {
 
     // Mono samples in [-1, 1] at `sampleRate`.
     using Recipe = std::function<std::vector<float>(int sampleRate)>;
+    using PureRecipe = std::vector<float> (*)(int sampleRate);
 
     static SoundRecipes& Of(Engine& engine) { return engine.Ext<SoundRecipes>(); }
 
@@ -62,6 +68,9 @@ class SoundRecipes final : public Extension {
                           std::less<>>;
     // Joins a running prewarm and keeps what it made.
     void FinishPrewarm();
+    // The recipe's samples at `sampleRate`, from the process-wide store when
+    // the recipe is a plain function.
+    static std::shared_ptr<const std::vector<float>> Make(const Recipe& recipe, int sampleRate);
 
     std::thread prewarm_;
     Made prewarmed_;  // written by the worker only, read after the join

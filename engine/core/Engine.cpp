@@ -122,6 +122,7 @@ void Engine::DiscardDetached(GameObject& root) {
     assert(!root.live_);
     if (Transform* parent = root.transform_->Parent()) parent->RemoveChild(root.transform_);
     root.transform_->parent_ = nullptr;
+    root.transform_->Touch();  // its placement is no longer what was worked out
     FreeObject(root);
 }
 
@@ -131,6 +132,7 @@ void Engine::MakeLive(GameObject& root, int scene) {
 }
 
 void Engine::MakeLive(std::span<GameObject* const> roots, int scene) {
+    startsDue_ = true;
     const int requested = scene < 0 ? activeScene_ : scene;
     std::vector<GameObject*>& tree = Scratch();
     for (GameObject* root : roots) {
@@ -181,6 +183,7 @@ void Engine::AwakeComponent(Component& c) {
     if (dynamic_cast<Transform*>(&c)) return;  // has no callbacks
     pendingLive_.push_back(&c);
     pendingStart_.push_back(&c);
+    startsDue_ = true;
     c.Awake();
     if (c.enabled_ && !c.destroyed_ && c.gameObject_->activeInHierarchy_ && !c.enabledCalled_) {
         c.enabledCalled_ = true;
@@ -202,6 +205,7 @@ void Engine::DisableComponent(Component& c) {
 }
 
 void Engine::ComponentEnabledChanged(Component& c) {
+    startsDue_ = true;
     GameObject& o = *c.gameObject_;
     if (!o.live_ || !c.awoken_ || !o.activeInHierarchy_ || c.destroyed_) return;
     if (c.enabled_ && !c.enabledCalled_) {
@@ -213,6 +217,7 @@ void Engine::ComponentEnabledChanged(Component& c) {
 }
 
 void Engine::SetActiveInHierarchy(GameObject& root, bool active) {
+    startsDue_ = true;
     // Snapshot first: the callbacks may change the tree.
     std::vector<GameObject*>& tree = Scratch();
     CollectSubtree(root, tree);
@@ -330,6 +335,7 @@ void Engine::DestroyTrees(std::vector<GameObject*>& roots) {
         if (Transform* parent = r->transform_->Parent()) {
             parent->RemoveChild(r->transform_);
             r->transform_->parent_ = nullptr;
+            r->transform_->Touch();
         } else if (SceneInfo* s = SceneByHandle(r->scene_)) {
             s->roots.erase(std::remove(s->roots.begin(), s->roots.end(), r), s->roots.end());
         }
@@ -342,6 +348,7 @@ void Engine::DestroyTrees(std::vector<GameObject*>& roots) {
 // OnDestroy once (only for what was awoken), then nothing more reaches it:
 // marked dead first, so a Destroy from its own OnDestroy is a no-op.
 void Engine::EndComponent(Component& c) {
+    startsDue_ = true;
     if (c.awoken_ && !c.destroyed_) {
         c.destroyed_ = true;
         c.OnDestroy();
@@ -540,6 +547,12 @@ void Engine::RunPass(Component::Want want, void (Component::*hook)()) {
 }
 
 void Engine::RunStarts() {
+    // Nothing waiting can have become ready to start (or to leave the list)
+    // unless something was woken, switched on or ended since the last pass;
+    // pools keep many copies waiting switched off, and looking at each of
+    // them twice a frame is most of this pass's cost.
+    if (!startsDue_) return;
+    startsDue_ = false;
     // Copies waiting switched off in a pool would otherwise be sorted and
     // queued again on every pass while nothing of them can start.
     const bool anyDue = std::any_of(pendingStart_.begin(), pendingStart_.end(), [](Component* c) {

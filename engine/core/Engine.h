@@ -202,6 +202,8 @@ class Engine {
     std::array<std::vector<Component*>, 3> passes_;
     std::vector<Component*> pendingLive_;  // awoken during a pass
     std::vector<Component*> pendingStart_;
+    // Set whenever a waiting component may have become ready to start.
+    bool startsDue_ = false;
     std::vector<Component*> startScratch_;
     std::vector<Component*> awakeScratch_;
     std::deque<std::vector<GameObject*>> scratch_;  // deque: outer levels stay valid

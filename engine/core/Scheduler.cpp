@@ -26,6 +26,13 @@ Scheduler::Scheduler(const double* clock) : clock_(clock) {
     for (auto* q : {&nextFrame_, &seconds_, &fixedUpdate_, &endOfFrame_, &processing_}) {
         q->reserve(64);
     }
+    // Play starts and ends routines and calls by name all the time; with room
+    // made here and finished states kept for the next start, it does so
+    // without touching the heap once a level has warmed up.
+    routines_.reserve(64);
+    spare_.reserve(64);
+    invokes_.reserve(64);
+    dueScratch_.reserve(64);
 }
 
 Scheduler::~Scheduler() {
@@ -92,7 +99,14 @@ size_t Scheduler::PendingInvokeCount() const {
 RoutineHandle Scheduler::Start(Behaviour& owner, Routine routine) {
     Routine::Handle h = routine.Release();
     if (!h) return {};
-    auto state = std::make_unique<RoutineState>();
+    std::unique_ptr<RoutineState> state;
+    if (spare_.empty()) {
+        state = std::make_unique<RoutineState>();
+    } else {
+        state = std::move(spare_.back());
+        spare_.pop_back();
+        *state = RoutineState{};
+    }
     state->handle = h;
     state->owner = &owner;
     state->id = ++nextRoutineId_;
@@ -215,12 +229,18 @@ void Scheduler::Sweep() {
         for (auto* q : {&nextFrame_, &seconds_, &fixedUpdate_, &endOfFrame_}) {
             q->erase(std::remove_if(q->begin(), q->end(), isDead), q->end());
         }
-        auto keep = std::remove_if(routines_.begin(), routines_.end(), [](const auto& r) {
-            if (!r->dead || r->running) return false;
+        size_t kept = 0;
+        for (size_t i = 0; i < routines_.size(); ++i) {
+            std::unique_ptr<RoutineState>& r = routines_[i];
+            if (!r->dead || r->running) {
+                if (kept != i) routines_[kept] = std::move(r);
+                ++kept;
+                continue;
+            }
             r->handle.destroy();
-            return true;
-        });
-        routines_.erase(keep, routines_.end());
+            spare_.push_back(std::move(r));
+        }
+        routines_.resize(kept);
     }
     if (deadInvokes_) {
         deadInvokes_ = false;

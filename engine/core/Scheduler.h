@@ -58,6 +58,7 @@ class Scheduler {
     void RunQueue(std::vector<RoutineState*>& queue, double now, bool secondsQueue);
 
     std::vector<std::unique_ptr<RoutineState>> routines_;
+    std::vector<std::unique_ptr<RoutineState>> spare_;  // finished, kept for the next start
     std::vector<RoutineState*> nextFrame_, seconds_, fixedUpdate_, endOfFrame_;
     std::vector<RoutineState*> processing_;
     std::vector<PendingInvoke> invokes_;

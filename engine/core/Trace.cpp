@@ -8,14 +8,15 @@ namespace eng {
 
 void Trace::Send(std::string_view kind, nlohmann::json fields) {
     if (!Enabled()) return;
-    nlohmann::json event = nlohmann::json::object();
+    // The fields become the event: its keys are kept in name order whatever
+    // order they are added in, and moving each field into a fresh object
+    // would allocate once more per field. A field named like one of the
+    // stamps below wins over it, as it always has.
+    nlohmann::json event = fields.is_object() ? std::move(fields) : nlohmann::json::object();
     // Rounded to the microsecond so traces compare cleanly across runs.
-    event["t"] = std::round(time_.time * 1e6) / 1e6;
-    event["frame"] = time_.frameCount;
-    event["ev"] = kind;
-    if (fields.is_object()) {
-        for (auto& [key, value] : fields.items()) event[key] = std::move(value);
-    }
+    event.emplace("t", std::round(time_.time * 1e6) / 1e6);
+    event.emplace("frame", time_.frameCount);
+    event.emplace("ev", kind);
     if (capture_) captured_.push_back(event);
     if (sink_) {
         sink_(event);

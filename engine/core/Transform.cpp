@@ -15,12 +15,14 @@ uint64_t NextStamp() {
 
 void Transform::Touch() {
     changeStamp_ = NextStamp();
+    // Stamps only rise, so the newest one is the world stamp of the whole
+    // subtree, wherever it hangs (a re-parented transform is touched too).
+    SetWorldStamp(changeStamp_);
 }
 
-uint64_t Transform::WorldChangeStamp() const {
-    uint64_t s = changeStamp_;
-    for (const Transform* t = parent_; t; t = t->parent_) s = std::max(s, t->changeStamp_);
-    return s;
+void Transform::SetWorldStamp(uint64_t stamp) {
+    worldStamp_ = stamp;
+    for (Transform* child : children_) child->SetWorldStamp(stamp);
 }
 
 Transform* Transform::Find(std::string_view path) const {
@@ -119,16 +121,27 @@ Mat4 Transform::LocalToWorldMatrix() const {
     return parent_ ? parent_->LocalToWorldMatrix() * local : local;
 }
 
+void Transform::Place() const {
+    worldPosition_ = parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    worldRotation_ =
+        parent_ ? glm::normalize(parent_->Rotation() * localRotation_) : localRotation_;
+    worldScale_ = parent_ ? parent_->LossyScale() * localScale_ : localScale_;
+    placedAt_ = worldStamp_;
+}
+
 Vec3 Transform::Position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    if (placedAt_ != worldStamp_) Place();
+    return worldPosition_;
 }
 
 Quat Transform::Rotation() const {
-    return parent_ ? glm::normalize(parent_->Rotation() * localRotation_) : localRotation_;
+    if (placedAt_ != worldStamp_) Place();
+    return worldRotation_;
 }
 
 Vec3 Transform::LossyScale() const {
-    return parent_ ? parent_->LossyScale() * localScale_ : localScale_;
+    if (placedAt_ != worldStamp_) Place();
+    return worldScale_;
 }
 
 void Transform::SetPosition(const Vec3& p) {

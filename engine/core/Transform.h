@@ -63,16 +63,19 @@ class Transform final : public Component {
     void Translate(const Vec3& delta) { SetPosition(Position() + delta); }
     void Rotate(const Vec3& eulerDegrees);  // in local space
 
-    // Raises whenever this transform's local values change; with the stamps of
-    // its ancestors it tells whether the world placement changed since a
-    // stamp was read (the physics sync uses it).
+    // Raises whenever this transform's local values change; the world stamp
+    // raises too when an ancestor's do, and tells whether the world placement
+    // changed since it was read (the physics sync uses it).
     uint64_t ChangeStamp() const { return changeStamp_; }
-    uint64_t WorldChangeStamp() const;
+    uint64_t WorldChangeStamp() const { return worldStamp_; }
 
   private:
     friend class GameObject;
     friend class Engine;
     void Touch();
+    void SetWorldStamp(uint64_t stamp);
+    // Works out the world position, rotation and scale for the current world stamp.
+    void Place() const;
     void RemoveChild(Transform* child);
 
     Transform* parent_ = nullptr;
@@ -81,6 +84,18 @@ class Transform final : public Component {
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
     uint64_t changeStamp_ = 0;
+    // The newest of the change stamps of this transform and its ancestors,
+    // pushed down as they change: it is read for every collider on every
+    // step, while most of them never move.
+    uint64_t worldStamp_ = 0;
+    // The world position, rotation and scale as of the world stamp they were worked
+    // out for: the same sums give the same values until something above or
+    // at this transform changes, and the physics and the game ask for them
+    // many times a step.
+    mutable uint64_t placedAt_ = ~uint64_t{0};
+    mutable Vec3 worldPosition_{0, 0, 0};
+    mutable Quat worldRotation_{1, 0, 0, 0};
+    mutable Vec3 worldScale_{1, 1, 1};
 };
 
 }  // namespace eng

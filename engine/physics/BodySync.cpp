@@ -91,7 +91,14 @@ Rigidbody* BodySync::OwnerOf(const Collider& c) const {
 
 void BodySync::Push() {
     for (Rigidbody* b : bodies_) b->Proxy().Sync(*this);
-    for (size_t i = 0; i < colliders_.size(); ++i) colliders_[i]->Proxy().Sync(false, *this);
+    // Most colliders stand still and their sync is mostly waiting for memory:
+    // ask for a later collider's parts while this one is looked at.
+    constexpr size_t kAhead = 4;
+    const size_t count = colliders_.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) colliders_[i + kAhead]->Proxy().Prefetch();
+        colliders_[i]->Proxy().Sync(false, *this);
+    }
     hierarchyDirty_ = false;
     for (Rigidbody* b : bodies_) b->Proxy().FinishSync(*this);
 }

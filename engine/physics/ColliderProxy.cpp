@@ -20,6 +20,8 @@ void ColliderProxy::Join(PhysicsWorld& world, size_t slot) {
     world_ = &world;
     slot_ = slot;
     fresh_ = true;
+    transform_ = &collider_.transform();
+    gameObject_ = &collider_.gameObject();
 }
 
 void ColliderProxy::Leave(btCollisionWorld& world) {
@@ -29,7 +31,7 @@ void ColliderProxy::Leave(btCollisionWorld& world) {
 
 void ColliderProxy::Sync(bool force, const BodySync& sync) {
     force = force || fresh_;
-    const Transform& t = collider_.transform();
+    const Transform& t = *transform_;
     const uint64_t stamp = t.WorldChangeStamp();
     const bool moved = force || stamp != stamp_ || collider_.center != center_;
     const Vec3 scale = moved ? t.LossyScale() : scale_;
@@ -39,7 +41,7 @@ void ColliderProxy::Sync(bool force, const BodySync& sync) {
         force = true;
     }
     Rigidbody* owner = (moved || sync.HierarchyDirty()) ? sync.OwnerOf(collider_) : owner_;
-    const int layer = collider_.gameObject().layer;
+    const int layer = gameObject_->layer;
     if (force || owner != owner_ || collider_.isTrigger != trigger_) {
         Detach(sync.Bullet());
         trigger_ = collider_.isTrigger;

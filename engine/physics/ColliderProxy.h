@@ -20,7 +20,9 @@ namespace eng {
 
 class BodySync;
 class Collider;
+class GameObject;
 class PhysicsWorld;
+class Transform;
 class Rigidbody;
 
 // How a collider type makes and sizes its shape.
@@ -59,6 +61,11 @@ class ColliderProxy {
     int Layer() const { return layer_; }
 
     // ---- sync ------------------------------------------------------------------
+    // Asks the memory the next sync reads to come in meanwhile.
+    void Prefetch() const {
+        __builtin_prefetch(transform_);
+        __builtin_prefetch(gameObject_);
+    }
     // Brings the Bullet side in step with the collider: body, trigger flag and
     // layer, then size and pose. `force` rebuilds it whatever changed.
     void Sync(bool force, const BodySync& sync);
@@ -83,6 +90,11 @@ class ColliderProxy {
 
     Collider& collider_;
     ShapeSource& shapes_;
+    // The collider's object and transform, kept from the join: every step
+    // reads them for every collider, and going through the collider each
+    // time makes each read wait for the one before.
+    const Transform* transform_ = nullptr;
+    const GameObject* gameObject_ = nullptr;
     PhysicsWorld* world_ = nullptr;
     size_t slot_ = 0;
     Rigidbody* owner_ = nullptr;  // body above this collider, if any

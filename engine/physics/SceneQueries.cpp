@@ -104,23 +104,36 @@ bool ExactBoxHit(const BoxCollider& box, const Vec3& origin, const Vec3& end, fl
     return true;
 }
 
-// Walks the broadphase for objects whose bounds the ray crosses and keeps the
-// nearest exact hit on a box collider of the mask (a body's compound children
-// included). It allocates nothing: rays are cast every frame.
-struct ExactBoxRay final : btBroadphaseRayCallback {
-    ExactBoxRay(const Vec3& from, const Vec3& to, uint32_t layerMask, bool withTriggers)
-        : origin(from), end(to), mask(layerMask), triggers(withTriggers) {
-        btVector3 dir = ToBt(to - from);
-        const btScalar length = dir.length();
-        dir /= length;
+// One walk of the broadphase for both halves of a ray: for each object whose
+// bounds the ray crosses, the nearest exact hit on a box collider of the mask
+// (a body's compound children included) is kept here, and every other shape
+// goes to Bullet's own test for one object, which reports to `others`. The
+// walk is set up as Bullet's own ray test sets it up, so `others` sees the
+// same objects in the same order. It allocates nothing: rays are cast every
+// frame.
+struct RayPass final : btBroadphaseRayCallback {
+    RayPass(const Vec3& from, const Vec3& to, uint32_t layerMask, bool withTriggers,
+            RayFilter& rest)
+        : origin(from), end(to), mask(layerMask), triggers(withTriggers), others(rest) {
+        fromTrans.setIdentity();
+        fromTrans.setOrigin(rest.m_rayFromWorld);
+        toTrans.setIdentity();
+        toTrans.setOrigin(rest.m_rayToWorld);
+        btVector3 dir = rest.m_rayToWorld - rest.m_rayFromWorld;
+        dir.normalize();
         for (int i = 0; i < 3; ++i) {
             m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
             m_signs[i] = m_rayDirectionInverse[i] < 0;
         }
-        m_lambda_max = length;
+        m_lambda_max = dir.dot(rest.m_rayToWorld - rest.m_rayFromWorld);
     }
     bool process(const btBroadphaseProxy* proxy) override {
-        const auto* p = RecordOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (others.needsCollision(object->getBroadphaseHandle())) {
+            btCollisionWorld::rayTestSingle(fromTrans, toTrans, object, object->getCollisionShape(),
+                                            object->getWorldTransform(), others);
+        }
+        const auto* p = RecordOf(object);
         if (!p || !(p->layerBits & mask)) return true;
         if (p->collider) {
             Consider(*p->collider);
@@ -144,7 +157,9 @@ struct ExactBoxRay final : btBroadphaseRayCallback {
     Vec3 origin, end;
     uint32_t mask;
     bool triggers;
-    float fraction = 2;  // beyond the ray: no hit yet
+    RayFilter& others;
+    btTransform fromTrans, toTrans;
+    float fraction = 2;  // beyond the ray: no box hit yet
     Vec3 normal{0, 0, 0};
     Collider* hit = nullptr;
 };
@@ -166,9 +181,8 @@ bool SceneQueries::Raycast(const Vec3& origin, const Vec3& direction, float maxD
     // sub-simplex cast tilts normals by a few thousandths.
     cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     cb.skipBoxes = true;
-    world_.rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, cb);
-    ExactBoxRay boxes(origin, to, static_cast<uint32_t>(layerMask),
-                      triggers == TriggerQuery::Include);
+    RayPass boxes(origin, to, static_cast<uint32_t>(layerMask), triggers == TriggerQuery::Include,
+                  cb);
     broadphase_.rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, boxes);
     const bool other = cb.hasHit() && cb.hit;
     if (!other && !boxes.hit) return false;

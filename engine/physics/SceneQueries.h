@@ -1,8 +1,8 @@
 #pragma once
 // The part of the physics world that answers queries: rays and sphere casts
 // against what was last pushed to Bullet (see PhysicsWorld::SyncTransforms).
-// Rays take boxes from an exact pass of their own, since Bullet rounds a
-// box's edges by its margin.
+// Rays take boxes from an exact test of their own, since Bullet rounds a
+// box's edges by its margin; both halves share one walk of the broadphase.
 
 #include "engine/core/Math.h"
 #include "engine/physics/Physics.h"

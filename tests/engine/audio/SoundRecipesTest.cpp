@@ -59,6 +59,34 @@ TEST(SoundRecipes, AnEngineKnowsOnlyTheRecipesRegisteredWithIt) {
     EXPECT_FALSE(clip->Samples().empty());
 }
 
+std::vector<float> PureHiss(int rate) {
+    return Hiss(0.25f)(rate);
+}
+
+// A plain function's samples are made once for the whole process; a recipe
+// with captures could differ between engines, so each engine makes its own.
+TEST(SoundRecipes, APlainFunctionsSamplesAreSharedAcrossEngines) {
+    std::shared_ptr<const std::vector<float>> kept, keptCapturing;
+    {
+        Engine first(QuietConfig());
+        SoundRecipes::Of(first).Register("hiss", PureHiss);
+        SoundRecipes::Of(first).Register("capturing", Hiss(0.25f));
+        kept = SoundRecipes::Of(first).Shared("hiss", 22050);
+        keptCapturing = SoundRecipes::Of(first).Shared("capturing", 22050);
+    }
+    Engine second(QuietConfig());
+    auto& recipes = SoundRecipes::Of(second);
+    recipes.Register("other name", PureHiss);
+    recipes.Register("capturing", Hiss(0.25f));
+    recipes.Prewarm(22050);
+    EXPECT_EQ(recipes.Shared("other name", 22050), kept);
+    EXPECT_NE(recipes.Shared("capturing", 22050), keptCapturing);
+    EXPECT_EQ(*recipes.Shared("capturing", 22050), *keptCapturing);
+    auto otherRate = recipes.Shared("other name", 11025);
+    EXPECT_NE(otherRate, kept);
+    EXPECT_EQ(otherRate->size(), kept->size() / 2);
+}
+
 // Made ahead on a worker, the samples are the ones a clip would have made on
 // demand, and the worker ran each recipe once; a recipe registered again
 // afterwards still replaces what it made.

@@ -145,6 +145,43 @@ TEST(Lifecycle, ReparentingUnderAnInactiveParentDisables) {
     EXPECT_EQ(f.Take(), std::vector<std::string>{"Mover.OnEnable"});
 }
 
+// A component awoken and then switched off waits for its Start through idle
+// frames; each way of switching it back on must bring the Start in the next
+// frame, since the start pass skips its list while nothing changed.
+TEST(Lifecycle, AWaitingComponentStartsInTheFrameAfterItIsSwitchedOn) {
+    struct Case {
+        const char* name;
+        void (*off)(GameObject& object, GameObject& hidden);
+        void (*on)(GameObject& object, GameObject& hidden);
+    };
+    const Case cases[] = {
+        {"enabled",
+         [](GameObject& o, GameObject&) { o.GetComponent<Recorder>()->SetEnabled(false); },
+         [](GameObject& o, GameObject&) { o.GetComponent<Recorder>()->SetEnabled(true); }},
+        {"activated", [](GameObject& o, GameObject&) { o.SetActive(false); },
+         [](GameObject& o, GameObject&) { o.SetActive(true); }},
+        {"re-parented",
+         [](GameObject& o, GameObject& hidden) { o.transform().SetParent(&hidden.transform()); },
+         [](GameObject& o, GameObject&) { o.transform().SetParent(nullptr); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        GameObject& hidden = f.Make("Hidden");
+        hidden.SetActive(false);
+        GameObject& waiter = f.Make("Waiter");
+        f.engine.MakeLive(hidden);
+        f.engine.MakeLive(waiter);
+        c.off(waiter, hidden);
+        for (int i = 0; i < 3; ++i) f.engine.Frame(kFrame60);
+        EXPECT_EQ(f.log.Count("Waiter.Start"), 0u);
+        c.on(waiter, hidden);
+        f.engine.Frame(kFrame60);
+        EXPECT_EQ(f.log.Count("Waiter.Start"), 1u);
+        EXPECT_EQ(f.log.Count("Waiter.Update"), 1u);
+    }
+}
+
 class DestroyOther : public Behaviour {
     LB_COMPONENT(DestroyOther)
   public:

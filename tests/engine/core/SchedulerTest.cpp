@@ -161,6 +161,23 @@ TEST(Routine, StopsByHandleAndDiesWithItsObject) {
     EXPECT_EQ(f.engine.Tasks().LiveRoutineCount(), 0u);
 }
 
+// A finished routine's bookkeeping is reused by the next start: the old
+// handle must stay finished and stopping it must not stop the new routine.
+TEST(Routine, AStartAfterOneEndedKeepsTheHandlesApart) {
+    Fixture f;
+    RoutineHandle first = f.w->StartCoroutine(f.w->EveryFrame());
+    f.w->StopCoroutine(first);
+    f.Frames(1);  // swept
+    RoutineHandle second = f.w->StartCoroutine(f.w->EveryFrame());
+    EXPECT_FALSE(f.engine.Tasks().IsRunning(first));
+    EXPECT_TRUE(f.engine.Tasks().IsRunning(second));
+    f.w->StopCoroutine(first);
+    f.w->got.clear();
+    f.Frames(2);
+    EXPECT_EQ(std::count(f.w->got.begin(), f.w->got.end(), "tick"), 2);
+    EXPECT_EQ(f.engine.Tasks().LiveRoutineCount(), 1u);
+}
+
 TEST(Routine, CannotStartOnAnInactiveObject) {
     Fixture f;
     f.object->SetActive(false);

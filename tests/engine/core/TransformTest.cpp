@@ -98,5 +98,49 @@ TEST(Transform, WorldChangeStampSeesParentMoves) {
     EXPECT_GT(child.WorldChangeStamp(), before);
 }
 
+// The stamp is pushed down as transforms change, so it must follow the
+// hierarchy as it is now: a grandchild sees its grandparent move, a moved
+// child sees its new parent and no longer its old one. The world placement
+// kept with the stamp must follow the same way (the matrix is worked out
+// afresh every time, so it tells a stale placement).
+TEST(Transform, WorldChangeStampFollowsTheCurrentHierarchy) {
+    Fixture f;
+    Transform& a = f.engine.CreateGameObject("A")->transform();
+    Transform& b = f.engine.CreateGameObject("B")->transform();
+    Transform& child = f.engine.CreateGameObject("C", &a)->transform();
+    Transform& grandchild = f.engine.CreateGameObject("G", &child)->transform();
+    child.SetLocalPosition({0, 1, 0});
+    grandchild.SetLocalPosition({1, 0, 0});
+    auto placedAsTheMatrixSays = [&grandchild] {
+        const Vec3 fromMatrix(grandchild.LocalToWorldMatrix()[3]);
+        const Vec3 kept = grandchild.Position();
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(kept[i], fromMatrix[i], 1e-5f);
+        const Quat turned = grandchild.Rotation();
+        const Vec3 ahead = glm::normalize(Vec3(grandchild.LocalToWorldMatrix()[2]));
+        const Vec3 keptAhead = turned * kVec3Forward;
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(keptAhead[i], ahead[i], 1e-5f);
+    };
+    placedAsTheMatrixSays();
+
+    uint64_t seen = grandchild.WorldChangeStamp();
+    a.SetLocalScale({2, 2, 2});
+    EXPECT_GT(grandchild.WorldChangeStamp(), seen);
+    placedAsTheMatrixSays();
+
+    seen = grandchild.WorldChangeStamp();
+    b.SetPosition({0, 0, 7});
+    child.SetParent(&b, false);
+    EXPECT_GT(grandchild.WorldChangeStamp(), seen) << "re-parenting moves it in the world";
+    placedAsTheMatrixSays();
+
+    seen = grandchild.WorldChangeStamp();
+    a.SetPosition({5, 0, 0});
+    EXPECT_EQ(grandchild.WorldChangeStamp(), seen) << "the old parent is no longer above it";
+    b.SetLocalRotation(QuatFromEuler({0, 90, 0}));
+    EXPECT_GT(grandchild.WorldChangeStamp(), seen);
+    EXPECT_EQ(b.WorldChangeStamp(), b.ChangeStamp());
+    placedAsTheMatrixSays();
+}
+
 }  // namespace
 }  // namespace eng

@@ -12,6 +12,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SkinnedMeshRenderer.h"
@@ -266,6 +267,38 @@ TEST(RenderPack, OneDisplayAtATimeAndOneBurstAtATime) {
     level->Ui().NextLevel();
     level->Frames(2);
     EXPECT_EQ(RenderPack::Instance.Get(), &rig);
+}
+
+// The shop preview is drawn into the panel's preview area only: its camera's
+// rect follows that element while the shop is open and collapses when it
+// closes, and the displays no panel shows draw nowhere.
+TEST(RenderPack, ThePreviewIsDrawnInThePanelsPreviewAreaOnly) {
+    auto level = test::LevelCanvas::FromBoot("{}");
+    RenderPack& rig = *RenderPack::Instance;
+    auto cameraOf = [&rig](RenderMode mode) {
+        return rig.Packs.at(mode)->GetComponentInChildren<eng::Camera>(true);
+    };
+    const eng::Vec4 collapsed(0);
+    level->Click(kOpen);
+    level->Frames(1);
+    const eng::Rect area =
+        level->Get<eng::RectTransform>(std::string(kShop) + "/Card/Preview")->ScreenRect();
+    const float w = static_cast<float>(eng::Camera::ScreenWidth());
+    const float h = static_cast<float>(eng::Camera::ScreenHeight());
+    const eng::Vec4 rect = cameraOf(RenderMode::Shop)->rect;
+    EXPECT_NEAR(rect.x * w, area.min.x, 0.5f);
+    EXPECT_NEAR(rect.y * h, area.min.y, 0.5f);
+    EXPECT_NEAR(rect.z * w, area.Width(), 0.5f);
+    EXPECT_NEAR(rect.w * h, area.Height(), 0.5f);
+    EXPECT_GT(rect.z, 0.2f);
+    EXPECT_LT(rect.z, 0.6f);
+    EXPECT_TRUE(cameraOf(RenderMode::Shop)->overlay);
+    for (const RenderMode other : {RenderMode::Particle, RenderMode::Chest, RenderMode::Piggy}) {
+        EXPECT_EQ(cameraOf(other)->rect, collapsed) << RenderModeName(other);
+    }
+    level->Click(std::string(kShop) + "/CloseBtn");
+    EXPECT_EQ(cameraOf(RenderMode::Shop)->rect, collapsed);
+    EXPECT_NE(eng::Camera::Main(), cameraOf(RenderMode::Shop));
 }
 
 }  // namespace

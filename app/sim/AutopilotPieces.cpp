@@ -1,0 +1,132 @@
+#include "app/sim/AutopilotPieces.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
+#include "game/course/MovingObstacle.h"
+#include "game/course/Teleport.h"
+#include "game/runner/PlayerController.h"
+
+namespace longbar::sim {
+
+namespace {
+
+constexpr float kStickReach = 0.6f;   // how far ahead of the body the stick's bar lies
+constexpr float kBodyDepth = 0.5f;    // ... and behind it the body
+constexpr float kPassMargin = 0.15f;  // seconds added on both sides of a crossing
+constexpr float kPredictStep = 1.0f / 60;
+constexpr float kPortalInset = 0.2f;  // the body must be this far inside the entrance
+constexpr float kBridgeLength = 30;   // past the lane choice's look ahead
+constexpr float kHorizon = 25;        // ... which is about 19 units
+// A runner moves a fraction of a unit along Z per frame, even at rainbow
+// speed; more than this is a jump.
+constexpr float kJumpZ = 2.0f;
+
+}  // namespace
+
+void AutopilotPieces::Collect(eng::GameObject& object) {
+    if (auto* obstacle = object.GetComponent<MovingObstacle>()) obstacles_.emplace_back(obstacle);
+    if (auto* portal = object.GetComponent<Teleport>()) portals_.emplace_back(portal);
+    for (eng::Transform* child : object.transform().Children()) Collect(child->gameObject());
+}
+
+void AutopilotPieces::Predict(const PlayerController& runner, const MovingObstacle& obstacle,
+                              Autopilot::Piece& piece) const {
+    const eng::Vec3 at = runner.transform().Position();
+    const float speed =
+        std::max(1.0f, runner.ForwardSpd * std::max(1.0f, runner.SpeedMultiplier()));
+    // Passed, or further ahead than the lane choice looks: as it stands.
+    if (piece.max.z < at.z - kBodyDepth || piece.min.z > at.z + kHorizon) return;
+    const float enter = std::max(0.0f, (piece.min.z - kStickReach - at.z) / speed - kPassMargin);
+    const float leave = std::max(0.0f, (piece.max.z + kBodyDepth - at.z) / speed + kPassMargin);
+    const float duration = obstacle.Duration;
+    if (!(duration > 0)) return;
+    // The obstacle's own rule, run ahead: the phase moves at Speed and turns
+    // at the ends.
+    float phase = obstacle.time;
+    bool right = obstacle.Right;
+    const eng::Vec3 now = obstacle.transform().Position();
+    const eng::Vec3 span = obstacle.EndPos - obstacle.StartPos;
+    const eng::Vec3 half = (piece.max - piece.min) * 0.5f;
+    const eng::Vec3 offset = piece.centre - now;  // the collider's centre off the object's
+    eng::Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    for (float t = 0; t <= leave + kPredictStep; t += kPredictStep) {
+        if (t >= enter) {
+            const eng::Vec3 centre = obstacle.StartPos + span * (phase / duration) + offset;
+            lo = glm::min(lo, centre - half);
+            hi = glm::max(hi, centre + half);
+        }
+        phase = std::clamp(phase + (right ? 1.0f : -1.0f) * kPredictStep * obstacle.Speed, 0.0f,
+                           duration);
+        if (phase == duration) {
+            right = false;
+        } else if (phase == 0) {
+            right = true;
+        }
+    }
+    if (lo.x > hi.x) return;
+    piece.min = lo;
+    piece.max = hi;
+    piece.centre = (lo + hi) * 0.5f;
+}
+
+void AutopilotPieces::Amend(eng::Engine& engine, const PlayerController& runner,
+                            std::vector<Autopilot::Piece>& pieces) {
+    const eng::Engine::SceneInfo* scene = engine.GetScene(engine.ActiveScene());
+    if (!scene) return;
+    if (scene->handle != scene_ || &runner != runner_) {
+        scene_ = scene->handle;
+        runner_ = &runner;
+        obstacles_.clear();
+        portals_.clear();
+        lastKnown_ = false;
+        for (eng::GameObject* root : scene->roots) Collect(*root);
+    }
+    if (obstacles_.empty() && portals_.empty()) return;
+
+    for (const auto& ref : obstacles_) {
+        const MovingObstacle* obstacle = ref.Get();
+        if (!obstacle || !obstacle->IsMoving) continue;
+        for (Autopilot::Piece& piece : pieces) {
+            if (piece.object == &obstacle->gameObject()) Predict(runner, *obstacle, piece);
+        }
+    }
+    const eng::Vec3 at = runner.transform().Position();
+    for (const auto& ref : portals_) {
+        const Teleport* portal = ref.Get();
+        if (!portal || !portal->gameObject().ActiveInHierarchy() || !portal->ExitPortal) continue;
+        const auto* box = portal->gameObject().GetComponent<eng::BoxCollider>();
+        if (!box || !box->Enabled()) continue;
+        const eng::Transform& t = portal->transform();
+        const eng::Vec3 centre = t.TransformPoint(box->center);
+        const eng::Vec3 half = glm::abs(box->size * t.LossyScale()) * 0.5f;
+        if (centre.z + half.z < at.z) continue;
+        Autopilot::Piece bridge;
+        bridge.kind = Autopilot::PieceKind::Ground;
+        bridge.object = &portal->gameObject();
+        // Ground's lanes keep a foot's margin inside the edge; the body
+        // must overlap the entrance by kPortalInset.
+        bridge.min = {centre.x - half.x - 0.3f + kPortalInset, centre.y - half.y - 1,
+                      centre.z - half.z};
+        bridge.max = {centre.x + half.x + 0.3f - kPortalInset, centre.y - half.y,
+                      centre.z + half.z + kBridgeLength};
+        bridge.centre = (bridge.min + bridge.max) * 0.5f;
+        pieces.push_back(bridge);
+    }
+}
+
+bool AutopilotPieces::Jumped(const PlayerController& runner) {
+    if (portals_.empty() || &runner != runner_) return false;
+    const eng::Vec3 at = runner.transform().Position();
+    const bool jumped = lastKnown_ && std::abs(at.z - last_.z) > kJumpZ;
+    last_ = at;
+    lastKnown_ = true;
+    return jumped;
+}
+
+}  // namespace longbar::sim
