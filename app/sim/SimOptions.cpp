@@ -129,6 +129,8 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args, std::string& er
         } else if (a == "--clicks") {
             if (!value(v)) return o;
             o.clicksFile = v;
+        } else if (a == "--record") {
+            if (!value(o.recordFile)) return o;
         } else if (a == "--play-levels") {
             o.playLevels = true;
         } else if (a == "--clock") {

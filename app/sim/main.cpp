@@ -28,6 +28,7 @@
 #include "engine/core/Trace.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
+#include "engine/input/RecordingInputSource.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/scene/SceneManager.h"
 #include "platform/Platform.h"
@@ -220,7 +221,9 @@ int Run(const SimOptions& o) {
         }
         advance.SetWinClicks(&winClicks, &host.Engine());
     }
-    host.SetInputSource(o.advance ? &advance : &player);
+    eng::InputSource& source = o.advance ? static_cast<eng::InputSource&>(advance) : player;
+    eng::RecordingInputSource recorder(source);
+    host.SetInputSource(o.recordFile.empty() ? &source : &recorder);
 
     std::string error;
     if (!host.Boot(FromHere(o.sceneFile), error)) return Fail(error);
@@ -240,6 +243,10 @@ int Run(const SimOptions& o) {
     summary << "longbar-sim: " << stats.frames << " frames, " << host.Engine().Clock().time
             << " s of game time, " << stats.sceneLoads << " scene loads, scene \""
             << eng::SceneManager::ActiveSceneName() << "\", " << errors << " error lines\n";
+    if (!o.recordFile.empty()) {
+        std::string recordError;
+        if (!recorder.Script().Save(o.recordFile, recordError)) return Fail(recordError);
+    }
     if (clickFailures > 0) return Fail(std::to_string(clickFailures) + " scripted clicks failed");
     return 0;
 }
