@@ -2,6 +2,12 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+
+// clang-format off
+EM_JS(void, lb_web_open_url, (const char* url), {
+    window.open(UTF8ToString(url), "_blank", "noopener");
+});
+// clang-format on
 #else
 #include <spawn.h>
 #include <sys/types.h>
@@ -31,9 +37,7 @@ void SystemStoreOpener::Reap(bool wait) {
 
 bool SystemStoreOpener::Launch(const std::string& url) {
 #ifdef __EMSCRIPTEN__
-    // clang-format off
-    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, url.c_str());
-    // clang-format on
+    lb_web_open_url(url.c_str());
     return true;
 #else
     Reap(false);
