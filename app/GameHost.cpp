@@ -30,6 +30,7 @@
 #include "platform/LocalVibrator.h"
 #include "platform/Platform.h"
 #include "platform/RemoteConfigSettings.h"
+#include "platform/SystemStoreOpener.h"
 #include "services/ads/AdsTypes.h"
 #include "services/audio/ServicesAudioTypes.h"
 #include "services/notifications/NotificationsTypes.h"
@@ -85,6 +86,10 @@ GameHost::GameHost(GameHostOptions options) : dataDir_(std::move(options.dataDir
     Platform::SetProgressionAnalytics(analytics_.get());
     vibrator_ = std::make_unique<LocalVibrator>();
     Platform::SetVibrator(vibrator_.get());
+    if (options.systemStore) {
+        store_ = std::make_unique<SystemStoreOpener>();
+        Platform::SetStoreOpener(store_.get());
+    }
     notifications_ =
         std::make_unique<LocalNotificationClient>(dataDir_ / LocalNotificationClient::kFileName);
     notifications_->SetOnWritten(options.fileWritten);
@@ -188,6 +193,8 @@ GameHost::~GameHost() {
     Platform::SetPlacementAds(nullptr);
     ads_.reset();
     Platform::SetVibrator(nullptr);
+    Platform::SetStoreOpener(nullptr);
+    store_.reset();
     Platform::SetRemoteConfig(nullptr);
     // Its worker is joined here; a fetch in flight is aborted, not awaited.
     remoteConfig_.reset();

@@ -35,6 +35,7 @@ class LocalAdNetworks;
 class LocalProgressionAnalytics;
 class LocalVibrator;
 class RemoteConfigClient;
+class StoreOpener;
 
 struct GameHostOptions {
     std::filesystem::path dataDir;    // the saved-state folder; created if missing
@@ -61,6 +62,9 @@ struct GameHostOptions {
     // The person at the screen closes the ads (the desktop game); otherwise
     // they play themselves out.
     bool viewerClosesAds = false;
+    // The rate-us dialog opens the real store page (the desktop and browser
+    // games); otherwise the request is only recorded.
+    bool systemStore = false;
 };
 
 class GameHost {
@@ -105,6 +109,7 @@ class GameHost {
     std::unique_ptr<eng::PrefsStore> prefs_;
     std::unique_ptr<LocalProgressionAnalytics> analytics_;
     std::unique_ptr<LocalVibrator> vibrator_;
+    std::unique_ptr<StoreOpener> store_;
     std::unique_ptr<LocalNotificationClient> notifications_;
     std::unique_ptr<LocalClock> clock_;
     std::unique_ptr<LocalAdNetworks> ads_;

@@ -9,6 +9,7 @@
 #include "platform/OfflineRemoteConfig.h"
 #include "platform/PlacementAdsClient.h"
 #include "platform/ProgressionAnalytics.h"
+#include "platform/StoreOpener.h"
 
 namespace longbar {
 
@@ -70,6 +71,8 @@ struct PlatformSlot final : eng::Extension {
     LocalClock* clock = nullptr;
     RemoteConfigClient* remoteConfig = nullptr;
     Reachability* reachability = nullptr;
+    StoreOpener* store = nullptr;
+    RecordingStoreOpener fallbackStore;
     TraceOnlyAnalytics fallbackAnalytics;
     OfflineRemoteConfig fallbackRemoteConfig;
     LocalVibrator fallbackVibrator;
@@ -182,6 +185,19 @@ const char* ShowResultName(ShowResult result) {
             return "finished";
     }
     return "?";
+}
+
+}  // namespace longbar
+
+namespace longbar {
+
+StoreOpener& Platform::Store() {
+    PlatformSlot& slot = Slot();
+    return slot.store ? *slot.store : slot.fallbackStore;
+}
+
+void Platform::SetStoreOpener(StoreOpener* opener) {
+    Slot().store = opener;
 }
 
 }  // namespace longbar

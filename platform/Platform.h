@@ -15,6 +15,7 @@ class PlacementAdsClient;
 class ProgressionAnalytics;
 class RemoteConfigClient;
 class Reachability;
+class StoreOpener;
 class Vibrator;
 
 class Platform {
@@ -41,6 +42,10 @@ class Platform {
 
     static Reachability& GetReachability();
     static void SetReachability(Reachability* reachability);
+
+    // Opens the store page. Default: a recording opener that opens nothing.
+    static StoreOpener& Store();
+    static void SetStoreOpener(StoreOpener* opener);
 
     // The two ad networks. Their defaults never fill: the first never
     // finishes initializing, the second never has a placement ready.

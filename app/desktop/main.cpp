@@ -180,6 +180,7 @@ int RunGame(const DesktopOptions& options, GLFWwindow* window, const std::string
         }
     }
     hostOptions.viewerClosesAds = true;
+    hostOptions.systemStore = true;
     GameHost host(std::move(hostOptions));
     eng::Engine& engine = host.Engine();
     app.engine = &engine;

@@ -1,5 +1,7 @@
 #include "app/sim/LevelAdvance.h"
 
+#include "app/sim/ControlClicks.h"
+
 #include "game/runner/PlayerController.h"
 #include "game/ui/UIManager.h"
 
@@ -11,6 +13,10 @@ void LevelAdvance::Pump(eng::InputSystem& system, double now) {
     if (!runner) return;
     const RunnerState state = runner->State();
     if (state != RunnerState::Finished && state != RunnerState::Dead) return;
+    if (state == RunnerState::Finished && clicks_ && engine_) {
+        clicks_->Pump(*engine_, system, now);
+        return;
+    }
     if (ended_.Get() != runner) {
         ended_ = runner;
         endedAt_ = now;

@@ -26,7 +26,8 @@ bool ParseNumber(const std::string& text, T& out) {
 std::string SimUsage() {
     return "usage: longbar-sim [--frames N] [--seconds S] [--fps F] [--data-dir DIR] [--seed N]\n"
            "                   [--input FILE] [--ads FILE] [--trace FILE|-] [--scene-list FILE]\n"
-           "                   [--scene FILE] [--autopilot | --bot autopilot|human] [--advance]\n"
+           "                   [--scene FILE] [--autopilot | --bot autopilot|human] [--advance "
+           "[--clicks FILE]]\n"
            "                   [--play-levels [--runs N]] [--clock YYYY-MM-DDTHH:MM:SS] "
            "[--remote URL|FILE] [--offline] [--quiet]\n";
 }
@@ -125,6 +126,11 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args, std::string& er
             runsGiven = true;
         } else if (a == "--advance") {
             o.advance = true;
+        } else if (a == "--clicks") {
+            if (!value(v)) return o;
+            o.clicksFile = v;
+        } else if (a == "--record") {
+            if (!value(o.recordFile)) return o;
         } else if (a == "--play-levels") {
             o.playLevels = true;
         } else if (a == "--clock") {

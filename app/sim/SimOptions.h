@@ -36,7 +36,13 @@ struct SimOptions {
     bool playLevels = false;  // play every level of the list with a bot, summarise
     int runs = 1;             // of each level, with --play-levels
     bool advance = false;     // go on to the next level a second after each run ends
-    bool quiet = false;       // no log lines on stderr
+    // With --advance: the controls clicked through the win flow (see
+    // ControlClicks.h); empty, a win goes on at once.
+    std::string clicksFile;
+    // Writes the input the run was given (the bot's gestures) as an input
+    // script, which the desktop game can replay.
+    std::string recordFile;
+    bool quiet = false;  // no log lines on stderr
     // --clock YYYY-MM-DDTHH:MM:SS: the device's local time at the start,
     // running on with game time; none, the machine's clock.
     std::optional<WallTime> clock;

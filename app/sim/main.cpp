@@ -19,6 +19,7 @@
 
 #include "app/GameHost.h"
 #include "app/sim/Autopilot.h"
+#include "app/sim/ControlClicks.h"
 #include "app/sim/HumanBot.h"
 #include "app/sim/LevelAdvance.h"
 #include "app/sim/LevelRun.h"
@@ -27,6 +28,7 @@
 #include "engine/core/Trace.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
+#include "engine/input/RecordingInputSource.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/scene/SceneManager.h"
 #include "platform/Platform.h"
@@ -211,7 +213,17 @@ int Run(const SimOptions& o) {
     }
     eng::InputSource& player = bot ? *bot : static_cast<eng::InputSource&>(input);
     longbar::sim::LevelAdvance advance(player);
-    host.SetInputSource(o.advance ? &advance : &player);
+    longbar::sim::ControlClicks winClicks;
+    if (!o.clicksFile.empty()) {
+        std::string clicksError;
+        if (!longbar::sim::ControlClicks::Load(FromHere(o.clicksFile), winClicks, clicksError)) {
+            return Fail(clicksError);
+        }
+        advance.SetWinClicks(&winClicks, &host.Engine());
+    }
+    eng::InputSource& source = o.advance ? static_cast<eng::InputSource&>(advance) : player;
+    eng::RecordingInputSource recorder(source);
+    host.SetInputSource(o.recordFile.empty() ? &source : &recorder);
 
     std::string error;
     if (!host.Boot(FromHere(o.sceneFile), error)) return Fail(error);
@@ -225,12 +237,16 @@ int Run(const SimOptions& o) {
         lines.Flush();
     }
 
-    const int clickFailures = input.Failures();
+    const int clickFailures = input.Failures() + winClicks.Failures();
     const long errors = eng::Log::Count(host.Engine(), eng::LogLevel::Error) +
                         eng::Log::Count(host.Engine(), eng::LogLevel::Exception);
     summary << "longbar-sim: " << stats.frames << " frames, " << host.Engine().Clock().time
             << " s of game time, " << stats.sceneLoads << " scene loads, scene \""
             << eng::SceneManager::ActiveSceneName() << "\", " << errors << " error lines\n";
+    if (!o.recordFile.empty()) {
+        std::string recordError;
+        if (!recorder.Script().Save(o.recordFile, recordError)) return Fail(recordError);
+    }
     if (clickFailures > 0) return Fail(std::to_string(clickFailures) + " scripted clicks failed");
     return 0;
 }

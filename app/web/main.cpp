@@ -169,6 +169,7 @@ int Start() {
     options.fileWritten = [](const std::filesystem::path& file) { web::KeepFile(file.string()); };
     // The player closes the ads; under the autopilot they play themselves out.
     options.viewerClosesAds = !UrlHas("autopilot");
+    options.systemStore = true;
     game.host = std::make_unique<GameHost>(std::move(options));
     GameHost& host = *game.host;
     Platform::SetVibrator(&game.vibrator);

@@ -1,10 +1,16 @@
 #include "game/ui/GameUiTypes.h"
 
 #include "engine/scene/TypeRegistry.h"
+#include "game/ui/CharacterPiggy.h"
+#include "game/ui/ChestPanel.h"
 #include "game/ui/Gem_UI.h"
 #include "game/ui/LevelProgress_Circle.h"
 #include "game/ui/MenuLevel.h"
+#include "game/ui/Prize.h"
+#include "game/ui/PrizePanel.h"
 #include "game/ui/ProgressBar.h"
+#include "game/ui/RateUs.h"
+#include "game/ui/RateUsStar.h"
 #include "game/ui/RenderPack.h"
 #include "game/ui/RenderPackView.h"
 #include "game/ui/Setting.h"
@@ -14,6 +20,7 @@
 #include "game/ui/Toast.h"
 #include "game/ui/ToastAnimation.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/WinPanel.h"
 
 namespace longbar {
 
@@ -31,6 +38,13 @@ void RegisterGameUiTypes(eng::TypeRegistry& registry) {
     registry.RegisterComponent<LevelProgress_Circle>();
     registry.RegisterComponent<Toast>();
     registry.RegisterComponent<ToastAnimation>();
+    registry.RegisterComponent<WinPanel>();
+    registry.RegisterComponent<ChestPanel>();
+    registry.RegisterComponent<PrizePanel>();
+    registry.RegisterComponent<Prize>();
+    registry.RegisterComponent<CharacterPiggy>();
+    registry.RegisterComponent<RateUs>();
+    registry.RegisterComponent<RateUsStar>();
 }
 
 }  // namespace longbar

@@ -16,10 +16,12 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/SavedState.h"
 #include "game/runner/PlayerController.h"
+#include "game/ui/CharacterPiggy.h"
 #include "game/ui/Gem_UI.h"
 #include "game/ui/MenuLevel.h"
 #include "game/ui/ProgressBar.h"
 #include "game/ui/ShopMenu.h"
+#include "game/ui/WinPanel.h"
 #include "services/ads/VelmoAdManager.h"
 #include "services/pool/Pool.h"
 
@@ -138,12 +140,15 @@ void UIManager::Update() {
 }
 
 void UIManager::ShowPanel(const eng::Ref<eng::GameObject>& panel, bool visible) {
-    eng::GameObject* object = panel;
-    if (!object) return;
-    const bool was = object->ActiveSelf();
-    object->SetActive(visible);
+    SetPanel(panel, visible);
+}
+
+void UIManager::SetPanel(eng::GameObject* panel, bool visible) {
+    if (!panel) return;
+    const bool was = panel->ActiveSelf();
+    panel->SetActive(visible);
     if (was != visible) {
-        engine().GetTrace().Emit("panel", "name", object->name, "visible", visible);
+        eng::Engine::Current().GetTrace().Emit("panel", "name", panel->name, "visible", visible);
     }
 }
 
@@ -267,6 +272,9 @@ void UIManager::ShowWinPanel(int Multiplier) {
     if (LevelProgressBar) ShowPanel(&LevelProgressBar->gameObject(), false);
     engine().GetTrace().Emit("win", "multiplier", Multiplier, "sticks", StickCount);
     ShowPanel(winPanel, true);
+    eng::GameObject* panel = winPanel;
+    if (WinPanel* win = panel ? panel->GetComponent<WinPanel>() : nullptr)
+        win->Activate(Multiplier);
 }
 
 void UIManager::ShowDeathPanel() {
@@ -347,7 +355,12 @@ void UIManager::PreviousLevel() {
 }
 
 void UIManager::CloseWinPanel() {
-    ShowPanel(PiggyPanel, true);
+    eng::GameObject* panel = PiggyPanel;
+    if (CharacterPiggy* piggy = panel ? panel->GetComponent<CharacterPiggy>() : nullptr) {
+        piggy->ActivatePanel();
+    } else {
+        NextLevel();
+    }
 }
 
 void UIManager::OpenPrizePanel(bool Open) {

@@ -117,6 +117,10 @@ class UIManager : public eng::Behaviour {
     void RainbowMode();
     void ActivateRainbowBtn();
 
+    // Shows or hides a panel, tracing the change; the win-side panels switch
+    // their own parts through it too.
+    static void SetPanel(eng::GameObject* panel, bool visible);
+
   private:
     void OpenShopBtn() { OpenShop(true); }
     void CloseShopBtn() { OpenShop(false); }

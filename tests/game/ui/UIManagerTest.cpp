@@ -148,8 +148,8 @@ TEST(UIManager, TheWinSidePanelsAndThePreviousLevel) {
     ui.PreviousLevel();
     level.Frames(2);
     EXPECT_EQ(eng::SceneManager::ActiveSceneIndex(), 1) << "level 1 has no level before it";
-    level.Click("Canvas/PiggyPanel/ContinueBtn");
-    level.Frames(1);
+    // The progress panel fills and shrinks, then leads on by itself.
+    level.Seconds(3);
     EXPECT_EQ(eng::SceneManager::ActiveSceneIndex(), 2);
     const int savedBefore = level.SavedInt("CurrentLevel", -1);
     level.Ui().PreviousLevel();
