@@ -472,7 +472,7 @@ void PlayerController::LetGo(bool UpdateCam) {
     body->constraints = eng::RigidbodyConstraints::None;
     body->AddForce(eng::kVec3Forward * kDropPush, eng::ForceMode::VelocityChange);
     if (auto* capsule = stick.GetComponent<eng::CapsuleCollider>()) {
-        capsule->height *= kDroppedCapsule;
+        capsule->SetHeight(capsule->Height() * kDroppedCapsule);
     }
     if (UpdateCam) NotifyStickChange(0);
     PlayerStick = nullptr;
@@ -641,9 +641,9 @@ void PlayerController::TakePickup(eng::Collider& pickupCollider) {
         if (Stick* flying = pickup.GetComponent<Stick>()) flying->StopFlight();
         pickup.transform().SetParent(&transform(), true);
         pickup.transform().SetLocalPosition(stickStartPos_);
-        pickup.layer = 0;
+        pickup.SetLayer(0);
         // A trigger would fall through the rails; held, the bar is solid.
-        pickupCollider.isTrigger = false;
+        pickupCollider.SetIsTrigger(false);
         PlayerStick = &pickup;
         // The looks follow the stick in hand: rainbow mode colours this one
         // from now on, and already does if it is on.

@@ -77,9 +77,9 @@ TEST(BodySync, LayerChangedAfterTheFirstStepTakesEffect) {
         Tripod t;
         ASSERT_EQ(t.probe->Count("Enter Floor"), 3u);
         if (c.floor) {
-            t.floor->layer = kGhost;
+            t.floor->SetLayer(kGhost);
         } else {
-            for (GameObject* foot : t.feet) foot->layer = kGhost;
+            for (GameObject* foot : t.feet) foot->SetLayer(kGhost);
         }
         t.s.Steps(20);
         EXPECT_EQ(t.probe->Count("Exit Floor"), 3u);
@@ -94,7 +94,7 @@ TEST(BodySync, TriggerCarriedByABodyThatGoesIsLeftStatic) {
     GameObject* carrier = s.Object("Carrier", {0, 0, 0});
     carrier->AddComponent<Rigidbody>()->useGravity = false;
     GameObject* sensor = s.Box("Sensor", {0, 0, 0}, {1, 1, 1}, &carrier->transform());
-    sensor->GetComponent<BoxCollider>()->isTrigger = true;
+    sensor->GetComponent<BoxCollider>()->SetIsTrigger(true);
     s.Steps(2);
     ASSERT_EQ(markerProbe->Count("TriggerEnter Sensor"), 1u);
     // A static trigger and a static collider never meet, and nothing may
