@@ -87,6 +87,54 @@ TEST(BodySync, LayerChangedAfterTheFirstStepTakesEffect) {
     }
 }
 
+// A step syncs only the colliders that changed; each way a static floor can
+// change between steps must reach Bullet, or the ball keeps standing on it.
+TEST(BodySync, EveryKindOfChangeToAStillColliderIsSynced) {
+    struct Case {
+        const char* name;
+        void (*change)(GameObject& holder, GameObject& floor);
+    };
+    const Case cases[] = {
+        {"size",
+         [](GameObject&, GameObject& f) {
+             f.GetComponent<BoxCollider>()->SetSize({1, 1, 1});
+         }},
+        {"center",
+         [](GameObject&, GameObject& f) {
+             f.GetComponent<BoxCollider>()->SetCenter({0, 0, 30});
+         }},
+        {"trigger",
+         [](GameObject&, GameObject& f) { f.GetComponent<BoxCollider>()->SetIsTrigger(true); }},
+        {"layer", [](GameObject&, GameObject& f) { f.SetLayer(kGhost); }},
+        {"ancestor moved",
+         [](GameObject& h, GameObject&) {
+             h.transform().SetPosition({0, 0, 30});
+         }},
+        {"ancestor scaled",
+         [](GameObject& h, GameObject&) {
+             h.transform().SetLocalScale({0.02f, 1, 0.02f});
+         }},
+        {"re-parented",
+         [](GameObject&, GameObject& f) { f.transform().SetParent(nullptr, false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsScene s{GhostSettings()};
+        GameObject* holder = s.Object("Holder", {0, 0, 0});
+        holder->transform().SetLocalScale({2, 1, 2});
+        GameObject* floor = s.Box("Floor", {0, -0.5f, 0}, {10, 1, 10}, &holder->transform());
+        floor->transform().SetLocalPosition({0, -0.5f, 0});
+        GameObject* ball = s.Object("Ball", {7, 0.5f, 7});
+        ball->AddComponent<Rigidbody>()->constraints = RigidbodyConstraints::FreezeRotation;
+        ball->AddComponent<SphereCollider>();
+        s.Steps(30);
+        ASSERT_NEAR(ball->transform().Position().y, 0.5f, 0.05f);
+        c.change(*holder, *floor);
+        s.Steps(30);
+        EXPECT_LT(ball->transform().Position().y, -1);
+    }
+}
+
 TEST(BodySync, TriggerCarriedByABodyThatGoesIsLeftStatic) {
     PhysicsScene s;
     GameObject* marker = s.Box("Marker", {0, 0, 0}, {1, 1, 1});
