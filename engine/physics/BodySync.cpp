@@ -45,9 +45,10 @@ BodySync::~BodySync() {
 void BodySync::AddCollider(Collider& c) {
     const size_t slot = colliders_.size();
     colliders_.push_back(&c);
-    // Each collider is queued at most once: the lists never grow in a step.
-    changed_.reserve(colliders_.size());
-    syncing_.reserve(colliders_.size());
+    // Each collider is queued at most once: the lists never outgrow the
+    // collider list, and grow only when it does.
+    changed_.reserve(colliders_.capacity());
+    syncing_.reserve(colliders_.capacity());
     c.Proxy().Join(world_, *this, slot);
     c.Proxy().Sync(true, *this);
     if (Rigidbody* owner = c.Proxy().Body()) owner->Proxy().Sync(*this);

@@ -6,8 +6,8 @@
 // static. Shapes follow the lossy scale of their transform. Changing `center`,
 // the shape's fields, `isTrigger`, the object's layer or its transform is picked
 // up before the next physics step: the authored fields are set through their
-// setters, which tell the physics world, so a step syncs only what changed. A trigger never pushes anything; it only
-// reports OnTrigger* to both sides.
+// setters, which tell the physics world, so a step syncs only what changed. A trigger never pushes
+// anything; it only reports OnTrigger* to both sides.
 //
 // A collider takes part while it is enabled and its object is active; it joins
 // the PhysicsWorld of its engine (see PhysicsWorld.h). Disabling it, or
