@@ -21,6 +21,10 @@ void ColliderProxy::Join(PhysicsWorld& world, BodySync& sync, size_t slot) {
     sync_ = &sync;
     slot_ = slot;
     fresh_ = true;
+    // A static collider or a trigger stands in the world with its own object;
+    // made at the join, so that one leaving its body mid-run (a dropped piece)
+    // does not allocate then.
+    if (!object_) object_ = std::make_unique<btCollisionObject>();
     Transform& t = collider_.transform();
     transform_ = &t;
     gameObject_ = &collider_.gameObject();
@@ -125,7 +129,6 @@ void ColliderProxy::Attach(Rigidbody* owner, btCollisionWorld& world, const Body
         PlaceInBody();
         return;
     }
-    if (!object_) object_ = std::make_unique<btCollisionObject>();
     btCollisionObject& o = *object_;
     o.setCollisionShape(shape_.get());
     o.setUserPointer(&record_);

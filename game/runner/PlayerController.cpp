@@ -103,6 +103,8 @@ void PlayerController::Awake() {
     rb_ = gameObject().GetComponent<eng::Rigidbody>();
     anim_ = gameObject().GetComponent<eng::Animator>();
     Instance = this;
+    // Contacts pulse the pad all run long; the pulses' state is made here.
+    Haptics::Prepare(engine());
 }
 
 void PlayerController::Start() {
