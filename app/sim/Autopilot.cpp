@@ -64,18 +64,18 @@ void ColliderBounds(const Autopilot::Shape& shape, const eng::Collider& collider
     const eng::Vec3 scale = glm::abs(t.LossyScale());
     eng::Vec3 half{0.5f, 0.5f, 0.5f};  // in world units, along the object's axes
     if (shape.box) {
-        half = glm::abs(shape.box->size) * 0.5f * scale;
+        half = glm::abs(shape.box->Size()) * 0.5f * scale;
     } else if (shape.sphere) {
-        half = eng::Vec3(shape.sphere->radius * std::max(scale.x, std::max(scale.y, scale.z)));
+        half = eng::Vec3(shape.sphere->Radius() * std::max(scale.x, std::max(scale.y, scale.z)));
     } else {
         const eng::CapsuleCollider* capsule = shape.capsule;
-        const int axis = std::clamp(capsule->direction, 0, 2);
+        const int axis = std::clamp(capsule->Direction(), 0, 2);
         const float radius =
-            capsule->radius * std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
+            capsule->Radius() * std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
         half = eng::Vec3(radius);
-        half[axis] = std::max(radius, capsule->height * scale[axis] / 2);
+        half[axis] = std::max(radius, capsule->Height() * scale[axis] / 2);
     }
-    const eng::Vec3 centre = t.TransformPoint(collider.center);
+    const eng::Vec3 centre = t.TransformPoint(collider.Center());
     const eng::Quat rotation = t.Rotation();
     min = eng::Vec3(std::numeric_limits<float>::max());
     max = -min;
@@ -90,10 +90,10 @@ void ColliderBounds(const Autopilot::Shape& shape, const eng::Collider& collider
 
 // What a collider's box is made from besides its placement.
 eng::Vec4 ShapeSize(const Autopilot::Shape& shape) {
-    if (shape.box) return eng::Vec4(shape.box->size, 0);
-    if (shape.sphere) return eng::Vec4(shape.sphere->radius, 0, 0, 0);
-    return eng::Vec4(shape.capsule->radius, shape.capsule->height,
-                     static_cast<float>(shape.capsule->direction), 0);
+    if (shape.box) return eng::Vec4(shape.box->Size(), 0);
+    if (shape.sphere) return eng::Vec4(shape.sphere->Radius(), 0, 0, 0);
+    return eng::Vec4(shape.capsule->Radius(), shape.capsule->Height(),
+                     static_cast<float>(shape.capsule->Direction()), 0);
 }
 
 bool Classify(const eng::GameObject& object, Autopilot::PieceKind& kind) {
@@ -110,11 +110,11 @@ bool Classify(const eng::GameObject& object, Autopilot::PieceKind& kind) {
         kind = Kind::DeadZone;
     } else if (object.CompareTag("Finish")) {
         kind = Kind::Finish;
-    } else if (object.layer == 9) {
+    } else if (object.Layer() == 9) {
         kind = Kind::Rail;
-    } else if (object.layer == 10) {
+    } else if (object.Layer() == 10) {
         kind = Kind::Block;
-    } else if (object.layer == 8) {
+    } else if (object.Layer() == 8) {
         kind = Kind::Ground;
     } else {
         return false;
@@ -135,7 +135,7 @@ Autopilot::~Autopilot() = default;
 
 Autopilot::Seen& Autopilot::Recognise(eng::GameObject& object) {
     Seen& seen = seen_[&object];
-    if (seen.id == object.InstanceId() && seen.tag == object.tag && seen.layer == object.layer) {
+    if (seen.id == object.InstanceId() && seen.tag == object.tag && seen.layer == object.Layer()) {
         return seen;
     }
     // New to this level (or a new object where a gone one was, or one that
@@ -143,7 +143,7 @@ Autopilot::Seen& Autopilot::Recognise(eng::GameObject& object) {
     seen = Seen{};
     seen.id = object.InstanceId();
     seen.tag = object.tag;
-    seen.layer = object.layer;
+    seen.layer = object.Layer();
     seen.collider = object.GetComponent<eng::Collider>();
     seen.course = seen.collider && Classify(object, seen.kind);
     if (seen.course) {
@@ -168,7 +168,7 @@ void Autopilot::AddPieces(eng::GameObject& object, const eng::GameObject& runner
         const uint64_t stamp = collider->transform().WorldChangeStamp();
         const eng::Vec4 size = ShapeSize(seen.shape);
         if (!seen.placed || stamp != seen.stamp || size != seen.size ||
-            collider->center != seen.offset) {
+            collider->Center() != seen.offset) {
             ColliderBounds(seen.shape, *collider, seen.piece.min, seen.piece.max);
             seen.piece.kind = seen.kind;
             seen.piece.object = &object;
@@ -176,7 +176,7 @@ void Autopilot::AddPieces(eng::GameObject& object, const eng::GameObject& runner
             seen.piece.length = 2 * object.transform().LossyScale().y;
             seen.stamp = stamp;
             seen.size = size;
-            seen.offset = collider->center;
+            seen.offset = collider->Center();
             seen.placed = true;
         }
         pieces_.push_back(seen.piece);

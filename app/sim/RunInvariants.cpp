@@ -37,8 +37,8 @@ bool RailShapeOf(const eng::GameObject& object, RailShape& rail) {
     const auto* box = object.GetComponent<eng::BoxCollider>();
     if (!box) return false;
     const eng::Transform& t = object.transform();
-    const eng::Vec3 half = glm::abs(box->size) * 0.5f * glm::abs(t.LossyScale());
-    const eng::Vec3 centre = t.TransformPoint(box->center);
+    const eng::Vec3 half = glm::abs(box->Size()) * 0.5f * glm::abs(t.LossyScale());
+    const eng::Vec3 centre = t.TransformPoint(box->Center());
     const eng::Quat rotation = t.Rotation();
     eng::Vec3 axes[3];
     int along = 0;
@@ -141,8 +141,8 @@ RunnerView ViewOf(const PlayerController& runner) {
         float radius = 0;
         if (const auto* capsule = stick->GetComponent<eng::CapsuleCollider>()) {
             const eng::Vec3 scale = glm::abs(stick->transform().LossyScale());
-            const int axis = std::clamp(capsule->direction, 0, 2);
-            radius = capsule->radius * std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
+            const int axis = std::clamp(capsule->Direction(), 0, 2);
+            radius = capsule->Radius() * std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
         }
         view.stickBottom = centre.y - radius;
         view.stickZ = centre.z;

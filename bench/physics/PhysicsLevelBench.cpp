@@ -74,15 +74,15 @@ int main() {
         GameObject* o = engine.CreateGameObject("Block" + std::to_string(i));
         const float z = static_cast<float>(i) * 2.0f;
         o->transform().SetPosition({static_cast<float>(i % 7) * 3.0f - 9.0f, -0.5f, z});
-        o->AddComponent<BoxCollider>()->size = {2.5f, 1, 1.8f};
+        o->AddComponent<BoxCollider>()->SetSize({2.5f, 1, 1.8f});
     }
     GameObject* ground = engine.CreateGameObject("Ground");
     ground->transform().SetPosition({40, -0.5f, 10});
-    ground->AddComponent<BoxCollider>()->size = {40, 1, 40};
+    ground->AddComponent<BoxCollider>()->SetSize({40, 1, 40});
     for (const float x : {-1.5f, 1.5f}) {
         GameObject* rail = engine.CreateGameObject(x < 0 ? "RailL" : "RailR");
         rail->transform().SetPosition({x, 3, 20});
-        rail->AddComponent<BoxCollider>()->size = {0.2f, 0.2f, 30};
+        rail->AddComponent<BoxCollider>()->SetSize({0.2f, 0.2f, 30});
     }
     GameObject* runner = engine.CreateGameObject("Runner");
     runner->transform().SetPosition({0, 3.3f, 20});
@@ -90,12 +90,12 @@ int main() {
     auto* listener = runner->AddComponent<RailListener>();
     GameObject* body = engine.CreateGameObject("Body", &runner->transform());
     body->transform().SetLocalPosition({0, -0.8f, 0});
-    body->AddComponent<CapsuleCollider>()->height = 1.2f;
+    body->AddComponent<CapsuleCollider>()->SetHeight(1.2f);
     GameObject* stick = engine.CreateGameObject("Stick", &runner->transform());
     auto* bar = stick->AddComponent<CapsuleCollider>();
-    bar->direction = 0;
-    bar->height = 4;
-    bar->radius = 0.1f;
+    bar->SetDirection(0);
+    bar->SetHeight(4);
+    bar->SetRadius(0.1f);
     for (int i = 0; i < 20; ++i) {
         GameObject* o = engine.CreateGameObject("Loose" + std::to_string(i));
         o->transform().SetPosition(

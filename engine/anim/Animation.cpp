@@ -1,5 +1,6 @@
 #include "engine/anim/Animation.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -97,6 +98,13 @@ void Animation::Stop() {
 }
 
 void Animation::OnEnable() {
+    // Bindings are made when a clip starts, often mid-run (a pickup's glow):
+    // their room is made here, while the object comes in.
+    size_t curves = clip ? clip->curves.size() : 0;
+    for (const auto& ref : clips) {
+        if (ref) curves = std::max(curves, ref->curves.size());
+    }
+    playback_.Reserve(curves);
     clock_ = engine().Clock().time;
     if (playAutomatically) Play();
 }

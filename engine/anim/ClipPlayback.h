@@ -12,6 +12,7 @@
 // Times within kTimeEpsilon count as equal, so summed frame times that land a
 // hair short of an authored time still reach it.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -39,6 +40,12 @@ class ClipPlayback {
     // Binds `clip` to `owner`'s object and puts the time at 0. A null clip
     // still plays: it has no curves and no events, and a length of 0.
     void Start(std::shared_ptr<AnimationClip> clip, Component& owner, bool loop);
+    // Room for the bindings of a clip with this many curves, so that
+    // starting it later binds without touching the heap.
+    void Reserve(size_t curves) {
+        targets_.reserve(curves);
+        eulers_.reserve(curves);
+    }
     void Clear();
     // Back to time 0; the next advance fires the events at 0 again.
     void Rewind();

@@ -103,7 +103,6 @@ void AudioSource::StartVoice(std::shared_ptr<AudioClip> voiceClip, float scale, 
         v.id = system->Backend().Start(start);
         if (!system_) system->Track(*this);
     }
-    if (voices_.capacity() == 0) voices_.reserve(4);
     voices_.push_back(std::move(v));
 }
 
@@ -194,6 +193,9 @@ void AudioSource::SetClip(std::shared_ptr<AudioClip> newClip) {
 }
 
 void AudioSource::OnEnable() {
+    // Room for a few overlapping voices, made while the object comes in
+    // rather than at its first sound mid-run.
+    if (voices_.capacity() == 0) voices_.reserve(4);
     if (playOnAwake && clip) Play();
 }
 

@@ -10,12 +10,24 @@ namespace eng {
 namespace {
 // Voices at once that a game frame reaches without growing the tables.
 constexpr size_t kVoicesAhead = 32;
+// Object and clip names up to this long are copied into a voice without
+// growing its strings.
+constexpr size_t kNameAhead = 48;
 }  // namespace
 
 SilentAudioBackend::SilentAudioBackend(Trace* trace, bool keepRecords)
     : trace_(trace), keepRecords_(keepRecords) {
     voices_.reserve(kVoicesAhead);
     spare_.reserve(kVoicesAhead);
+    // The spare nodes are made now, names and all, so that neither the first
+    // sounds of a level nor a longer name than the node last held touch the
+    // heap mid-game.
+    for (VoiceId id = 0; id < kVoicesAhead; ++id) {
+        Voice& voice = voices_.try_emplace(id).first->second;
+        voice.record.source.reserve(kNameAhead);
+        voice.record.clip.reserve(kNameAhead);
+        spare_.push_back(voices_.extract(id));
+    }
 }
 
 VoiceId SilentAudioBackend::Start(const VoiceStart& start) {

@@ -14,6 +14,12 @@ GameObject::GameObject(Engine& engine, std::string objectName, bool live)
 
 GameObject::~GameObject() = default;
 
+void GameObject::SetLayer(int layer) {
+    if (layer == layer_) return;
+    layer_ = layer;
+    transform_->NotifyWatches();
+}
+
 bool GameObject::ActiveInHierarchy() const {
     return activeInHierarchy_;
 }

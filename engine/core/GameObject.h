@@ -18,9 +18,12 @@ class GameObject final : public Object {
   public:
     std::string name;
     std::string tag = "Untagged";
-    int layer = 0;
 
     ~GameObject() override;
+
+    // 0 to 31. Setting it tells the transform's watches (the physics sync).
+    int Layer() const { return layer_; }
+    void SetLayer(int layer);
 
     Transform& transform() const { return *transform_; }
     Engine& engine() const { return *engine_; }
@@ -78,6 +81,7 @@ class GameObject final : public Object {
     bool CallNamed(Name message);
 
   private:
+    int layer_ = 0;
     friend class Engine;
     friend class Transform;
     GameObject(Engine& engine, std::string objectName, bool live);

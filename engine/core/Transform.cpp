@@ -22,7 +22,45 @@ void Transform::Touch() {
 
 void Transform::SetWorldStamp(uint64_t stamp) {
     worldStamp_ = stamp;
+    NotifyWatches();
     for (Transform* child : children_) child->SetWorldStamp(stamp);
+}
+
+TransformWatch::~TransformWatch() {
+    if (watched_) watched_->RemoveWatch(*this);
+}
+
+Transform::~Transform() {
+    for (TransformWatch* w = watches_; w;) {
+        TransformWatch* next = w->next_;
+        w->watched_ = nullptr;
+        w->next_ = nullptr;
+        w = next;
+    }
+}
+
+void Transform::AddWatch(TransformWatch& watch) {
+    if (watch.watched_ == this) return;
+    if (watch.watched_) watch.watched_->RemoveWatch(watch);
+    watch.watched_ = this;
+    watch.next_ = watches_;
+    watches_ = &watch;
+}
+
+void Transform::RemoveWatch(TransformWatch& watch) {
+    if (watch.watched_ != this) return;
+    for (TransformWatch** link = &watches_; *link; link = &(*link)->next_) {
+        if (*link == &watch) {
+            *link = watch.next_;
+            break;
+        }
+    }
+    watch.watched_ = nullptr;
+    watch.next_ = nullptr;
+}
+
+void Transform::NotifyWatches() const {
+    for (TransformWatch* w = watches_; w; w = w->next_) w->TransformChanged();
 }
 
 Transform* Transform::Find(std::string_view path) const {

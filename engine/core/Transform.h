@@ -11,6 +11,31 @@
 
 namespace eng {
 
+class Transform;
+
+// Told when what a transform stands for may have changed: its world placement
+// (its own move or an ancestor's, a new parent) or its object's layer. The
+// physics sync watches the transforms of its colliders this way, so a step
+// looks only at the colliders that changed rather than at every one.
+class TransformWatch {
+  public:
+    TransformWatch() = default;
+    TransformWatch(const TransformWatch&) = delete;
+    TransformWatch& operator=(const TransformWatch&) = delete;
+
+    virtual void TransformChanged() = 0;
+
+  protected:
+    virtual ~TransformWatch();
+    // The transform watched, or null.
+    Transform* Watched() const { return watched_; }
+
+  private:
+    friend class Transform;
+    Transform* watched_ = nullptr;
+    TransformWatch* next_ = nullptr;
+};
+
 class Transform final : public Component {
     LB_COMPONENT(Transform)
 
@@ -69,6 +94,15 @@ class Transform final : public Component {
     uint64_t ChangeStamp() const { return changeStamp_; }
     uint64_t WorldChangeStamp() const { return worldStamp_; }
 
+    // A watch is told of every change until it is removed, or until this
+    // transform is gone; a watch watches one transform at a time.
+    void AddWatch(TransformWatch& watch);
+    void RemoveWatch(TransformWatch& watch);
+    // Tells the watches of this transform (not of its children).
+    void NotifyWatches() const;
+
+    ~Transform() override;
+
   private:
     friend class GameObject;
     friend class Engine;
@@ -80,6 +114,7 @@ class Transform final : public Component {
 
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    TransformWatch* watches_ = nullptr;
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};

@@ -1,5 +1,7 @@
 #include "engine/physics/BodySync.h"
 
+#include <algorithm>
+
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
@@ -43,7 +45,11 @@ BodySync::~BodySync() {
 void BodySync::AddCollider(Collider& c) {
     const size_t slot = colliders_.size();
     colliders_.push_back(&c);
-    c.Proxy().Join(world_, slot);
+    // Each collider is queued at most once: the lists never outgrow the
+    // collider list, and grow only when it does.
+    changed_.reserve(colliders_.capacity());
+    syncing_.reserve(colliders_.capacity());
+    c.Proxy().Join(world_, *this, slot);
     c.Proxy().Sync(true, *this);
     if (Rigidbody* owner = c.Proxy().Body()) owner->Proxy().Sync(*this);
 }
@@ -54,6 +60,11 @@ void BodySync::RemoveCollider(Collider& c) {
     colliders_[i] = colliders_.back();
     colliders_[i]->Proxy().MoveToSlot(i);
     colliders_.pop_back();
+}
+
+void BodySync::Forget(Collider& c) {
+    changed_.erase(std::find(changed_.begin(), changed_.end(), &c));
+    c.Proxy().Unqueue();
 }
 
 void BodySync::AddBody(Rigidbody& b) {
@@ -90,15 +101,30 @@ Rigidbody* BodySync::OwnerOf(const Collider& c) const {
 }
 
 void BodySync::Push() {
+    // Bodies first: a move asked of a body moves its colliders' transforms,
+    // which puts them on the changed list.
     for (Rigidbody* b : bodies_) b->Proxy().Sync(*this);
-    // Most colliders stand still and their sync is mostly waiting for memory:
-    // ask for a later collider's parts while this one is looked at.
-    constexpr size_t kAhead = 4;
-    const size_t count = colliders_.size();
-    for (size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count) colliders_[i + kAhead]->Proxy().Prefetch();
-        colliders_[i]->Proxy().Sync(false, *this);
+    syncing_.swap(changed_);
+    for (Collider* c : syncing_) c->Proxy().Unqueue();
+    if (hierarchyDirty_) {
+        // Any collider may have a new owner: all of them look again. Their
+        // sync is mostly waiting for memory: ask for a later collider's parts
+        // while this one is looked at.
+        constexpr size_t kAhead = 4;
+        const size_t count = colliders_.size();
+        for (size_t i = 0; i < count; ++i) {
+            if (i + kAhead < count) colliders_[i + kAhead]->Proxy().Prefetch();
+            colliders_[i]->Proxy().Sync(false, *this);
+        }
+    } else {
+        // In the world's order, as a pass over all of them would meet them:
+        // compound children and broadphase entries then come out the same.
+        std::sort(syncing_.begin(), syncing_.end(), [](const Collider* a, const Collider* b) {
+            return a->Proxy().Slot() < b->Proxy().Slot();
+        });
+        for (Collider* c : syncing_) c->Proxy().Sync(false, *this);
     }
+    syncing_.clear();
     hierarchyDirty_ = false;
     for (Rigidbody* b : bodies_) b->Proxy().FinishSync(*this);
 }

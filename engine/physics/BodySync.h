@@ -30,11 +30,16 @@ class BodySync {
 
     void AddCollider(Collider& collider);
     void RemoveCollider(Collider& collider);
+    // A collider's transform, layer or fields changed: it is synced at the
+    // next push. Forget takes a leaving collider off that list.
+    void Changed(Collider& collider) { changed_.push_back(&collider); }
+    void Forget(Collider& collider);
     void AddBody(Rigidbody& body);
     void RemoveBody(Rigidbody& body);
 
-    // Bodies' fields and moves, then colliders (owner, layer, size, pose),
-    // then the bodies' mass and filters once their compounds are settled.
+    // Bodies' fields and moves, then the colliders that changed (owner, layer,
+    // size, pose; every collider when a body joined or left), then the
+    // bodies' mass and filters once their compounds are settled.
     void Push();
     // Dynamic bodies back to their transforms after a step.
     void Pull();
@@ -57,6 +62,10 @@ class BodySync {
     PhysicsSettings& settings_;
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;
+    // Changed since the last push, in the order they changed; each once.
+    std::vector<Collider*> changed_;
+    // The push's own copy of that list, so that the two never alias.
+    std::vector<Collider*> syncing_;
     bool hierarchyDirty_ = false;
 };
 

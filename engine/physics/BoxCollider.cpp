@@ -29,7 +29,7 @@ class ResizableBox final : public btBoxShape {
 
 void BoxCollider::Visit(FieldVisitor& v) {
     Collider::Visit(v);
-    v.Field("size", size);
+    v.Field("size", size_);
 }
 
 std::unique_ptr<btCollisionShape> BoxCollider::CreateShape() const {
@@ -37,7 +37,7 @@ std::unique_ptr<btCollisionShape> BoxCollider::CreateShape() const {
 }
 
 bool BoxCollider::ResizeShape(btCollisionShape& shape, const Vec3& scale, bool force) {
-    const Vec3 extents = glm::abs(size * scale);
+    const Vec3 extents = glm::abs(size_ * scale);
     if (!force && extents == appliedSize_) return false;
     appliedSize_ = extents;
     static_cast<ResizableBox&>(shape).SetHalfExtents(

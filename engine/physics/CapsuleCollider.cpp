@@ -26,9 +26,9 @@ class ResizableCapsule final : public btCapsuleShape {
 
 void CapsuleCollider::Visit(FieldVisitor& v) {
     Collider::Visit(v);
-    v.Field("radius", radius);
-    v.Field("height", height);
-    v.Field("direction", direction);
+    v.Field("radius", radius_);
+    v.Field("height", height_);
+    v.Field("direction", direction_);
 }
 
 std::unique_ptr<btCollisionShape> CapsuleCollider::CreateShape() const {
@@ -36,11 +36,11 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::CreateShape() const {
 }
 
 bool CapsuleCollider::ResizeShape(btCollisionShape& shape, const Vec3& scale, bool force) {
-    const int axis = std::clamp(direction, 0, 2);
+    const int axis = std::clamp(direction_, 0, 2);
     const Vec3 s = glm::abs(scale);
     const float across = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
-    const float r = std::max(std::abs(radius) * across, 1e-4f);
-    const float h = std::abs(height) * s[axis];
+    const float r = std::max(std::abs(radius_) * across, 1e-4f);
+    const float h = std::abs(height_) * s[axis];
     if (!force && r == appliedRadius_ && h == appliedHeight_ && axis == appliedAxis_) return false;
     appliedRadius_ = r;
     appliedHeight_ = h;

@@ -10,17 +10,32 @@ class CapsuleCollider final : public Collider {
     LB_COMPONENT(CapsuleCollider)
 
   public:
-    float radius = 0.5f;
-    float height = 2.0f;
-    int direction = 1;
-
     void Visit(FieldVisitor& v) override;
+
+    float Radius() const { return radius_; }
+    void SetRadius(float radius) {
+        radius_ = radius;
+        FieldsChanged();
+    }
+    float Height() const { return height_; }
+    void SetHeight(float height) {
+        height_ = height;
+        FieldsChanged();
+    }
+    int Direction() const { return direction_; }
+    void SetDirection(int direction) {
+        direction_ = direction;
+        FieldsChanged();
+    }
 
   protected:
     std::unique_ptr<btCollisionShape> CreateShape() const override;
     bool ResizeShape(btCollisionShape& shape, const Vec3& scale, bool force) override;
 
   private:
+    float radius_ = 0.5f;
+    float height_ = 2.0f;
+    int direction_ = 1;
     float appliedRadius_ = -1;
     float appliedHeight_ = -1;
     int appliedAxis_ = -1;

@@ -13,8 +13,20 @@ Collider::~Collider() {
 }
 
 void Collider::Visit(FieldVisitor& v) {
-    v.Field("center", center);
-    v.Field("isTrigger", isTrigger);
+    v.Field("center", center_);
+    v.Field("isTrigger", isTrigger_);
+    // A visitor may have written them.
+    proxy_.MarkChanged();
+}
+
+void Collider::SetCenter(const Vec3& center) {
+    center_ = center;
+    proxy_.MarkChanged();
+}
+
+void Collider::SetIsTrigger(bool isTrigger) {
+    isTrigger_ = isTrigger;
+    proxy_.MarkChanged();
 }
 
 void Collider::OnEnable() {

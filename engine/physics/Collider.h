@@ -5,8 +5,9 @@
 // compound shape on that body; a collider with no enabled Rigidbody above it is
 // static. Shapes follow the lossy scale of their transform. Changing `center`,
 // the shape's fields, `isTrigger`, the object's layer or its transform is picked
-// up before the next physics step. A trigger never pushes anything; it only
-// reports OnTrigger* to both sides.
+// up before the next physics step: the authored fields are set through their
+// setters, which tell the physics world, so a step syncs only what changed. A trigger never pushes
+// anything; it only reports OnTrigger* to both sides.
 //
 // A collider takes part while it is enabled and its object is active; it joins
 // the PhysicsWorld of its engine (see PhysicsWorld.h). Disabling it, or
@@ -26,15 +27,17 @@ class Rigidbody;
 // proxy's: private to everyone else.
 class Collider : public Component, private ShapeSource {
   public:
-    Vec3 center{0, 0, 0};
-    bool isTrigger = false;
-
     Collider();
     ~Collider() override;
 
     void Visit(FieldVisitor& v) override;
     void OnEnable() override;
     void OnDisable() override;
+
+    const Vec3& Center() const { return center_; }
+    void SetCenter(const Vec3& center);
+    bool IsTrigger() const { return isTrigger_; }
+    void SetIsTrigger(bool isTrigger);
 
     // The body this collider moves with; null when it is static.
     Rigidbody* AttachedRigidbody() const { return proxy_.Body(); }
@@ -43,8 +46,14 @@ class Collider : public Component, private ShapeSource {
     ColliderProxy& Proxy() { return proxy_; }
     const ColliderProxy& Proxy() const { return proxy_; }
 
+  protected:
+    // A shape field of the collider type changed.
+    void FieldsChanged() { proxy_.MarkChanged(); }
+
   private:
     ColliderProxy proxy_;
+    Vec3 center_{0, 0, 0};
+    bool isTrigger_ = false;
 };
 
 }  // namespace eng

@@ -16,24 +16,41 @@ ColliderProxy::ColliderProxy(Collider& collider, ShapeSource& shapes)
 
 ColliderProxy::~ColliderProxy() = default;
 
-void ColliderProxy::Join(PhysicsWorld& world, size_t slot) {
+void ColliderProxy::Join(PhysicsWorld& world, BodySync& sync, size_t slot) {
     world_ = &world;
+    sync_ = &sync;
     slot_ = slot;
     fresh_ = true;
-    transform_ = &collider_.transform();
+    // A static collider or a trigger stands in the world with its own object;
+    // made at the join, so that one leaving its body mid-run (a dropped piece)
+    // does not allocate then.
+    if (!object_) object_ = std::make_unique<btCollisionObject>();
+    Transform& t = collider_.transform();
+    transform_ = &t;
     gameObject_ = &collider_.gameObject();
+    t.AddWatch(*this);
 }
 
 void ColliderProxy::Leave(btCollisionWorld& world) {
     Detach(world);
+    if (queued_) sync_->Forget(collider_);
+    // In odd teardowns the transform goes first and clears the watch itself.
+    if (Transform* t = Watched()) t->RemoveWatch(*this);
     world_ = nullptr;
+    sync_ = nullptr;
+}
+
+void ColliderProxy::MarkChanged() {
+    if (queued_ || !sync_) return;
+    queued_ = true;
+    sync_->Changed(collider_);
 }
 
 void ColliderProxy::Sync(bool force, const BodySync& sync) {
     force = force || fresh_;
     const Transform& t = *transform_;
     const uint64_t stamp = t.WorldChangeStamp();
-    const bool moved = force || stamp != stamp_ || collider_.center != center_;
+    const bool moved = force || stamp != stamp_ || collider_.Center() != center_;
     const Vec3 scale = moved ? t.LossyScale() : scale_;
     if (!shape_) {
         shape_ = shapes_.CreateShape();
@@ -41,10 +58,10 @@ void ColliderProxy::Sync(bool force, const BodySync& sync) {
         force = true;
     }
     Rigidbody* owner = (moved || sync.HierarchyDirty()) ? sync.OwnerOf(collider_) : owner_;
-    const int layer = gameObject_->layer;
-    if (force || owner != owner_ || collider_.isTrigger != trigger_) {
+    const int layer = gameObject_->Layer();
+    if (force || owner != owner_ || collider_.IsTrigger() != trigger_) {
         Detach(sync.Bullet());
-        trigger_ = collider_.isTrigger;
+        trigger_ = collider_.IsTrigger();
         layer_ = layer;
         shapes_.ResizeShape(*shape_, scale, true);
         Attach(owner, sync.Bullet(), sync);
@@ -74,7 +91,7 @@ void ColliderProxy::Sync(bool force, const BodySync& sync) {
         fresh_ = false;
         stamp_ = stamp;
         scale_ = scale;
-        center_ = collider_.center;
+        center_ = collider_.Center();
     }
 }
 
@@ -92,6 +109,7 @@ void ColliderProxy::LoseBody() {
     owner_ = nullptr;
     child_ = -1;
     fresh_ = true;
+    MarkChanged();
 }
 
 void ColliderProxy::MovedWithBody() {
@@ -111,7 +129,6 @@ void ColliderProxy::Attach(Rigidbody* owner, btCollisionWorld& world, const Body
         PlaceInBody();
         return;
     }
-    if (!object_) object_ = std::make_unique<btCollisionObject>();
     btCollisionObject& o = *object_;
     o.setCollisionShape(shape_.get());
     o.setUserPointer(&record_);
@@ -131,7 +148,7 @@ void ColliderProxy::PlaceInBody() {
     const Transform& bt = owner_->transform();
     const Transform& t = collider_.transform();
     const Quat inv = glm::inverse(bt.Rotation());
-    const Vec3 local = inv * (t.TransformPoint(collider_.center) - bt.Position());
+    const Vec3 local = inv * (t.TransformPoint(collider_.Center()) - bt.Position());
     const Quat rot = glm::normalize(inv * t.Rotation());
     owner_->Proxy().PlaceChild(child_, rot, local);
 }
@@ -139,7 +156,7 @@ void ColliderProxy::PlaceInBody() {
 void ColliderProxy::PlaceInWorld(btCollisionWorld& world) {
     const Transform& t = collider_.transform();
     object_->setWorldTransform(
-        btTransform(ToBt(t.Rotation()), ToBt(t.TransformPoint(collider_.center))));
+        btTransform(ToBt(t.Rotation()), ToBt(t.TransformPoint(collider_.Center()))));
     if (objectInWorld_) world.updateSingleAabb(object_.get());
 }
 

@@ -3,13 +3,17 @@
 // physics world: its shape, the collision object a static collider or a
 // trigger stands in the world with (a body's solid colliders are children of
 // the body's compound instead), the body it moves with, and what was applied
-// last, so that a sync touches only what changed.
+// last, so that a sync touches only what changed. It watches the collider's
+// transform while in a world, and puts itself on the world's list of changed
+// colliders when the transform, the object's layer or the collider's fields
+// change: only those are synced before a step.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
 #include "engine/core/Math.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/FilterRecord.h"
 
 class btCollisionShape;
@@ -38,7 +42,7 @@ class ShapeSource {
     ~ShapeSource() = default;
 };
 
-class ColliderProxy {
+class ColliderProxy final : private TransformWatch {
   public:
     ColliderProxy(Collider& collider, ShapeSource& shapes);
     ~ColliderProxy();
@@ -50,7 +54,7 @@ class ColliderProxy {
     PhysicsWorld* World() const { return world_; }
     size_t Slot() const { return slot_; }
     // Joining marks everything as changed, so the first sync builds it all.
-    void Join(PhysicsWorld& world, size_t slot);
+    void Join(PhysicsWorld& world, BodySync& sync, size_t slot);
     void MoveToSlot(size_t slot) { slot_ = slot; }
     // Out of Bullet and out of the world.
     void Leave(btCollisionWorld& world);
@@ -61,6 +65,12 @@ class ColliderProxy {
     int Layer() const { return layer_; }
 
     // ---- sync ------------------------------------------------------------------
+    // Its collider's fields changed: synced at the next push.
+    void MarkChanged();
+    // On the world's list of colliders to sync at the next push.
+    bool Queued() const { return queued_; }
+    // Taken off that list (the push took it, or it leaves the world).
+    void Unqueue() { queued_ = false; }
     // Asks the memory the next sync reads to come in meanwhile.
     void Prefetch() const {
         __builtin_prefetch(transform_);
@@ -74,7 +84,10 @@ class ColliderProxy {
     // Its body left the world and emptied its compound.
     void LoseBody();
     // Rebuilt at the next sync (a trigger whose carrying body left).
-    void MarkFresh() { fresh_ = true; }
+    void MarkFresh() {
+        fresh_ = true;
+        MarkChanged();
+    }
     // Its body turned kinematic or dynamic.
     void SetDynamic(bool dynamic) { record_.dynamic = dynamic; }
     // Its body's compound moved its child slot (the last child fills a hole).
@@ -83,6 +96,7 @@ class ColliderProxy {
     void MovedWithBody();
 
   private:
+    void TransformChanged() override { MarkChanged(); }
     void Attach(Rigidbody* owner, btCollisionWorld& world, const BodySync& sync);
     void PlaceInBody();
     void PlaceInWorld(btCollisionWorld& world);
@@ -96,7 +110,9 @@ class ColliderProxy {
     const Transform* transform_ = nullptr;
     const GameObject* gameObject_ = nullptr;
     PhysicsWorld* world_ = nullptr;
+    BodySync* sync_ = nullptr;
     size_t slot_ = 0;
+    bool queued_ = false;
     Rigidbody* owner_ = nullptr;  // body above this collider, if any
     int child_ = -1;              // in the owner's compound; -1 when not in one
     std::unique_ptr<btCollisionShape> shape_;

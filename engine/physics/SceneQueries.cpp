@@ -41,7 +41,7 @@ struct QueryFilter final : Base {
         const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         Collider* c = ColliderOf(RecordOf(HitObject(r)), child);
         // A query that starts inside a collider does not hit it.
-        if (!c || r.m_hitFraction <= 1e-6f || !(mask & (1u << (c->gameObject().layer & 31)))) {
+        if (!c || r.m_hitFraction <= 1e-6f || !(mask & (1u << (c->gameObject().Layer() & 31)))) {
             return this->m_closestHitFraction;
         }
         if (skipBoxes && dynamic_cast<const BoxCollider*>(c)) return this->m_closestHitFraction;
@@ -71,8 +71,8 @@ bool ExactBoxHit(const BoxCollider& box, const Vec3& origin, const Vec3& end, fl
     const Mat4 toLocal = glm::inverse(toWorld);
     const Vec3 o = Vec3(toLocal * Vec4(origin, 1));
     const Vec3 d = Vec3(toLocal * Vec4(end, 1)) - o;
-    const Vec3 lo = box.center - box.size * 0.5f;
-    const Vec3 hi = box.center + box.size * 0.5f;
+    const Vec3 lo = box.Center() - box.Size() * 0.5f;
+    const Vec3 hi = box.Center() + box.Size() * 0.5f;
     float enter = 0, leave = 1;
     int axis = -1;
     float side = 0;
@@ -144,8 +144,8 @@ struct RayPass final : btBroadphaseRayCallback {
     }
     void Consider(Collider& c) {
         const auto* box = dynamic_cast<const BoxCollider*>(&c);
-        if (!box || (c.isTrigger && !triggers)) return;
-        if (!(mask & (1u << (c.gameObject().layer & 31)))) return;
+        if (!box || (c.IsTrigger() && !triggers)) return;
+        if (!(mask & (1u << (c.gameObject().Layer() & 31)))) return;
         float f = 0;
         Vec3 n;
         if (ExactBoxHit(*box, origin, end, f, n) && f > 1e-6f && f < fraction) {

@@ -24,7 +24,7 @@ GameObject* CopyObjects(Engine& engine, const TypeRegistry& registry, GameObject
                         std::vector<std::pair<Component*, Component*>>& pairs) {
     GameObject* o = engine.CreateDetached(original.name);
     o->tag = original.tag;
-    o->layer = original.layer;
+    o->SetLayer(original.Layer());
     Transform& from = original.transform();
     Transform& to = o->transform();
     if (parent) to.SetParent(&parent->transform(), false);

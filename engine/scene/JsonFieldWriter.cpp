@@ -98,7 +98,7 @@ json JsonFieldWriter::WriteObject(GameObject& object) {
     const Vec3 r = t.LocalEulerAngles();
     const Vec3 s = t.LocalScale();
     json out = {{"name", object.name},         {"tag", object.tag},
-                {"layer", object.layer},       {"active", object.ActiveSelf()},
+                {"layer", object.Layer()},     {"active", object.ActiveSelf()},
                 {"position", {p.x, p.y, p.z}}, {"rotation", {r.x, r.y, r.z}},
                 {"scale", {s.x, s.y, s.z}}};
     json components = json::array();

@@ -426,7 +426,9 @@ void SceneBuilder::ReadProperties(GameObject& o, const json& j, const Location& 
         };
         r.Field("name", o.name);
         r.Field("tag", o.tag);
-        r.BoundedField("layer", o.layer, 0, 31, "a layer number from 0 to 31");
+        int layer = o.Layer();
+        r.BoundedField("layer", layer, 0, 31, "a layer number from 0 to 31");
+        o.SetLayer(layer);
         if (bool active = true; given("active", active)) o.SetActive(active);
         Transform& t = o.transform();
         if (Vec3 v; given("position", v)) t.SetLocalPosition(v);

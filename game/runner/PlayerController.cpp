@@ -105,6 +105,8 @@ void PlayerController::Awake() {
     anim_ = gameObject().GetComponent<eng::Animator>();
     effects_ = gameObject().GetComponent<RunEffects>();
     Instance = this;
+    // Contacts pulse the pad all run long; the pulses' state is made here.
+    Haptics::Prepare(engine());
 }
 
 void PlayerController::Start() {
@@ -480,7 +482,7 @@ void PlayerController::LetGo(bool UpdateCam) {
     body->constraints = eng::RigidbodyConstraints::None;
     body->AddForce(eng::kVec3Forward * kDropPush, eng::ForceMode::VelocityChange);
     if (auto* capsule = stick.GetComponent<eng::CapsuleCollider>()) {
-        capsule->height *= kDroppedCapsule;
+        capsule->SetHeight(capsule->Height() * kDroppedCapsule);
     }
     if (UpdateCam) NotifyStickChange(0);
     PlayerStick = nullptr;
@@ -650,9 +652,9 @@ void PlayerController::TakePickup(eng::Collider& pickupCollider) {
         if (Stick* flying = pickup.GetComponent<Stick>()) flying->StopFlight();
         pickup.transform().SetParent(&transform(), true);
         pickup.transform().SetLocalPosition(stickStartPos_);
-        pickup.layer = 0;
+        pickup.SetLayer(0);
         // A trigger would fall through the rails; held, the bar is solid.
-        pickupCollider.isTrigger = false;
+        pickupCollider.SetIsTrigger(false);
         PlayerStick = &pickup;
         // The looks follow the stick in hand: rainbow mode colours this one
         // from now on, and already does if it is on.

@@ -30,7 +30,7 @@ int RailRide::Gather(const eng::Collision& collision, int groundMask,
         const eng::Collider* rail =
             contact.otherCollider ? contact.otherCollider : collision.collider;
         if (!rail) continue;
-        if ((1 << rail->gameObject().layer) & groundMask) {
+        if ((1 << rail->gameObject().Layer()) & groundMask) {
             onGround_ = true;
             continue;
         }

@@ -22,7 +22,7 @@ void Saw::DestroySaw() {
 float Saw::CutLengthOf(const eng::GameObject& saw) {
     if (const auto* box = saw.GetComponent<eng::BoxCollider>()) {
         // The collider follows the object's scale, so the edge that cuts does too.
-        return box->size.x * std::abs(saw.transform().LossyScale().x);
+        return box->Size().x * std::abs(saw.transform().LossyScale().x);
     }
     return 2 * saw.transform().LocalScale().x;
 }

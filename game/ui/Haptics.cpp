@@ -24,6 +24,10 @@ void Haptics::Vibrate(int milliseconds) {
     Platform::GetVibrator().Vibrate(milliseconds);
 }
 
+void Haptics::Prepare(eng::Engine& engine) {
+    engine.Ext<HapticsThrottle>();
+}
+
 void Haptics::VibrateThrottled(int milliseconds, int amplitude) {
     if (!Setting::IsVibrating()) return;
     eng::Engine& engine = eng::Engine::Current();

@@ -5,6 +5,10 @@
 // a burst of contacts in consecutive physics steps buzzes once. The throttle
 // is kept per engine, on its clock.
 
+namespace eng {
+class Engine;
+}
+
 namespace longbar {
 
 class Haptics {
@@ -14,6 +18,9 @@ class Haptics {
     static void Vibrate(int milliseconds);
     // Needs a current engine, whose clock it reads.
     static void VibrateThrottled(int milliseconds, int amplitude);
+    // Makes the engine's throttle now, so that the first throttled pulse of
+    // a run does not allocate it mid-run.
+    static void Prepare(eng::Engine& engine);
 };
 
 }  // namespace longbar

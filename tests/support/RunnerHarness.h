@@ -76,7 +76,7 @@ class RunnerHarness {
     // A box whose top face is at `top`, spanning z0..z1 and x -5..5.
     eng::GameObject* Ground(float z0, float z1, float top = 0, int layer = kGroundLayer) {
         eng::GameObject* g = engine.CreateGameObject("Ground");
-        g->layer = layer;
+        g->SetLayer(layer);
         g->transform().SetPosition({0, top - 0.5f, (z0 + z1) / 2});
         g->transform().SetLocalScale({10, 1, z1 - z0});
         g->AddComponent<eng::BoxCollider>();
@@ -84,7 +84,7 @@ class RunnerHarness {
     }
     eng::GameObject* Block(const eng::Vec3& position) {
         eng::GameObject* b = engine.CreateGameObject("Wall");
-        b->layer = kBlockLayer;
+        b->SetLayer(kBlockLayer);
         b->transform().SetPosition(position);
         b->AddComponent<eng::BoxCollider>();
         return b;
@@ -99,15 +99,15 @@ class RunnerHarness {
     eng::GameObject& Body(const eng::Vec3& position = {0, 0, 0}) {
         eng::GameObject* p = engine.CreateGameObject("Player");
         p->tag = "Player";
-        p->layer = 11;
+        p->SetLayer(11);
         p->transform().SetPosition(position);
         auto* body = p->AddComponent<eng::Rigidbody>();
         body->constraints = eng::RigidbodyConstraints::FreezeAll;
         auto* capsule = p->AddComponent<eng::CapsuleCollider>();
-        capsule->center = {0, 1, 0};
-        capsule->radius = 0.4f;
+        capsule->SetCenter({0, 1, 0});
+        capsule->SetRadius(0.4f);
         eng::GameObject* stick = engine.CreateGameObject("Stick", &p->transform());
-        stick->layer = 12;
+        stick->SetLayer(12);
         stick->transform().SetLocalPosition({0, 1.3333f, 0});
         stick->transform().SetLocalEulerAngles({0, 0, 90});
         stick->transform().SetLocalScale({0.12f, 1, 0.12f});

@@ -68,7 +68,9 @@ TEST(Autopilot, ALaterLookSeesEveryChangeAFirstLookSees) {
          }},
         {"a saw's box made wider", Kind::Saw,
          [](eng::GameObject& o) {
-             if (auto* box = o.GetComponent<eng::BoxCollider>()) box->size.x *= 3;
+             if (auto* box = o.GetComponent<eng::BoxCollider>()) {
+                 box->SetSize(box->Size() * eng::Vec3(3, 1, 1));
+             }
          }},
         {"a gem taken", Kind::Gem, [](eng::GameObject& o) { o.SetActive(false); }},
         {"a stick pickup's collider switched off", Kind::StickPickup,

@@ -77,13 +77,61 @@ TEST(BodySync, LayerChangedAfterTheFirstStepTakesEffect) {
         Tripod t;
         ASSERT_EQ(t.probe->Count("Enter Floor"), 3u);
         if (c.floor) {
-            t.floor->layer = kGhost;
+            t.floor->SetLayer(kGhost);
         } else {
-            for (GameObject* foot : t.feet) foot->layer = kGhost;
+            for (GameObject* foot : t.feet) foot->SetLayer(kGhost);
         }
         t.s.Steps(20);
         EXPECT_EQ(t.probe->Count("Exit Floor"), 3u);
         EXPECT_LT(t.body->transform().Position().y, 0);
+    }
+}
+
+// A step syncs only the colliders that changed; each way a static floor can
+// change between steps must reach Bullet, or the ball keeps standing on it.
+TEST(BodySync, EveryKindOfChangeToAStillColliderIsSynced) {
+    struct Case {
+        const char* name;
+        void (*change)(GameObject& holder, GameObject& floor);
+    };
+    const Case cases[] = {
+        {"size",
+         [](GameObject&, GameObject& f) {
+             f.GetComponent<BoxCollider>()->SetSize({1, 1, 1});
+         }},
+        {"center",
+         [](GameObject&, GameObject& f) {
+             f.GetComponent<BoxCollider>()->SetCenter({0, 0, 30});
+         }},
+        {"trigger",
+         [](GameObject&, GameObject& f) { f.GetComponent<BoxCollider>()->SetIsTrigger(true); }},
+        {"layer", [](GameObject&, GameObject& f) { f.SetLayer(kGhost); }},
+        {"ancestor moved",
+         [](GameObject& h, GameObject&) {
+             h.transform().SetPosition({0, 0, 30});
+         }},
+        {"ancestor scaled",
+         [](GameObject& h, GameObject&) {
+             h.transform().SetLocalScale({0.02f, 1, 0.02f});
+         }},
+        {"re-parented",
+         [](GameObject&, GameObject& f) { f.transform().SetParent(nullptr, false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsScene s{GhostSettings()};
+        GameObject* holder = s.Object("Holder", {0, 0, 0});
+        holder->transform().SetLocalScale({2, 1, 2});
+        GameObject* floor = s.Box("Floor", {0, -0.5f, 0}, {10, 1, 10}, &holder->transform());
+        floor->transform().SetLocalPosition({0, -0.5f, 0});
+        GameObject* ball = s.Object("Ball", {7, 0.5f, 7});
+        ball->AddComponent<Rigidbody>()->constraints = RigidbodyConstraints::FreezeRotation;
+        ball->AddComponent<SphereCollider>();
+        s.Steps(30);
+        ASSERT_NEAR(ball->transform().Position().y, 0.5f, 0.05f);
+        c.change(*holder, *floor);
+        s.Steps(30);
+        EXPECT_LT(ball->transform().Position().y, -1);
     }
 }
 
@@ -94,7 +142,7 @@ TEST(BodySync, TriggerCarriedByABodyThatGoesIsLeftStatic) {
     GameObject* carrier = s.Object("Carrier", {0, 0, 0});
     carrier->AddComponent<Rigidbody>()->useGravity = false;
     GameObject* sensor = s.Box("Sensor", {0, 0, 0}, {1, 1, 1}, &carrier->transform());
-    sensor->GetComponent<BoxCollider>()->isTrigger = true;
+    sensor->GetComponent<BoxCollider>()->SetIsTrigger(true);
     s.Steps(2);
     ASSERT_EQ(markerProbe->Count("TriggerEnter Sensor"), 1u);
     // A static trigger and a static collider never meet, and nothing may

@@ -13,7 +13,7 @@ TEST(ContactLogger, LogsEachContactEventWithTheOtherObjectsName) {
     PhysicsScene s;
     s.engine.GetTrace().Capture(true);
     s.Box("Floor", {0, -0.5f, 0}, {10, 1, 10});
-    s.Box("Gate", {0, 2.5f, 0}, {3, 0.5f, 3})->GetComponent<BoxCollider>()->isTrigger = true;
+    s.Box("Gate", {0, 2.5f, 0}, {3, 0.5f, 3})->GetComponent<BoxCollider>()->SetIsTrigger(true);
     GameObject* crate = s.Box("Crate", {0, 5, 0}, {1, 1, 1});
     crate->AddComponent<Rigidbody>();
     crate->AddComponent<ContactLogger>();

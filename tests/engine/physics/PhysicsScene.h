@@ -68,7 +68,7 @@ struct PhysicsScene {
     GameObject* Box(const std::string& name, const Vec3& position, const Vec3& size,
                     Transform* parent = nullptr) {
         GameObject* o = Object(name, position, parent);
-        o->AddComponent<BoxCollider>()->size = size;
+        o->AddComponent<BoxCollider>()->SetSize(size);
         return o;
     }
     // A capsule lying along `axis` with the given full length.
@@ -76,9 +76,9 @@ struct PhysicsScene {
                         float radius, Transform* parent = nullptr) {
         GameObject* o = Object(name, position, parent);
         auto* c = o->AddComponent<CapsuleCollider>();
-        c->direction = axis;
-        c->height = length;
-        c->radius = radius;
+        c->SetDirection(axis);
+        c->SetHeight(length);
+        c->SetRadius(radius);
         return o;
     }
     void Steps(int n) {

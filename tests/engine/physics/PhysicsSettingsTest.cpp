@@ -95,14 +95,14 @@ TEST(PhysicsSettings, IgnoredLayerPairsPassThroughEachOtherPerCollider) {
                                       "ignore": [["Ground", "Ghost"]]})"));
     PhysicsScene s(settings);
     GameObject* floor = s.Box("Floor", {0, 0, 0}, {20, 1, 20});
-    floor->layer = 8;
+    floor->SetLayer(8);
     // One body, two colliders: the ghost half must not hold it up, the
     // other half must.
     GameObject* body = s.Object("Body", {0, 3, 0});
     body->AddComponent<Rigidbody>()->constraints = RigidbodyConstraints::FreezeRotation;
     auto* probe = body->AddComponent<ContactProbe>();
     GameObject* ghost = s.Box("GhostFoot", {0, 1.5f, 0}, {0.5f, 2, 0.5f}, &body->transform());
-    ghost->layer = 11;
+    ghost->SetLayer(11);
     s.Box("Foot", {2, 2.5f, 0}, {0.5f, 1, 0.5f}, &body->transform());
     s.Steps(100);
     EXPECT_EQ(probe->Count("Enter Floor"), 1u);
@@ -112,7 +112,7 @@ TEST(PhysicsSettings, IgnoredLayerPairsPassThroughEachOtherPerCollider) {
 
     // A loose ghost falls through.
     GameObject* loose = s.Box("Loose", {5, 2, 0}, {1, 1, 1});
-    loose->layer = 11;
+    loose->SetLayer(11);
     loose->AddComponent<Rigidbody>();
     s.Steps(50);
     EXPECT_LT(loose->transform().Position().y, -1);

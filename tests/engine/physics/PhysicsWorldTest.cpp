@@ -63,9 +63,9 @@ TEST(PhysicsWorld, ObjectsOutlivingTheirWorldRejoinTheNextOneWithTheirVelocity) 
     Rigidbody* rb = nullptr;
     {
         PhysicsWorld world(engine, PhysicsSettings());
-        floor->AddComponent<BoxCollider>()->size = {20, 1, 20};
+        floor->AddComponent<BoxCollider>()->SetSize({20, 1, 20});
         ball->transform().SetPosition({0, 3, 0});  // clear of the floor: nothing slows it
-        ball->AddComponent<SphereCollider>()->radius = 0.25f;
+        ball->AddComponent<SphereCollider>()->SetRadius(0.25f);
         rb = ball->AddComponent<Rigidbody>();
         rb->useGravity = false;
         rb->AddForce({0, 0, 2}, ForceMode::VelocityChange);

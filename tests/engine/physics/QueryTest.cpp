@@ -16,10 +16,10 @@ struct Corridor {
         for (int i = 0; i < 3; ++i) {
             walls[i] = s.Box("Wall" + std::to_string(i + 1),
                              {2.0f * static_cast<float>(i + 1), 0, 0}, {0.5f, 4, 4});
-            walls[i]->layer = i + 1;
+            walls[i]->SetLayer(i + 1);
         }
         trigger = s.Box("Zone", {1, 0, 0}, {0.5f, 4, 4});
-        trigger->GetComponent<BoxCollider>()->isTrigger = true;
+        trigger->GetComponent<BoxCollider>()->SetIsTrigger(true);
         s.world.SyncTransforms();
     }
 };
@@ -102,9 +102,9 @@ TEST(Raycast, HitsTheChildColliderOfACompoundAndReportsItsBody) {
     GameObject* runner = s.Object("Runner", {0, 0, 0});
     auto* rb = runner->AddComponent<Rigidbody>();
     rb->useGravity = false;
-    runner->AddComponent<BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+    runner->AddComponent<BoxCollider>()->SetSize({0.5f, 0.5f, 0.5f});
     GameObject* stick = s.Capsule("Stick", {0, 2, 0}, 0, 4, 0.1f, &runner->transform());
-    stick->layer = 12;
+    stick->SetLayer(12);
     s.world.SyncTransforms();
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({1.5f, 5, 0}, {0, -1, 0}, hit));

@@ -105,7 +105,7 @@ TEST(Rigidbody, KinematicBodyFollowsItsTransformAndPushesDynamicOnes) {
     auto* k = pusher->AddComponent<Rigidbody>();
     k->isKinematic = true;
     GameObject* ball = s.Object("Ball", {1.3f, 0, 0});
-    ball->AddComponent<SphereCollider>()->radius = 0.25f;
+    ball->AddComponent<SphereCollider>()->SetRadius(0.25f);
     ball->AddComponent<Rigidbody>()->useGravity = false;
     for (int i = 0; i < 20; ++i) {
         k->MovePosition(pusher->transform().Position() + Vec3(0.05f, 0, 0));

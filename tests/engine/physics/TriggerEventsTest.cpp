@@ -8,14 +8,14 @@ namespace {
 GameObject* Trigger(PhysicsScene& s, const std::string& name, const Vec3& position,
                     const Vec3& size) {
     GameObject* o = s.Box(name, position, size);
-    o->GetComponent<BoxCollider>()->isTrigger = true;
+    o->GetComponent<BoxCollider>()->SetIsTrigger(true);
     return o;
 }
 
 // A small ball that crosses the trigger at x = 0 along +X.
 GameObject* Ball(PhysicsScene& s, bool kinematic) {
     GameObject* ball = s.Object("Ball", {-3, 0, 0});
-    ball->AddComponent<SphereCollider>()->radius = 0.25f;
+    ball->AddComponent<SphereCollider>()->SetRadius(0.25f);
     auto* rb = ball->AddComponent<Rigidbody>();
     rb->isKinematic = kinematic;
     rb->useGravity = false;

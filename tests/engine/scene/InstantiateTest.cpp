@@ -22,7 +22,7 @@ struct TreeFixture : SceneFixture {
 
     TreeFixture() {
         root->tag = "Saw";
-        root->layer = 4;
+        root->SetLayer(4);
         arm->transform().SetParent(&root->transform(), false);
         hand->transform().SetParent(&arm->transform(), false);
         arm->transform().SetLocalPosition({1, 2, 3});
@@ -51,7 +51,7 @@ TEST(Instantiate, CopiesTheTreeAndRemapsInsideReferencesOnly) {
     EXPECT_EQ(copy->transform().Parent(), nullptr);
     EXPECT_EQ(copy->name, "Root");
     EXPECT_EQ(copy->tag, "Saw");
-    EXPECT_EQ(copy->layer, 4);
+    EXPECT_EQ(copy->Layer(), 4);
 
     GameObject& arm = copy->transform().Find("Arm")->gameObject();
     GameObject& hand = copy->transform().Find("Arm/Hand")->gameObject();

@@ -31,13 +31,13 @@ TEST(SceneBuilder, BuildsNestedObjectsWithFieldsDefaultsAndReferences) {
     EXPECT_EQ(course.Scene(), f.engine.ActiveScene());
 
     EXPECT_EQ(course.tag, "Finish");
-    EXPECT_EQ(course.layer, 3);
+    EXPECT_EQ(course.Layer(), 3);
     EXPECT_EQ(course.transform().LocalPosition(), Vec3(1, 2, 3));
     EXPECT_NEAR(course.transform().Forward().x, 1.0f, 1e-5f);  // yaw 90 turns +Z into +X
     EXPECT_EQ(course.transform().LocalScale(), Vec3(2, 2, 2));
     // Defaults.
     EXPECT_EQ(lonely.tag, "Untagged");
-    EXPECT_EQ(lonely.layer, 0);
+    EXPECT_EQ(lonely.Layer(), 0);
     EXPECT_TRUE(lonely.ActiveSelf());
     EXPECT_EQ(lonely.transform().LocalPosition(), Vec3(0, 0, 0));
     EXPECT_EQ(lonely.transform().LocalScale(), Vec3(1, 1, 1));

@@ -17,20 +17,20 @@ constexpr float kStickY = 1.2333f;  // a held stick's height over ground at 0
 // for the runner and a large one for the pickups.
 Magnet* AddMagnet(StickFixture& f, const eng::Vec3& position, float duration) {
     eng::GameObject* m = f.h.engine.CreateGameObject("Magnet");
-    m->layer = testing::kPickupLayer;
+    m->SetLayer(testing::kPickupLayer);
     m->transform().SetPosition(position);
     auto* body = m->AddComponent<eng::Rigidbody>();
     body->isKinematic = true;
     body->useGravity = false;
     eng::GameObject* near = f.h.engine.CreateGameObject("PlayerTrigger", &m->transform());
     auto* playerCol = near->AddComponent<eng::SphereCollider>();
-    playerCol->isTrigger = true;
-    playerCol->center = {0, 1, 0};
-    playerCol->radius = 0.8f;
+    playerCol->SetIsTrigger(true);
+    playerCol->SetCenter({0, 1, 0});
+    playerCol->SetRadius(0.8f);
     eng::GameObject* far = f.h.engine.CreateGameObject("StickTrigger", &m->transform());
     auto* stickCol = far->AddComponent<eng::SphereCollider>();
-    stickCol->isTrigger = true;
-    stickCol->radius = 6;
+    stickCol->SetIsTrigger(true);
+    stickCol->SetRadius(6);
     eng::GameObject* model = f.h.engine.CreateGameObject("Model", &m->transform());
     auto* magnet = m->AddComponent<Magnet>();
     magnet->Duration = duration;

@@ -54,9 +54,9 @@ TEST(PlayerController, AStickFreeRunnerTakesThePickupAsItsStick) {
     eng::GameObject& stick = pickup->gameObject();
     EXPECT_EQ(runner.PlayerStick.Get(), &stick);
     EXPECT_EQ(stick.transform().Parent(), &runner.transform());
-    EXPECT_EQ(stick.layer, 0);
+    EXPECT_EQ(stick.Layer(), 0);
     EXPECT_TRUE(stick.ActiveSelf());
-    EXPECT_FALSE(stick.GetComponent<eng::Collider>()->isTrigger);
+    EXPECT_FALSE(stick.GetComponent<eng::Collider>()->IsTrigger());
     EXPECT_FLOAT_EQ(runner.RightLength(), 1.5f);
     EXPECT_FLOAT_EQ(runner.LeftLength(), 1.5f);
     EXPECT_FLOAT_EQ(runner.StickLength(), 3.0f);

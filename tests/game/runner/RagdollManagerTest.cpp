@@ -116,7 +116,7 @@ TEST(RagdollManager, TheShippedRunnerHasAKinematicBodyForEachLimbWhileAlive) {
         ASSERT_FALSE(CollidersOf(*part).empty());
         for (const eng::Collider* c : CollidersOf(*part)) EXPECT_FALSE(c->Enabled());
         EXPECT_LT(Flat(part->transform().Position(), runner->transform().Position()), 0.8f);
-        const int layer = part->gameObject().layer;
+        const int layer = part->gameObject().Layer();
         EXPECT_TRUE(layers.LayersCollide(layer, layers.NameToLayer("Ground")));
         for (const char* apart : {"Player", "Stick", "Pickup"}) {
             EXPECT_FALSE(layers.LayersCollide(layer, layers.NameToLayer(apart))) << apart;

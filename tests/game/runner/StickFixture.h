@@ -88,11 +88,11 @@ class StickFixture {
     eng::GameObject* AddRail(const std::string& name, float x, float z0, float z1,
                              bool deadEnd = false) {
         eng::GameObject* r = h.engine.CreateGameObject(name);
-        r->layer = kRailLayer;
+        r->SetLayer(kRailLayer);
         r->transform().SetPosition({x, kRailY, (z0 + z1) / 2});
         r->transform().SetLocalEulerAngles({-90, 0, 0});
         r->transform().SetLocalScale({0.2f, (z1 - z0) / 2, 0.2f});
-        r->AddComponent<eng::BoxCollider>()->size = {1, 2, 1};
+        r->AddComponent<eng::BoxCollider>()->SetSize({1, 2, 1});
         r->AddComponent<Rail>()->IsDeadEnd = deadEnd;
         return r;
     }
@@ -101,43 +101,43 @@ class StickFixture {
     Saw* AddSaw(const eng::Vec3& position, float length, float yaw = 0) {
         eng::GameObject* s = h.engine.CreateGameObject("Saw");
         s->tag = "Saw";
-        s->layer = kBlockLayer;
+        s->SetLayer(kBlockLayer);
         s->transform().SetPosition(position);
         s->transform().SetLocalEulerAngles({0, yaw, 0});
         auto* box = s->AddComponent<eng::BoxCollider>();
-        box->center = {0, 1.1f, 0};
-        box->size = {length, 2.2f, 0.5f};
+        box->SetCenter({0, 1.1f, 0});
+        box->SetSize({length, 2.2f, 0.5f});
         eng::GameObject* hazard = h.engine.CreateGameObject("Hazard", &s->transform());
         hazard->tag = "Saw";
-        hazard->layer = kBlockLayer;
+        hazard->SetLayer(kBlockLayer);
         auto* trigger = hazard->AddComponent<eng::BoxCollider>();
-        trigger->isTrigger = true;
-        trigger->center = {0, 1.1f, 0};
-        trigger->size = {length, 2.2f, 0.7f};
+        trigger->SetIsTrigger(true);
+        trigger->SetCenter({0, 1.1f, 0});
+        trigger->SetSize({length, 2.2f, 0.7f});
         return s->AddComponent<Saw>();
     }
     // A stick pickup lying across the path at stick height.
     Stick* AddPickup(float half, const eng::Vec3& position, const std::string& name = "Pickup") {
         eng::GameObject* p = h.engine.CreateGameObject(name);
         p->tag = "Stick";
-        p->layer = kPickupLayer;
+        p->SetLayer(kPickupLayer);
         p->transform().SetPosition(position);
         p->transform().SetLocalEulerAngles({0, 0, 90});
         p->transform().SetLocalScale({0.12f, half, 0.12f});
         auto* capsule = p->AddComponent<eng::CapsuleCollider>();
-        capsule->isTrigger = true;
-        capsule->radius = 2;
+        capsule->SetIsTrigger(true);
+        capsule->SetRadius(2);
         return p->AddComponent<Stick>();
     }
     eng::GameObject* AddVolume(const std::string& tag, const eng::Vec3& position,
                                const eng::Vec3& size) {
         eng::GameObject* v = h.engine.CreateGameObject(tag);
         v->tag = tag;
-        v->layer = kPickupLayer;
+        v->SetLayer(kPickupLayer);
         v->transform().SetPosition(position);
         auto* box = v->AddComponent<eng::BoxCollider>();
-        box->isTrigger = true;
-        box->size = size;
+        box->SetIsTrigger(true);
+        box->SetSize(size);
         return v;
     }
 
