@@ -113,8 +113,8 @@ void AutopilotPieces::Amend(eng::Engine& engine, const PlayerController& runner,
         const auto* box = portal->gameObject().GetComponent<eng::BoxCollider>();
         if (!box || !box->Enabled()) continue;
         const eng::Transform& t = portal->transform();
-        const eng::Vec3 centre = t.TransformPoint(box->center);
-        const eng::Vec3 half = glm::abs(box->size * t.LossyScale()) * 0.5f;
+        const eng::Vec3 centre = t.TransformPoint(box->Center());
+        const eng::Vec3 half = glm::abs(box->Size() * t.LossyScale()) * 0.5f;
         if (centre.z + half.z < at.z) continue;
         Autopilot::Piece bridge;
         bridge.kind = Autopilot::PieceKind::Ground;
@@ -146,8 +146,8 @@ void AutopilotPieces::AddBodyPrize(const eng::GameObject& volume,
     const auto* box = volume.GetComponent<eng::BoxCollider>();
     if (!box || !box->Enabled() || !volume.ActiveInHierarchy()) return;
     const eng::Transform& t = volume.transform();
-    const eng::Vec3 centre = t.TransformPoint(box->center);
-    const eng::Vec3 half = glm::abs(box->size * t.LossyScale()) * 0.5f;
+    const eng::Vec3 centre = t.TransformPoint(box->Center());
+    const eng::Vec3 half = glm::abs(box->Size() * t.LossyScale()) * 0.5f;
     Autopilot::Piece prize;
     prize.kind = Autopilot::PieceKind::Gem;
     prize.object = const_cast<eng::GameObject*>(&volume);

@@ -70,7 +70,7 @@ struct RelayCourse {
         auto* body = thing->AddComponent<eng::Rigidbody>();
         body->useGravity = false;
         body->SetVelocity({0, 0, 6});
-        thing->AddComponent<eng::BoxCollider>()->size = {0.2f, 0.2f, 0.2f};
+        thing->AddComponent<eng::BoxCollider>()->SetSize({0.2f, 0.2f, 0.2f});
         return thing;
     }
     RunnerHarness h;

@@ -265,12 +265,12 @@ TEST(SideBonus, OnlyTheRunnersBodyPressesTheButtonOrTakesTheChest) {
             const eng::Vec3 at = course.Object(target).transform().Position();
             eng::GameObject* thing = course.host->Engine().CreateGameObject("Thing");
             thing->tag = tag;
-            thing->layer = 14;
+            thing->SetLayer(14);
             thing->transform().SetPosition(at + eng::Vec3(0, 0.7f, -2));
             auto* body = thing->AddComponent<eng::Rigidbody>();
             body->useGravity = false;
             body->SetVelocity({0, 0, 8});
-            thing->AddComponent<eng::BoxCollider>()->size = {0.3f, 0.3f, 0.3f};
+            thing->AddComponent<eng::BoxCollider>()->SetSize({0.3f, 0.3f, 0.3f});
             course.Frames(40);
             EXPECT_GT(thing->transform().Position().z, at.z + 1) << tag << " passed " << target;
         };

@@ -26,7 +26,7 @@ struct PortalCourse {
         eng::GameObject* portal = h.engine.CreateGameObject("Portal");
         portal->transform().SetPosition({0, 1, 4});
         portal->transform().SetLocalScale({6, 2, 0.5f});
-        portal->AddComponent<eng::BoxCollider>()->isTrigger = true;
+        portal->AddComponent<eng::BoxCollider>()->SetIsTrigger(true);
         portal->AddComponent<Teleport>()->ExitPortal = &exit->transform();
     }
     RunnerHarness h;
@@ -69,7 +69,7 @@ TEST(Teleport, IgnoresEverythingNotTaggedPlayer) {
         auto* body = thing->AddComponent<eng::Rigidbody>();
         body->useGravity = false;
         body->SetVelocity({0, 0, 10});
-        thing->AddComponent<eng::BoxCollider>()->size = {0.3f, 0.3f, 0.3f};
+        thing->AddComponent<eng::BoxCollider>()->SetSize({0.3f, 0.3f, 0.3f});
         c.h.Frames(40);
         EXPECT_GT(thing->transform().Position().z, 5) << tag << " passed the portal";
         EXPECT_LT(thing->transform().Position().z, 20) << tag;
