@@ -45,7 +45,7 @@ class ShapeSource {
 class ColliderProxy final : private TransformWatch {
   public:
     ColliderProxy(Collider& collider, ShapeSource& shapes);
-    ~ColliderProxy();
+    ~ColliderProxy() override;
     ColliderProxy(const ColliderProxy&) = delete;
     ColliderProxy& operator=(const ColliderProxy&) = delete;
 

@@ -31,6 +31,7 @@ class CharacterPiggy : public eng::Behaviour {
   public:
     static constexpr IntKey CURRENTCHARACTERINDEXKEY = prefkeys::kCurrentCharacter;
     static constexpr FloatKey CURRENTPERCENTKEY = prefkeys::kCurrentPercent;
+    // NOLINTNEXTLINE(readability-identifier-naming): the name other parts of the game use
     static constexpr float ProgressRate = 0.1f;
 
     std::vector<int> CharactersOrderList;
@@ -56,6 +57,7 @@ class CharacterPiggy : public eng::Behaviour {
   private:
     void ShowPercent(float value);
 
+    // NOLINTNEXTLINE(readability-identifier-naming): the name other parts of the game use
     eng::Ref<eng::Animation> Anim;
     bool opened_ = false;
 };

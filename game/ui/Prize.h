@@ -32,6 +32,7 @@ class Prize : public eng::Behaviour {
     void ResetBox();
 
   private:
+    // NOLINTNEXTLINE(readability-identifier-naming): the name other parts of the game use
     eng::Ref<eng::Animation> Anim;
 };
 

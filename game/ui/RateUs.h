@@ -49,17 +49,25 @@ class RateUs : public eng::Behaviour {
     void Visit(eng::FieldVisitor& v) override;
     void Start() override;
 
+    // NOLINTNEXTLINE(readability-identifier-naming): the name other parts of the game use
     static bool isRateDone();
 
+    // NOLINTNEXTLINE(readability-identifier-naming): the name other parts of the game use
     bool RateUs_IsRateTime(int currentLevel);
+    // NOLINTNEXTLINE(readability-identifier-naming): the name other parts of the game use
     bool RateUs_Availability(int currentLevel, bool isPlayerClick);
     void SetCallback(std::function<void()> callback) { CloseCallBack = std::move(callback); }
+    // NOLINTNEXTLINE(readability-identifier-naming): the name other parts of the game use
     void RateUs_ActiveMenu(bool isActive);
+    // NOLINTNEXTLINE(readability-identifier-naming): the name other parts of the game use
     void RateStar_Click(StarBtnEnum condition, int starNum);
+    // NOLINTNEXTLINE(readability-identifier-naming): the name other parts of the game use
     void RateStar_ChangeColor();
 
+    // NOLINTNEXTLINE(readability-identifier-naming): the name other parts of the game use
     void Btn_Submit();
     void BackMenu();
+    // NOLINTNEXTLINE(readability-identifier-naming): the name other parts of the game use
     void Menu_Close();
     void Rate();
     void Rated();

@@ -32,8 +32,10 @@ class ShopMenu : public eng::Behaviour {
 
   public:
     static constexpr IntKey CurrentItemKey = prefkeys::kCurrentCubeMat;
+    // NOLINTNEXTLINE(readability-identifier-naming): the name other parts of the game use
     static constexpr IntArrayKey PurchasedKeys = prefkeys::kPCubes;
     // What one rewarded ad pays towards a character.
+    // NOLINTNEXTLINE(readability-identifier-naming): the name other parts of the game use
     static constexpr int AdGems = 2500;
 
     static inline eng::Ref<ShopMenu> Instance;

@@ -26,12 +26,15 @@ class StickUpgrade : public eng::Behaviour {
 
   public:
     static constexpr IntKey CurrentUpgradeKey = prefkeys::kCubeUp;
+    // NOLINTNEXTLINE(readability-identifier-naming): the name other parts of the game use
     static constexpr float StickLengthBase = 1.0f;
+    // NOLINTNEXTLINE(readability-identifier-naming): the name other parts of the game use
     static constexpr float StickLengthPerLvl = 0.1f;
 
     // 1 + 0.1 x the saved upgrade level.
     static float GetStickSize();
     // The level shown to the player: the saved level + 1.
+    // NOLINTNEXTLINE(readability-identifier-naming): the name other parts of the game use
     static int currentLevel();
 
     std::vector<int> UpgradeCost;

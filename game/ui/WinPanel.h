@@ -59,6 +59,7 @@ class WinPanel : public eng::Behaviour {
     void Continue();
     void OpenPrize();
 
+    // NOLINTNEXTLINE(readability-identifier-naming): the name other parts of the game use
     eng::Ref<eng::Animation> Anim;
 };
 
