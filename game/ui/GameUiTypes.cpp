@@ -3,6 +3,7 @@
 #include "engine/scene/TypeRegistry.h"
 #include "game/ui/CharacterPiggy.h"
 #include "game/ui/ChestPanel.h"
+#include "game/ui/DragHint.h"
 #include "game/ui/Gem_UI.h"
 #include "game/ui/LevelProgress_Circle.h"
 #include "game/ui/MenuLevel.h"
@@ -34,6 +35,7 @@ void RegisterGameUiTypes(eng::TypeRegistry& registry) {
     registry.RegisterComponent<RenderPack>();
     registry.RegisterComponent<RenderPackView>();
     registry.RegisterComponent<MenuLevel>();
+    registry.RegisterComponent<DragHint>();
     registry.RegisterComponent<ProgressBar>();
     registry.RegisterComponent<LevelProgress_Circle>();
     registry.RegisterComponent<Toast>();
