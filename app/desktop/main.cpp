@@ -144,9 +144,14 @@ void PauseOverlay(eng::gl::UiPainter& ui, int width, int height, const eng::Engi
     if (ads && ads->Screen().card != AdScreenState::Card::None) return;
     const float w = static_cast<float>(width), h = static_cast<float>(height);
     const float s = eng::Canvas::ScaleFactor({w, h}, {1080, 1920}, 0.5f);
-    ui.Rect(0, 0, w, h, {0, 0, 0, 0.45f});
-    ui.TextInBox("PAUSED", 0, 0, w, h, 110 * s, {1, 1, 1, 1});
-    ui.TextInBox("Esc to go on", 0, h * 0.5f - 140 * s, w, 80 * s, 44 * s, {1, 1, 1, 0.8f});
+    ui.Rect(0, 0, w, h, {0, 0, 0, 0.35f});
+    // A pill in the top row, between the gear and the wallet: the panels
+    // keep their controls below it, so it never sits on one of them.
+    const float pw = 340 * s, ph = 130 * s;
+    const float px = (w - pw) * 0.5f, py = h - 60 * s - ph;
+    ui.RoundedRect(px, py, pw, ph, ph * 0.5f, {0.09f, 0.12f, 0.26f, 0.92f});
+    ui.TextInBox("PAUSED", px, py + ph * 0.42f, pw, ph * 0.5f, 56 * s, {1, 1, 1, 1});
+    ui.TextInBox("Esc to go on", px, py + ph * 0.1f, pw, ph * 0.34f, 30 * s, {1, 1, 1, 0.8f});
 }
 
 // Removes the renderer from the engine before either goes, whichever order
