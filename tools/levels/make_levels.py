@@ -92,7 +92,8 @@ class Level:
         self.rail(centre + spacing / 2, z0, z1, y, drop, dead_end)
 
     def dead_zone(self, z0, z1, x0=-12.0, x1=12.0, y=-7.0):
-        """The net under a gap: a fall into it ends the run."""
+        """The volume under a hole or gap: a fall into it ends the run within
+        about a second, instead of a long drop to the net far below."""
         # The dead-zone prefab is a 20 x 2 x 20 volume at scale 1.
         return self.add({
             "prefab": "prefabs/DeadZone.json",
@@ -151,9 +152,7 @@ class Level:
 
 
 def level_1():
-    # Flat: pick up sticks and gems, steer round the holes in the road. The
-    # holes have no dead zone: a runner that falls in drops to the net
-    # under the course, so the first level teaches the fall in full.
+    # Flat: pick up sticks and gems, steer round the holes in the road.
     L = Level("Level_1_City")
     L.ground(-5, 40)
     L.gems(0, 8, 16)
@@ -161,12 +160,14 @@ def level_1():
     L.gems(-2.5, 26, 34)
     L.ground(40, 56, -5, -1.6, look="B")
     L.ground(40, 56, 1.6, 5, look="B")
+    L.dead_zone(40, 56, -1.6, 1.6)
     L.gems(3.3, 43, 53)
     L.ground(56, 80)
     L.pickup("Medium", -2.0, 64)
     L.gems(0, 68, 76)
     L.ground(80, 92, -5, 0.2, look="C")
     L.ground(80, 92, 3.2, 5, look="C")
+    L.dead_zone(80, 92, 0.2, 3.2)
     L.ground(92, 110)
     L.pickup("Small", 0, 100)
     L.finish(110)

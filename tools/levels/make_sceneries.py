@@ -146,7 +146,7 @@ def cloudy():
     """A bright sky: white cloud banks below and beside the course, floating islands."""
     rnd = random.Random(33)
     cloud = material("Cloudy_Cloud", {"_Color": (1.0, 1.0, 1.0, 1)})
-    shade = material("Cloudy_CloudShade", {"_Color": (0.86, 0.9, 0.98, 1)})
+    shade = material("Cloudy_CloudShade", {"_Color": (0.78, 0.84, 0.96, 1)})
     grass = material("Cloudy_Grass", {"_Color": (0.5, 0.84, 0.42, 1)})
     rock = material("Cloudy_Rock", {"_Color": (0.7, 0.6, 0.52, 1)})
     p = Props("Cloudy")
@@ -157,7 +157,7 @@ def cloudy():
             x = rnd.uniform(-40, 40)
             r = rnd.uniform(6, 12)
             p.put("Cloud", "Sphere", rnd.choice((cloud, shade)),
-                  (x, rnd.uniform(-26, -18), z + rnd.uniform(-6, 6)), (r * 1.8, r * 0.8, r))
+                  (x, rnd.uniform(-34, -26), z + rnd.uniform(-6, 6)), (r * 1.8, r * 0.8, r))
         z += 16
     for s in sides():
         z = Z_FROM + (10 if s > 0 else 0)
@@ -174,7 +174,7 @@ def cloudy():
         for z in range(Z_FROM, Z_TO, 22):
             r = rnd.uniform(4, 7)
             p.put("Cloud", "Sphere", cloud,
-                  (s * rnd.uniform(12, 20), rnd.uniform(2, 12), z + rnd.uniform(0, 10)),
+                  (s * rnd.uniform(26, 36), rnd.uniform(-2, 8), z + rnd.uniform(0, 10)),
                   (r * 2, r, r * 1.2))
     fog = (0.9, 0.95, 1.0, 1)
     sky = material("Sky_Cloudy", {"_SkyTop": (0.4, 0.68, 1.0, 1),
