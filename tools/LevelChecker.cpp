@@ -206,7 +206,7 @@ LevelCheckReport LevelChecker::Run() const {
     CheckSequence(report);
     sim::LevelRunOptions autopilot = options_;
     autopilot.bot = sim::Bot::Autopilot;
-    autopilot.runs = 1;
+    autopilot.runs = std::max(1, check_.autopilotSeeds);
     std::string error;
     if (!sim::PlayLevels(autopilot, report.levels, error)) {
         report.problems.push_back(error);

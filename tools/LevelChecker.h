@@ -20,6 +20,9 @@ namespace longbar::tools {
 
 struct LevelCheckOptions {
     int humanRuns = 0;  // of each level by the noisy player, after the autopilot's
+    // The autopilot plays each level this many times, seed, seed + 1, ...: a
+    // level must be won with every one of them.
+    int autopilotSeeds = 1;
     // Invariants that are reported without failing the check (none today:
     // a newly added invariant can start here while the levels catch up).
     std::vector<sim::Invariant> reportedOnly;
@@ -27,7 +30,7 @@ struct LevelCheckOptions {
 };
 
 struct LevelCheckReport {
-    std::vector<sim::LevelResult> levels;  // the autopilot's, one run each
+    std::vector<sim::LevelResult> levels;  // the autopilot's, autopilotSeeds runs each
     std::vector<sim::LevelResult> human;   // the noisy player's
     std::vector<std::string> problems;     // sequence data and unplayable scenes
     LevelCheckOptions check;

@@ -1,8 +1,7 @@
 // longbar-levelcheck: plays every level of the scene list with the autopilot
-// and checks the sequence data and the run invariants, then lets the noisy
-// player try every level a few times and reports how it fared; exits 1 when
-// a level cannot be won, the autopilot breaks an enforced invariant or the
-// data is wrong.
+// (three seeds unless --seeds says otherwise) and checks the sequence data and the run invariants,
+// then lets the noisy player try every level a few times and reports how it fared; exits 1 when a
+// level cannot be won, the autopilot breaks an enforced invariant or the data is wrong.
 
 #include <charconv>
 #include <cstdio>
@@ -17,6 +16,7 @@ int main(int argc, char** argv) {
     longbar::sim::LevelRunOptions options;
     longbar::tools::LevelCheckOptions check;
     check.humanRuns = 5;
+    check.autopilotSeeds = 3;
     const std::vector<std::string> args(argv + 1, argv + argc);
     for (size_t i = 0; i < args.size(); ++i) {
         const bool hasValue = i + 1 < args.size();
@@ -26,6 +26,16 @@ int main(int argc, char** argv) {
             options.timeLimit = std::stod(args[++i]);
         } else if (args[i] == "--seed" && hasValue) {
             options.seed = std::stoull(args[++i]);
+        } else if (args[i] == "--seeds" && hasValue) {
+            const std::string& n = args[++i];
+            const auto [end, ec] =
+                std::from_chars(n.data(), n.data() + n.size(), check.autopilotSeeds);
+            if (ec != std::errc() || end != n.data() + n.size() || check.autopilotSeeds < 1 ||
+                check.autopilotSeeds > longbar::sim::kMaxRuns) {
+                std::fprintf(stderr, "longbar-levelcheck: --seeds needs 1 to %d, got \"%s\"\n",
+                             longbar::sim::kMaxRuns, n.c_str());
+                return 2;
+            }
         } else if (args[i] == "--human-runs" && hasValue) {
             const std::string& n = args[++i];
             const auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), check.humanRuns);
@@ -38,7 +48,7 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr,
                          "usage: longbar-levelcheck [--scene-list FILE] [--time-limit S] "
-                         "[--seed N] [--human-runs N]\n");
+                         "[--seed N] [--seeds N] [--human-runs N]\n");
             return 2;
         }
     }

@@ -80,7 +80,7 @@ TEST(SceneData, ShippedScenesLoadAndHoldTheLevelLoop) {
 }
 
 // The first playable slice end to end on the shipped data: boot, start tap,
-// running off the first level's edge, the death panel, advancing, and the
+// falling into the first level's hole, the death panel, advancing, and the
 // level the next launch starts from.
 TEST(SceneData, FirstLevelIsLostByFallingAndTheAdvanceIsSaved) {
     eng::Engine engine(eng::test::QuietConfig(1));
@@ -107,11 +107,19 @@ TEST(SceneData, FirstLevelIsLostByFallingAndTheAdvanceIsSaved) {
         ASSERT_TRUE(input.Click("Canvas/StartMenu/TouchArea", error)) << error;
         frames(1);
         ASSERT_EQ(PlayerController::Instance->State(), RunnerState::Running);
-        for (int i = 0; i < 900 && !PlayerController::Instance->isDead(); ++i) frames(1);
+        // Running straight ahead goes into the first hole; the volume under it
+        // ends the fall in about a second, long before the net far below.
+        int fallFrames = 0;
+        for (int i = 0; i < 900 && !PlayerController::Instance->isDead(); ++i) {
+            frames(1);
+            if (PlayerController::Instance->transform().Position().y < -0.05f) ++fallFrames;
+        }
         ASSERT_TRUE(PlayerController::Instance->isDead());
         const auto deaths = engine.GetTrace().Events("death");
         ASSERT_EQ(deaths.size(), 1u);
-        EXPECT_EQ(deaths[0]["cause"], "fall") << "below the net";
+        EXPECT_EQ(deaths[0]["cause"], "deadzone");
+        EXPECT_GT(fallFrames, 0);
+        EXPECT_LE(fallFrames, 90) << "a fall into a hole takes at most about 1.5 s";
         EXPECT_TRUE(engine.Find("Canvas/DeathPanel"));
         // The skip waits for a rewarded ad, which this engine's networks
         // never fill; the reward's action is what moves on.

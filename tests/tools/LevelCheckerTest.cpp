@@ -18,13 +18,14 @@ namespace {
 TEST(LevelChecker, EveryShippedLevelIsWonAndTheSequenceDataHolds) {
     LevelCheckOptions check;
     check.humanRuns = 2;
+    check.autopilotSeeds = 3;
     const LevelChecker checker(sim::LevelRunOptions{}, check);
     const LevelCheckReport report = checker.Run();
     const std::string text = LevelChecker::Format(report);
     SCOPED_TRACE(text);
     EXPECT_TRUE(report.problems.empty());
-    // Eight level numbers, one of them with two alternative scenes.
-    ASSERT_GE(report.levels.size(), 9u);
+    // Forty level numbers at least, each won with three seeds.
+    ASSERT_GE(report.levels.size(), 3 * 40u);
     for (const sim::LevelResult& level : report.levels) {
         SCOPED_TRACE(level.scene);
         EXPECT_TRUE(level.finished) << level.cause;
@@ -33,7 +34,7 @@ TEST(LevelChecker, EveryShippedLevelIsWonAndTheSequenceDataHolds) {
         for (const sim::InvariantBreak& b : level.broken) ADD_FAILURE() << b.what;
     }
     // The noisy player may lose, but breaks no invariant either.
-    EXPECT_EQ(report.human.size(), 2 * report.levels.size());
+    EXPECT_EQ(3 * report.human.size(), 2 * report.levels.size());
     for (const sim::LevelResult& run : report.human) {
         for (const sim::InvariantBreak& b : run.broken)
             ADD_FAILURE() << run.scene << ": " << b.what;

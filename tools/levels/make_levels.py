@@ -21,10 +21,14 @@ SCENES = os.path.join(ROOT, "assets", "scenes")
 COURSE = "prefabs/course/"
 MATERIALS = COURSE + "materials/"
 
-# Where the level sequence wraps to after the last scene, and the difficulty
-# pair: at scene index 6 the sequence plays Level_6_Steel (difficulty 1, the
-# scene after Level_6_City) and skips Level_6_City.
-LOOP_START_INDEX = 3
+# Where the level sequence wraps to after the last scene: the first level of
+# the second half (Level_11_City), so the loop replays the stretch with every
+# course piece and leaves the teaching levels behind.
+LOOP_START_LEVEL = "Level_11_City"
+# The difficulty pairs: a level and its harder twin, the scene after it. The
+# flag says which of the two the sequence plays (1: the harder one); the
+# harder twin of 6 is played, the easier one of 24 after the hard 23.
+PAIRS = {"Level_6_City": 1, "Level_14_City": 1, "Level_24_City": 0}
 # The list itself is the default of the remote value asset named here.
 DIFFICULTY = {"asset": "remote/Difficulty_Remote.json"}
 
@@ -92,7 +96,8 @@ class Level:
         self.rail(centre + spacing / 2, z0, z1, y, drop, dead_end)
 
     def dead_zone(self, z0, z1, x0=-12.0, x1=12.0, y=-7.0):
-        """The net under a gap: a fall into it ends the run."""
+        """The volume under a hole or gap: a fall into it ends the run within
+        about a second, instead of a long drop to the net far below."""
         # The dead-zone prefab is a 20 x 2 x 20 volume at scale 1.
         return self.add({
             "prefab": "prefabs/DeadZone.json",
@@ -131,6 +136,38 @@ class Level:
         return self.add({"prefab": "prefabs/Magnet.json", "name": self._name("Magnet"),
                          "position": vec(x, top, z)})
 
+    def treadmill(self, z0, z1, speed=1.5, x0=-5.0, x1=5.0, top=0.0):
+        """A belt in place of a platform: it carries the runner on faster."""
+        z1 += EDGE_OFFSET
+        obj = {"prefab": COURSE + "Treadmill.json", "name": self._name("Treadmill"),
+               "position": vec((x0 + x1) / 2, top - 0.5, (z0 + z1) / 2),
+               "scale": vec(x1 - x0, 1, z1 - z0)}
+        if speed != 1.5:
+            obj["overrides"] = {"Treadmill.Speed": speed}
+        return self.add(obj)
+
+    def block(self, x, z, speed=2.0, top=0.0):
+        """A block sliding across the road, 3 to each side of where it stands."""
+        obj = {"prefab": COURSE + "SlidingBlock.json", "name": self._name("SlidingBlock"),
+               "position": vec(x, top, z)}
+        if speed != 2.0:
+            obj["overrides"] = {"MovingObstacle.Speed": speed}
+        return self.add(obj)
+
+    def portal(self, x, z, exit_x, exit_z, top=0.0):
+        """A portal at (x, z) that puts the runner down at (exit_x, exit_z)."""
+        return self.add({"prefab": COURSE + "PortalPair.json", "name": self._name("Portal"),
+                         "position": vec(x, top, z),
+                         "overrides": {"Exit:position": vec(exit_x - x, 0, exit_z - z)}})
+
+    def hole(self, z0, z1, x0, x1, top=0.0, look="A"):
+        """Road from z0 to z1 with a hole from x0 to x1, a dead zone under it."""
+        if x0 > -5.0:
+            self.ground(z0, z1, -5, x0, top=top, look=look)
+        if x1 < 5.0:
+            self.ground(z0, z1, x1, 5, top=top, look=look)
+        self.dead_zone(z0, z1, x0, x1, y=top - 7.0)
+
     def gap(self, z0, z1, centre=0.0, spacing=1.4, y=1.0, drop=0.0, dead_zone=True):
         """A gap crossed on a rail pair that overlaps the platforms by 1."""
         self.rails(centre, spacing, z0 - 1, z1 + 1, y, drop)
@@ -151,9 +188,7 @@ class Level:
 
 
 def level_1():
-    # Flat: pick up sticks and gems, steer round the holes in the road. The
-    # holes have no dead zone: a runner that falls in drops to the net
-    # under the course, so the first level teaches the fall in full.
+    # Flat: pick up sticks and gems, steer round the holes in the road.
     L = Level("Level_1_City")
     L.ground(-5, 40)
     L.gems(0, 8, 16)
@@ -161,12 +196,14 @@ def level_1():
     L.gems(-2.5, 26, 34)
     L.ground(40, 56, -5, -1.6, look="B")
     L.ground(40, 56, 1.6, 5, look="B")
+    L.dead_zone(40, 56, -1.6, 1.6)
     L.gems(3.3, 43, 53)
     L.ground(56, 80)
     L.pickup("Medium", -2.0, 64)
     L.gems(0, 68, 76)
     L.ground(80, 92, -5, 0.2, look="C")
     L.ground(80, 92, 3.2, 5, look="C")
+    L.dead_zone(80, 92, 0.2, 3.2)
     L.ground(92, 110)
     L.pickup("Small", 0, 100)
     L.finish(110)
@@ -344,8 +381,317 @@ def level_8():
     return L
 
 
+
+# ---- Levels 9 and on: written as runs of segments along a cursor ---------------
+#
+# Each segment starts where the last ended; platforms alternate their looks so
+# the seams read from the camera. Every level's one-line idea stands as the
+# first argument of course().
+
+
+class Course:
+    def __init__(self, name, idea):
+        self.L = Level(name)
+        self.idea = idea
+        self.z = -5.0
+        self.looks = "ABC"
+        self.n = 0
+
+    def _look(self):
+        self.n += 1
+        return self.looks[self.n % 3]
+
+    def run(self, length, gems=None, pickup=None, magnet=False):
+        """Plain road; gems along x = gems, a (size, x) stick pickup halfway."""
+        z0, z1 = self.z, self.z + length
+        self.L.ground(z0, z1, look=self._look())
+        if gems is not None:
+            self.L.gems(gems, z0 + 4, z1 - 4)
+        if pickup:
+            self.L.pickup(pickup[0], pickup[1], z0 + length / 2)
+        if magnet:
+            self.L.magnet(0, z0 + 3)
+        self.z = z1
+        return self
+
+    def gap(self, length, centre=0.0, spacing=1.4):
+        self.L.gap(self.z, self.z + length, centre=centre, spacing=spacing)
+        self.z += length
+        return self
+
+    def hole(self, length, x0, x1, gems=None):
+        self.L.hole(self.z, self.z + length, x0, x1, look=self._look())
+        if gems is not None:
+            self.L.gems(gems, self.z + 3, self.z + length - 3)
+        self.z += length
+        return self
+
+    def saws(self, length, xs, step=8.0):
+        """Road with saws at the side positions xs, one every `step`, in turn."""
+        z0 = self.z
+        self.L.ground(z0, z0 + length, look=self._look())
+        z, i = z0 + 5, 0
+        while z < z0 + length - 3:
+            self.L.saw(xs[i % len(xs)], z)
+            z += step
+            i += 1
+        self.z += length
+        return self
+
+    def lava(self, length, strip=5.0):
+        z0 = self.z
+        self.L.ground(z0, z0 + length, look=self._look())
+        self.L.lava(z0 + (length - strip) / 2, z0 + (length + strip) / 2)
+        self.z += length
+        return self
+
+    def belt(self, length, speed=1.5, gems=None):
+        self.L.treadmill(self.z, self.z + length, speed)
+        if gems is not None:
+            self.L.gems(gems, self.z + 3, self.z + length - 3)
+        self.z += length
+        return self
+
+    def blocks(self, length, count=1, speed=2.0):
+        z0 = self.z
+        self.L.ground(z0, z0 + length, look=self._look())
+        for i in range(count):
+            self.L.block(0, z0 + (i + 1) * length / (count + 1), speed)
+        self.z += length
+        return self
+
+    def portal(self, x, over, landing=14.0):
+        """A short pad with a portal at x, a drop of `over` units, and the
+        landing road beyond; the portal is the only way across."""
+        z0 = self.z
+        self.L.ground(z0, z0 + 8, look=self._look())
+        self.L.portal(x, z0 + 4, -x, z0 + 8 + over + 4)
+        self.L.dead_zone(z0 + 8, z0 + 8 + over)
+        self.z = z0 + 8 + over
+        return self.run(landing)
+
+    def done(self):
+        # A last few gems off the centre line, a reward for steering.
+        self.run(10, gems=-2)
+        self.L.finish(self.z)
+        return self.L
+
+
+def course(name, idea):
+    return Course(name, idea)
+
+
+def level_9():
+    return (course("Level_9_City", "first treadmill: the belt hurries the runner to a gap")
+            .run(25, gems=0, pickup=("Medium", 0)).belt(20, gems=0).run(10).gap(10)
+            .run(25, gems=-2).done())
+
+
+def level_10():
+    return (course("Level_10_Sky", "first sliding block, alone in the middle of the road")
+            .run(25, gems=0, pickup=("Small", 2)).blocks(20).run(15, gems=2).gap(10)
+            .run(20, gems=0).done())
+
+
+def level_11():
+    return (course("Level_11_City", "first teleport across a hole the rails cannot span")
+            .run(25, gems=0, pickup=("Small", -2)).portal(-2, 14).run(15, gems=-2).gap(10)
+            .done())
+
+
+def level_12():
+    return (course("Level_12_City", "saws on alternating sides")
+            .run(20, pickup=("Large", 0)).saws(40, (-3.8, 3.8)).gap(12).run(20, gems=0)
+            .done())
+
+
+def level_13():
+    return (course("Level_13_City", "a treadmill straight into an off-centre gap")
+            .run(25, pickup=("Medium", 0), gems=0).belt(18).gap(12, centre=-2)
+            .run(15, gems=-2).gap(12, centre=2).done())
+
+
+def level_14_city():
+    return (course("Level_14_City", "lanes round holes, then lava with stick to spare")
+            .run(20, pickup=("Large", 0)).hole(14, -1.5, 1.5, gems=3.2).run(10)
+            .lava(14).run(15, gems=0).done())
+
+
+def level_14_steel():
+    return (course("Level_14_Steel", "the harder twin: two holes change side before the lava")
+            .run(20, pickup=("Large", 0)).hole(12, -1.5, 2.0, gems=3.5).run(6)
+            .hole(12, -2.5, 1.0, gems=-3.7).run(8).lava(14).gap(10).run(15).done())
+
+
+def level_15():
+    return (course("Level_15_Sky", "teleport across a lava field")
+            .run(25, gems=0, pickup=("Medium", 0)).run(8).lava(16).portal(2, 16)
+            .run(15, gems=0).done())
+
+
+def level_16():
+    return (course("Level_16_City", "one long gap on a wide pair of rails")
+            .run(25, pickup=("Large", 0), gems=0).gap(24, spacing=3.0).run(20, gems=0)
+            .gap(10).done())
+
+
+def level_17():
+    return (course("Level_17_City", "sliding blocks between saws")
+            .run(20, pickup=("Large", 0)).saws(16, (3.8,)).blocks(24, 2).saws(16, (-3.8,))
+            .run(15, gems=0).done())
+
+
+def level_18():
+    return (course("Level_18_City", "two belts with a hole between them")
+            .run(22, pickup=("Medium", 0)).belt(16, gems=0).hole(14, -1.2, 1.2, gems=-3.2)
+            .belt(16, speed=2.0).gap(10).run(10).done())
+
+
+def level_19():
+    return (course("Level_19_City", "a breather: a gem road with one gentle gap")
+            .run(30, gems=0, pickup=("Small", 0)).gap(8).run(30, gems=2).done())
+
+
+def level_20():
+    return (course("Level_20_Sky", "a magnet on a cloud road of gaps")
+            .run(20, pickup=("Small", -2)).run(20, magnet=True).gap(10)
+            .run(16, pickup=("Small", 2)).gap(12, centre=1.5).run(18, gems=0).done())
+
+
+def level_21():
+    return (course("Level_21_City", "the garden district opens with saws beside the gaps")
+            .run(20, pickup=("Large", 0)).saws(20, (3.8, -3.8)).gap(12).saws(20, (-3.8,))
+            .gap(12, centre=-1.5).run(12).done())
+
+
+def level_22():
+    return (course("Level_22_City", "a row of three sliding blocks")
+            .run(20, pickup=("Medium", 0), gems=0).blocks(36, 3).run(15, gems=0).gap(10)
+            .done())
+
+
+def level_23():
+    return (course("Level_23_City", "two teleports, one after the other")
+            .run(22, pickup=("Small", 0), gems=0).portal(-2, 12).portal(2, 12)
+            .run(12, gems=0).done())
+
+
+def level_24_city():
+    return (course("Level_24_City", "a fast belt, then lava")
+            .run(20, pickup=("Large", 0)).belt(20, speed=2.0).run(6).lava(14).run(14)
+            .done())
+
+
+def level_24_steel():
+    return (course("Level_24_Steel", "the harder twin: the fast belt ends at a gap and lava")
+            .run(20, pickup=("Large", 0)).belt(20, speed=2.5).gap(12, centre=1.5).lava(14)
+            .gap(10, centre=-1.5).run(14).done())
+
+
+def level_25():
+    return (course("Level_25_Sky", "holes in the cloud road, gems in the narrow lanes")
+            .run(20, pickup=("Medium", 0)).hole(14, -4.5, 1.0, gems=3.0).run(6)
+            .hole(14, -1.0, 4.5, gems=-3.0).run(6).gap(12).run(10).done())
+
+
+def level_26():
+    return (course("Level_26_City", "a dip after the hard levels: two belts and gems")
+            .run(20, gems=0, pickup=("Small", 0)).belt(16, gems=0).run(10).belt(16, gems=0)
+            .run(14).done())
+
+
+def level_27():
+    return (course("Level_27_City", "saws on both sides at once, then a gap")
+            .run(20, pickup=("Large", 0)).saws(24, (-3.6,)).saws(24, (3.6,)).gap(14)
+            .run(14, gems=0).done())
+
+
+def level_28():
+    return (course("Level_28_City", "a teleport that skips the saws")
+            .run(20, pickup=("Medium", 0)).portal(-2, 14).saws(20, (3.8,)).gap(10)
+            .run(14).done())
+
+
+def level_29():
+    return (course("Level_29_City", "fast blocks ahead of a lava strip")
+            .run(20, pickup=("Large", 0), gems=2).blocks(24, 2, speed=3.0).lava(14).run(14, gems=-2)
+            .done())
+
+
+def level_30():
+    return (course("Level_30_Sky", "belt, portal and gap in one long sky run")
+            .run(20, pickup=("Large", 0)).belt(16).run(6).portal(2, 14).gap(12, centre=-1.5)
+            .run(14, gems=0).done())
+
+
+def level_31():
+    return (course("Level_31_City", "a gentle run with a magnet and a single block")
+            .run(20, magnet=True).run(16, pickup=("Small", 2)).blocks(16).run(18, gems=0)
+            .done())
+
+
+def level_32():
+    return (course("Level_32_City", "holes that change side on a belt's end")
+            .run(20, pickup=("Medium", 0)).belt(14).hole(12, -1.0, 2.5, gems=-3.5).run(6)
+            .hole(12, -2.5, 1.0, gems=3.5).gap(10).run(12).done())
+
+
+def level_33():
+    return (course("Level_33_City", "saws along one side of a long wide gap")
+            .run(20, pickup=("Large", 0)).saws(18, (-3.8,)).gap(20, spacing=3.0)
+            .saws(18, (3.8,)).run(12).done())
+
+
+def level_34():
+    return (course("Level_34_City", "lava, then blocks, then lava again")
+            .run(20, pickup=("Large", 0)).lava(12).run(6, pickup=("Medium", 0)).blocks(18)
+            .lava(12).run(14).done())
+
+
+def level_35():
+    return (course("Level_35_Sky", "portals over two cloud holes")
+            .run(20, pickup=("Small", 0)).portal(2, 14).portal(-2, 14).gap(10).run(12)
+            .done())
+
+
+def level_36():
+    return (course("Level_36_City", "a belt into a row of saws")
+            .run(20, pickup=("Large", 0)).belt(16, speed=2.0).saws(32, (3.8, -3.8), step=7)
+            .run(14, gems=0).done())
+
+
+def level_37():
+    return (course("Level_37_City", "an easy stretch before the last pieces: gems and one gap")
+            .run(26, gems=-2, pickup=("Medium", 0)).gap(10).run(26, gems=2).done())
+
+
+def level_38():
+    return (course("Level_38_City", "blocks on a belt's far side and a hole after")
+            .run(20, pickup=("Medium", 0)).belt(14).blocks(22, 2).hole(12, -1.5, 1.5, gems=3.3)
+            .run(12).done())
+
+
+def level_39():
+    return (course("Level_39_City", "everything in turn: saws, belt, portal, lava, gap")
+            .run(20, pickup=("Large", 0), gems=2).saws(16, (-3.8,)).belt(14).portal(-2, 12)
+            .lava(12).gap(12).run(12).done())
+
+
+def level_40():
+    return (course("Level_40_Sky", "the long sky finale: gaps off both sides and a magnet")
+            .run(20, pickup=("Small", 0), magnet=True).run(12, pickup=("Small", 2))
+            .gap(12, centre=-2).run(12, pickup=("Small", -2)).gap(12, centre=2).run(10)
+            .gap(14).run(14, gems=0).done())
+
+
 LEVELS = [level_1, level_2, level_3, level_4, level_5, level_6_city, level_6_steel, level_7,
-          level_8]
+          level_8, level_9, level_10, level_11, level_12, level_13, level_14_city,
+          level_14_steel, level_15, level_16, level_17, level_18, level_19, level_20, level_21,
+          level_22, level_23, level_24_city, level_24_steel, level_25, level_26, level_27,
+          level_28, level_29, level_30, level_31, level_32, level_33, level_34, level_35,
+          level_36, level_37, level_38, level_39, level_40]
+# Scene index = position in LEVELS + 1 (the boot scene is index 0).
+LOOP_START_INDEX = 1 + [make.__name__ for make in LEVELS].index("level_11")
 
 
 def scene_json(template, level):
@@ -353,6 +699,7 @@ def scene_json(template, level):
     canvas = copy.deepcopy(fixed["Canvas"])
     camera = copy.deepcopy(fixed["Main Camera"])
     loop_numbers = sorted({int(make().name.split("_")[1]) for make in LEVELS[LOOP_START_INDEX - 1:]})
+    assert LEVELS[LOOP_START_INDEX - 1]().name == LOOP_START_LEVEL
     manager = {
         "name": "GameManager",
         "components": [{
@@ -365,6 +712,24 @@ def scene_json(template, level):
     runner = {"prefab": "prefabs/Runner.json", "name": "Player", "position": [0, 0, 0]}
     course = {"name": "Course", "children": level.pieces}
     return {"name": level.name, "objects": [canvas, manager, runner, camera, course]}
+
+
+def write_difficulty(names):
+    """The difficulty asset's default list: the scene index of each pair's easier level."""
+    path = os.path.join(ROOT, "assets", DIFFICULTY["asset"])
+    with open(path) as f:
+        asset = json.load(f)
+    entries = []
+    for name, harder in PAIRS.items():
+        index = names.index(name + ".json")
+        twin = names[index + 1].split("_")[1]
+        if twin != name.split("_")[1]:
+            sys.exit(f"{name} has no twin after it")
+        entries.append({"LvlIndex": index, "LvlDifficulty": harder})
+    asset["defaultValue"] = entries
+    with open(path, "w") as f:
+        json.dump(asset, f, indent=1)
+        f.write("\n")
 
 
 def main():
@@ -380,6 +745,7 @@ def main():
             json.dump(scene_json(template, level), f, indent=1)
             f.write("\n")
         names.append(level.name + ".json")
+    write_difficulty(names)
     with open(os.path.join(SCENES, "list.json"), "w") as f:
         json.dump({"scenes": names}, f)
         f.write("\n")

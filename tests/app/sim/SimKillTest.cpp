@@ -482,7 +482,7 @@ TEST(SimKill, SavedStateSurvivesKillsAtAnyMomentAndTheNextBootContinues) {
     // The uninterrupted run: boot, the first loop and its wrap.
     {
         const fs::path trace = folder / "reference.jsonl";
-        SimChild child(SimArgs(folder / "reference-data", trace, 150, true),
+        SimChild child(SimArgs(folder / "reference-data", trace, 800, true),
                        folder / "reference-stderr.txt");
         TraceTail tail(trace);
         while (child.Running()) {

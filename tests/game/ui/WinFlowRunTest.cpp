@@ -38,6 +38,7 @@ TEST(WinFlowRun, TenLevelsPayWhatTheTraceSays) {
 
     // Up to the eleventh level scene, which the tenth win saved and loaded.
     int levels = 0, wins = 0, deaths = 0, fiveX = 0, offered = 0, declined = 0, piggy = 0;
+    int prizeWins = 0;
     long paid = 0, walletChange = 0, wallet = 0;
     int baseOfFirstWin = -1;
     std::string scene;
@@ -54,6 +55,7 @@ TEST(WinFlowRun, TenLevelsPayWhatTheTraceSays) {
         } else if (ev == "win_pay") {
             paid += e["gems"].get<int>();
             if (baseOfFirstWin < 0) baseOfFirstWin = e["gems"];
+            prizeWins += e["prize_level"] == true;
         } else if (ev == "win_5x") {
             ++fiveX;
             paid += e["gems"].get<int>();
@@ -83,14 +85,16 @@ TEST(WinFlowRun, TenLevelsPayWhatTheTraceSays) {
     EXPECT_EQ(offered, 10) << "levels up to 10 offer it every time";
     EXPECT_EQ(declined, offered);
     EXPECT_EQ(prizesOnLevel5.size(), 3u);
-    EXPECT_EQ(piggy, 9) << "every win but the prize level's";
+    // Levels 5 and 10 end into the prize boxes.
+    EXPECT_EQ(prizeWins, 2);
+    EXPECT_EQ(piggy, wins - prizeWins) << "every win but the prize levels'";
     EXPECT_EQ(walletChange, paid);
     EXPECT_EQ(wallet, paid);
 
     eng::PrefsStore saved(data / eng::PrefsStore::kFileName);
     EXPECT_EQ(saved.GetInt("GemAmount", -1), paid);
     EXPECT_EQ(saved.GetInt("CurrentCharacter", -1), 0);
-    EXPECT_NEAR(saved.GetFloat("CurrentPercent", -1), 0.9f, 1e-5f);
+    EXPECT_NEAR(saved.GetFloat("CurrentPercent", -1), 0.1f * static_cast<float>(piggy), 1e-5f);
     EXPECT_FALSE(saved.HasKey("isRateDone"));
 }
 
