@@ -200,6 +200,39 @@ void LevelChecker::CheckSequence(LevelCheckReport& report) const {
     }
 }
 
+void LevelChecker::PlayBlind(LevelCheckReport& report) const {
+    std::vector<std::string> files;
+    std::string error;
+    if (!sim::ListScenes(options_, files, error)) {
+        report.problems.push_back(error);
+        return;
+    }
+    for (const sim::Bot bot : {sim::Bot::Idle, sim::Bot::RandomDrag}) {
+        sim::LevelRunOptions run = options_;
+        run.bot = bot;
+        run.runs = 1;
+        std::vector<sim::LevelResult>& results = bot == sim::Bot::Idle ? report.idle : report.drags;
+        for (int index = 1; index < static_cast<int>(files.size()); ++index) {
+            int number = 0;
+            if (!GameManager::ParseLevelNumber(eng::SceneManager::NameOf(files[index]), number) ||
+                number <= check_.blindFrom) {
+                continue;
+            }
+            results.push_back(sim::PlayLevel(index, run));
+            const sim::LevelResult& result = results.back();
+            if (!result.error.empty()) {
+                report.problems.push_back(result.error);
+            } else if (result.finished) {
+                report.problems.push_back(result.scene + ": won by a player with " +
+                                          (bot == sim::Bot::Idle
+                                               ? std::string("no input after the start tap")
+                                               : std::string("random drags")) +
+                                          " (seed " + std::to_string(run.seed) + ")");
+            }
+        }
+    }
+}
+
 LevelCheckReport LevelChecker::Run() const {
     LevelCheckReport report;
     report.check = check_;
@@ -218,6 +251,7 @@ LevelCheckReport LevelChecker::Run() const {
         human.runs = check_.humanRuns;
         if (!sim::PlayLevels(human, report.human, error)) report.problems.push_back(error);
     }
+    if (check_.blindFrom >= 0) PlayBlind(report);
     return report;
 }
 
@@ -230,6 +264,15 @@ std::string LevelChecker::Format(const LevelCheckReport& report) {
     if (!report.human.empty()) {
         out << "the noisy player, " << report.check.humanRuns << " runs a level:\n"
             << sim::FormatLevelStats(report.human);
+    }
+    if (!report.idle.empty() || !report.drags.empty()) {
+        const auto lost = [](const std::vector<sim::LevelResult>& runs) {
+            return std::count_if(runs.begin(), runs.end(),
+                                 [](const sim::LevelResult& r) { return !r.finished; });
+        };
+        out << "blind players: no input lost " << lost(report.idle) << " of " << report.idle.size()
+            << " levels, random drags lost " << lost(report.drags) << " of " << report.drags.size()
+            << '\n';
     }
     for (const std::string& problem : report.problems) out << "problem: " << problem << '\n';
     out << (report.Passed() ? "level check passed: " : "level check FAILED: ")

@@ -8,6 +8,10 @@
 // noisy player may then play every level a few times more: it may lose, and
 // what it breaks is reported.
 //
+// Past the first few level numbers a level must also ask something of the
+// player: a run with no input after the start tap and a run with random
+// drags must both fail it (die or not finish).
+//
 // A level counts as won when the runner lands on a finish tile (the game's
 // own win); reaching the finish zone without landing on it is not enough.
 
@@ -26,12 +30,17 @@ struct LevelCheckOptions {
     // Invariants that are reported without failing the check (none today:
     // a newly added invariant can start here while the levels catch up).
     std::vector<sim::Invariant> reportedOnly;
+    // Levels with a higher level number must be lost by the blind players,
+    // one run each with the options' seed; negative: no blind runs.
+    int blindFrom = -1;
     bool Enforced(sim::Invariant invariant) const;
 };
 
 struct LevelCheckReport {
     std::vector<sim::LevelResult> levels;  // the autopilot's, autopilotSeeds runs each
     std::vector<sim::LevelResult> human;   // the noisy player's
+    std::vector<sim::LevelResult> idle;    // no input after the start tap
+    std::vector<sim::LevelResult> drags;   // random drags
     std::vector<std::string> problems;     // sequence data and unplayable scenes
     LevelCheckOptions check;
     // Every level won, every enforced invariant held, no problem.
@@ -49,6 +58,7 @@ class LevelChecker {
 
   private:
     void CheckSequence(LevelCheckReport& report) const;
+    void PlayBlind(LevelCheckReport& report) const;
 
     sim::LevelRunOptions options_;
     LevelCheckOptions check_;

@@ -1,7 +1,9 @@
 // longbar-levelcheck: plays every level of the scene list with the autopilot
 // (three seeds unless --seeds says otherwise) and checks the sequence data and the run invariants,
-// then lets the noisy player try every level a few times and reports how it fared; exits 1 when a
-// level cannot be won, the autopilot breaks an enforced invariant or the data is wrong.
+// then lets the noisy player try every level a few times and reports how it fared, and past level 3
+// has a player with no input and one with random drags play each level, who must lose; exits 1 when
+// a level cannot be won, a blind player wins one, the autopilot breaks an enforced invariant or the
+// data is wrong.
 
 #include <charconv>
 #include <cstdio>
@@ -17,6 +19,8 @@ int main(int argc, char** argv) {
     longbar::tools::LevelCheckOptions check;
     check.humanRuns = 5;
     check.autopilotSeeds = 3;
+    // The first three levels teach; every later one must be lost by the blind players.
+    check.blindFrom = 3;
     const std::vector<std::string> args(argv + 1, argv + argc);
     for (size_t i = 0; i < args.size(); ++i) {
         const bool hasValue = i + 1 < args.size();
@@ -36,6 +40,16 @@ int main(int argc, char** argv) {
                              longbar::sim::kMaxRuns, n.c_str());
                 return 2;
             }
+        } else if (args[i] == "--blind-from" && hasValue) {
+            // Negative: no blind runs at all.
+            const std::string& n = args[++i];
+            const auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), check.blindFrom);
+            if (ec != std::errc() || end != n.data() + n.size()) {
+                std::fprintf(stderr,
+                             "longbar-levelcheck: --blind-from needs a level number, got \"%s\"\n",
+                             n.c_str());
+                return 2;
+            }
         } else if (args[i] == "--human-runs" && hasValue) {
             const std::string& n = args[++i];
             const auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), check.humanRuns);
@@ -48,7 +62,7 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr,
                          "usage: longbar-levelcheck [--scene-list FILE] [--time-limit S] "
-                         "[--seed N] [--seeds N] [--human-runs N]\n");
+                         "[--seed N] [--seeds N] [--human-runs N] [--blind-from N]\n");
             return 2;
         }
     }

@@ -13,6 +13,7 @@
 
 #include "app/GameHost.h"
 #include "app/sim/Autopilot.h"
+#include "app/sim/BlindBot.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Trace.h"
 #include "engine/core/Transform.h"
@@ -73,7 +74,17 @@ void CollectGems(eng::GameObject& object, std::vector<eng::Ref<eng::GameObject>>
 }  // namespace
 
 std::string_view BotName(Bot bot) {
-    return bot == Bot::Human ? "human" : "autopilot";
+    switch (bot) {
+        case Bot::Human:
+            return "human";
+        case Bot::Idle:
+            return "idle";
+        case Bot::RandomDrag:
+            return "random drag";
+        case Bot::Autopilot:
+            break;
+    }
+    return "autopilot";
 }
 
 LevelResult PlayLevel(int sceneIndex, const LevelRunOptions& options) {
@@ -96,7 +107,14 @@ LevelResult PlayLevel(int sceneIndex, const LevelRunOptions& options) {
 
     std::unique_ptr<Autopilot> autopilot;
     std::unique_ptr<HumanBot> human;
-    if (options.bot == Bot::Human) {
+    std::unique_ptr<BlindBot> blind;
+    if (options.bot == Bot::Idle || options.bot == Bot::RandomDrag) {
+        blind = std::make_unique<BlindBot>(
+            host.Engine(),
+            options.bot == Bot::Idle ? BlindBot::Style::Idle : BlindBot::Style::RandomDrag,
+            options.seed);
+        host.SetInputSource(blind.get());
+    } else if (options.bot == Bot::Human) {
         human = std::make_unique<HumanBot>(host.Engine(), options.seed, 1.0 / options.fps,
                                            options.human);
         host.SetInputSource(human.get());
@@ -104,7 +122,10 @@ LevelResult PlayLevel(int sceneIndex, const LevelRunOptions& options) {
         autopilot = std::make_unique<Autopilot>(host.Engine());
         host.SetInputSource(autopilot.get());
     }
-    Autopilot& pilot = human ? human->Pilot() : *autopilot;
+    // The win's tile is read with the invariants' eyes when no pilot plays.
+    std::unique_ptr<Autopilot> looker;
+    if (!human && !autopilot) looker = std::make_unique<Autopilot>(host.Engine());
+    Autopilot& pilot = human ? human->Pilot() : autopilot ? *autopilot : *looker;
     // The invariants' own look at the course, apart from the player's.
     Autopilot eyes(host.Engine());
 

@@ -18,9 +18,11 @@
 
 namespace longbar::sim {
 
-// Who plays: the autopilot, which shows a level can be won, or the noisy
-// player (HumanBot), which shows it holds up under imperfect play.
-enum class Bot { Autopilot, Human };
+// Who plays: the autopilot, which shows a level can be won, the noisy
+// player (HumanBot), which shows it holds up under imperfect play, or a
+// player blind to the course (BlindBot: no input after the start tap, or
+// random drags), which should not win it.
+enum class Bot { Autopilot, Human, Idle, RandomDrag };
 std::string_view BotName(Bot bot);
 
 struct LevelRunOptions {

@@ -19,6 +19,7 @@ TEST(LevelChecker, EveryShippedLevelIsWonAndTheSequenceDataHolds) {
     LevelCheckOptions check;
     check.humanRuns = 2;
     check.autopilotSeeds = 3;
+    check.blindFrom = 3;
     const LevelChecker checker(sim::LevelRunOptions{}, check);
     const LevelCheckReport report = checker.Run();
     const std::string text = LevelChecker::Format(report);
@@ -40,7 +41,38 @@ TEST(LevelChecker, EveryShippedLevelIsWonAndTheSequenceDataHolds) {
             ADD_FAILURE() << run.scene << ": " << b.what;
     }
     EXPECT_NE(text.find("the noisy player, 2 runs a level:"), std::string::npos);
+    // Past level 3 no level falls to a player blind to the course.
+    const size_t later = report.levels.size() / 3 - 3;
+    EXPECT_EQ(report.idle.size(), later);
+    EXPECT_EQ(report.drags.size(), later);
+    for (const auto* runs : {&report.idle, &report.drags}) {
+        for (const sim::LevelResult& run : *runs) EXPECT_FALSE(run.finished) << run.scene;
+    }
     EXPECT_TRUE(report.Passed());
+}
+
+// A plain road to the finish is won with no input at all: past the levels
+// that teach, that fails the check; as a teaching level it passes.
+TEST(LevelChecker, ALevelWonWithoutInputFailsPastTheTeachingLevels) {
+    sim::LevelRunOptions options;
+    options.sceneList = LB_SOURCE_DIR "/tests/tools/fixtures/straight.json";
+    LevelCheckOptions check;
+    check.blindFrom = 3;
+    const LevelCheckReport report = LevelChecker(options, check).Run();
+    const std::string text = LevelChecker::Format(report);
+    SCOPED_TRACE(text);
+    ASSERT_EQ(report.levels.size(), 1u);
+    EXPECT_TRUE(report.levels[0].finished);
+    ASSERT_EQ(report.idle.size(), 1u);
+    EXPECT_TRUE(report.idle[0].finished);
+    EXPECT_NE(text.find("Level_4_Straight: won by a player with no input after the start tap"),
+              std::string::npos);
+    EXPECT_FALSE(report.Passed());
+
+    check.blindFrom = 4;
+    const LevelCheckReport teaching = LevelChecker(options, check).Run();
+    EXPECT_TRUE(teaching.idle.empty());
+    EXPECT_TRUE(teaching.Passed()) << LevelChecker::Format(teaching);
 }
 
 // A level no run can end in time fails on that invariant alone, with the

@@ -174,6 +174,18 @@ class Level:
         if dead_zone:
             self.dead_zone(z0, z1)
 
+    def side_bonus(self, z, top=0.0):
+        """A side bonus at the road's centre: its button stands 3.2 to the right,
+        and a press carries the runner out over the deck and back to the centre
+        line 17 further on, so the road must run on past z + 17."""
+        return self.add({"prefab": COURSE + "SideBonus.json", "name": self._name("SideBonus"),
+                         "position": vec(0, top, z)})
+
+    def chest(self, x, z, top=0.0):
+        """A chest standing on the road; running through it opens it."""
+        return self.add({"prefab": COURSE + "Chest.json", "name": self._name("Chest"),
+                         "position": vec(x, top, z)})
+
     def finish(self, z, top=0.0):
         """The finish after the last platform, which ends at z."""
         self.finish_z = z
@@ -414,6 +426,24 @@ class Course:
         self.z = z1
         return self
 
+    def bonus(self, length=24.0):
+        """Road with a side bonus near its start; the bonus's flight lands on it."""
+        if length < 21:
+            sys.exit(f"{self.L.name}: a side bonus needs 21 of road, not {length}")
+        z0 = self.z
+        self.run(length)
+        self.L.side_bonus(z0 + 2)
+        return self
+
+    def chest(self, length, x, gems=True):
+        """Road with a chest off the centre line, gems leading up to it."""
+        z0 = self.z
+        self.run(length)
+        if gems:
+            self.L.gems(x, z0 + 3, z0 + length * 0.6 - 3)
+        self.L.chest(x, z0 + length * 0.6)
+        return self
+
     def gap(self, length, centre=0.0, spacing=1.4):
         self.L.gap(self.z, self.z + length, centre=centre, spacing=spacing)
         self.z += length
@@ -470,6 +500,16 @@ class Course:
         self.z = z0 + 8 + over
         return self.run(landing)
 
+    def steer(self, side=1):
+        """A hole on the centre line, then a gap on rails off to one side: a
+        runner left where the start tap put it, or sent anywhere at random,
+        falls."""
+        self.run(6)
+        self.hole(10, -1.6, 1.6)
+        self.run(8)
+        self.gap(10, centre=2.2 * side)
+        return self.run(8)
+
     def done(self):
         # A last few gems off the centre line, a reward for steering.
         self.run(10, gems=-2)
@@ -484,13 +524,13 @@ def course(name, idea):
 def level_9():
     return (course("Level_9_City", "first treadmill: the belt hurries the runner to a gap")
             .run(25, gems=0, pickup=("Medium", 0)).belt(20, gems=0).run(10).gap(10)
-            .run(25, gems=-2).done())
+            .run(25, gems=-2).steer(-1).done())
 
 
 def level_10():
     return (course("Level_10_Sky", "first sliding block, alone in the middle of the road")
             .run(25, gems=0, pickup=("Small", 2)).blocks(20).run(15, gems=2).gap(10)
-            .run(20, gems=0).done())
+            .run(20, gems=0).steer(1).done())
 
 
 def level_11():
@@ -502,13 +542,13 @@ def level_11():
 def level_12():
     return (course("Level_12_City", "saws on alternating sides")
             .run(20, pickup=("Large", 0)).saws(40, (-3.8, 3.8)).gap(12).run(20, gems=0)
-            .done())
+            .steer(-1).steer(-1).done())
 
 
 def level_13():
     return (course("Level_13_City", "a treadmill straight into an off-centre gap")
             .run(25, pickup=("Medium", 0), gems=0).belt(18).gap(12, centre=-2)
-            .run(15, gems=-2).gap(12, centre=2).done())
+            .chest(16, -2.5).gap(12, centre=2).done())
 
 
 def level_14_city():
@@ -526,19 +566,19 @@ def level_14_steel():
 def level_15():
     return (course("Level_15_Sky", "teleport across a lava field")
             .run(25, gems=0, pickup=("Medium", 0)).run(8).lava(16).portal(2, 16)
-            .run(15, gems=0).done())
+            .run(15, gems=0).steer(1).done())
 
 
 def level_16():
-    return (course("Level_16_City", "one long gap on a wide pair of rails")
-            .run(25, pickup=("Large", 0), gems=0).gap(24, spacing=3.0).run(20, gems=0)
-            .gap(10).done())
+    return (course("Level_16_City", "a side bonus before one long gap on a wide pair of rails")
+            .run(14, pickup=("Large", 0), gems=0).bonus(24).gap(24, spacing=3.0).run(20, gems=0)
+            .gap(10).steer(-1).done())
 
 
 def level_17():
     return (course("Level_17_City", "sliding blocks between saws")
             .run(20, pickup=("Large", 0)).saws(16, (3.8,)).blocks(24, 2).saws(16, (-3.8,))
-            .run(15, gems=0).done())
+            .run(15, gems=0).steer(1).done())
 
 
 def level_18():
@@ -549,7 +589,7 @@ def level_18():
 
 def level_19():
     return (course("Level_19_City", "a breather: a gem road with one gentle gap")
-            .run(30, gems=0, pickup=("Small", 0)).gap(8).run(30, gems=2).done())
+            .run(30, gems=0, pickup=("Small", 0)).gap(8).chest(30, 2.5).steer(-1).done())
 
 
 def level_20():
@@ -560,26 +600,26 @@ def level_20():
 
 def level_21():
     return (course("Level_21_City", "the garden district opens with saws beside the gaps")
-            .run(20, pickup=("Large", 0)).saws(20, (3.8, -3.8)).gap(12).saws(20, (-3.8,))
+            .run(14, pickup=("Large", 0)).bonus(22).saws(20, (3.8, -3.8)).gap(12).saws(20, (-3.8,))
             .gap(12, centre=-1.5).run(12).done())
 
 
 def level_22():
     return (course("Level_22_City", "a row of three sliding blocks")
-            .run(20, pickup=("Medium", 0), gems=0).blocks(36, 3).run(15, gems=0).gap(10)
-            .done())
+            .run(20, pickup=("Medium", 0), gems=0).blocks(36, 3).chest(16, -2.5).gap(10)
+            .steer(1).done())
 
 
 def level_23():
     return (course("Level_23_City", "two teleports, one after the other")
             .run(22, pickup=("Small", 0), gems=0).portal(-2, 12).portal(2, 12)
-            .run(12, gems=0).done())
+            .run(12, gems=0).steer(-1).done())
 
 
 def level_24_city():
     return (course("Level_24_City", "a fast belt, then lava")
             .run(20, pickup=("Large", 0)).belt(20, speed=2.0).run(6).lava(14).run(14)
-            .done())
+            .steer(1).done())
 
 
 def level_24_steel():
@@ -595,15 +635,15 @@ def level_25():
 
 
 def level_26():
-    return (course("Level_26_City", "a dip after the hard levels: two belts and gems")
-            .run(20, gems=0, pickup=("Small", 0)).belt(16, gems=0).run(10).belt(16, gems=0)
-            .run(14).done())
+    return (course("Level_26_City", "a dip after the hard levels: a side bonus, two belts, a chest")
+            .run(14, gems=0, pickup=("Small", 0)).bonus().belt(16, gems=0).run(10)
+            .belt(16, gems=0).chest(16, 2.5).steer(-1).steer(-1).done())
 
 
 def level_27():
     return (course("Level_27_City", "saws on both sides at once, then a gap")
             .run(20, pickup=("Large", 0)).saws(24, (-3.6,)).saws(24, (3.6,)).gap(14)
-            .run(14, gems=0).done())
+            .run(14, gems=0).steer(1).done())
 
 
 def level_28():
@@ -615,7 +655,7 @@ def level_28():
 def level_29():
     return (course("Level_29_City", "fast blocks ahead of a lava strip")
             .run(20, pickup=("Large", 0), gems=2).blocks(24, 2, speed=3.0).lava(14).run(14, gems=-2)
-            .done())
+            .steer(-1).steer(1).done())
 
 
 def level_30():
@@ -626,8 +666,8 @@ def level_30():
 
 def level_31():
     return (course("Level_31_City", "a gentle run with a magnet and a single block")
-            .run(20, magnet=True).run(16, pickup=("Small", 2)).blocks(16).run(18, gems=0)
-            .done())
+            .run(20, magnet=True).bonus().run(16, pickup=("Small", 2)).blocks(16).run(18, gems=0)
+            .steer(1).done())
 
 
 def level_32():
@@ -639,13 +679,13 @@ def level_32():
 def level_33():
     return (course("Level_33_City", "saws along one side of a long wide gap")
             .run(20, pickup=("Large", 0)).saws(18, (-3.8,)).gap(20, spacing=3.0)
-            .saws(18, (3.8,)).run(12).done())
+            .saws(18, (3.8,)).chest(16, 2.0).steer(-1).done())
 
 
 def level_34():
     return (course("Level_34_City", "lava, then blocks, then lava again")
             .run(20, pickup=("Large", 0)).lava(12).run(6, pickup=("Medium", 0)).blocks(18)
-            .lava(12).run(14).done())
+            .lava(12).run(14).steer(1).done())
 
 
 def level_35():
@@ -657,12 +697,12 @@ def level_35():
 def level_36():
     return (course("Level_36_City", "a belt into a row of saws")
             .run(20, pickup=("Large", 0)).belt(16, speed=2.0).saws(32, (3.8, -3.8), step=7)
-            .run(14, gems=0).done())
+            .run(14, gems=0).steer(-1).done())
 
 
 def level_37():
     return (course("Level_37_City", "an easy stretch before the last pieces: gems and one gap")
-            .run(26, gems=-2, pickup=("Medium", 0)).gap(10).run(26, gems=2).done())
+            .run(26, gems=-2, pickup=("Medium", 0)).bonus().gap(10).chest(26, 2.5).steer(1).done())
 
 
 def level_38():
@@ -681,7 +721,7 @@ def level_40():
     return (course("Level_40_Sky", "the long sky finale: gaps off both sides and a magnet")
             .run(20, pickup=("Small", 0), magnet=True).run(12, pickup=("Small", 2))
             .gap(12, centre=-2).run(12, pickup=("Small", -2)).gap(12, centre=2).run(10)
-            .gap(14).run(14, gems=0).done())
+            .gap(14).chest(16, -2.0).done())
 
 
 LEVELS = [level_1, level_2, level_3, level_4, level_5, level_6_city, level_6_steel, level_7,
