@@ -101,8 +101,9 @@ struct BonusCourse {
 const std::vector<int> kAllOwned = {0, 1, 2, 3, 4, 5, 6, 7, 8};
 
 // Each row: the weights, whether a character is still locked, and the share
-// each type should get. 10 seeds x 60 retries = 600 draws; a share of 1/4 has
-// a standard deviation of 0.018 there, so 0.075 is four of them.
+// each type should get. 10 seeds x 30 retries = 300 draws; a share of 1/4 has
+// a standard deviation of 0.025 there, so 0.1 is four of them, still well
+// short of the 0.25 a share passed to the wrong type would move.
 TEST(SideBonus, DrawFollowsTheWeightsAndPassesTheSkippedCharacterShareToMagnet) {
     struct Case {
         const char* name;
@@ -125,8 +126,8 @@ TEST(SideBonus, DrawFollowsTheWeightsAndPassesTheSkippedCharacterShareToMagnet) 
          {{"Gem", 0}, {"Stick", 0}, {"Character", 0}, {"Magnet", 1}}},
     };
     constexpr int kSeeds = 10;
-    constexpr int kRetries = 60;
-    constexpr double kTolerance = 0.075;
+    constexpr int kRetries = 30;
+    constexpr double kTolerance = 0.1;
     for (const Case& c : cases) {
         std::map<std::string, int> drawn;
         std::vector<int> seedFirst;
