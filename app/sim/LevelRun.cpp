@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -69,6 +70,54 @@ void CollectGems(eng::GameObject& object, std::vector<eng::Ref<eng::GameObject>>
     for (eng::Transform* child : object.transform().Children()) {
         CollectGems(child->gameObject(), gems);
     }
+}
+
+// The kinds of course piece a level puts in the runner's way, by the
+// component or the tag that makes them, in a fixed order so summaries line
+// up.
+struct PieceKind {
+    std::string_view match;
+    std::string_view name;
+    bool byTag;
+};
+constexpr PieceKind kPieceKinds[] = {
+    {"Stick", "pickup", false},
+    {"DeadZone", "hole", true},
+    {"Saw", "saw", false},
+    {"Lava", "lava", true},
+    {"Rail", "rails", false},
+    {"Magnet", "magnet", false},
+    {"MovingObstacle", "block", false},
+    {"Treadmill", "belt", false},
+    {"Teleport", "portal", false},
+    {"SideBonus", "bonus", false},
+    {"Chest", "chest", false},
+};
+
+void CollectPieces(const eng::GameObject& object, unsigned& seen) {
+    for (size_t i = 0; i < std::size(kPieceKinds); ++i) {
+        const PieceKind& kind = kPieceKinds[i];
+        if (kind.byTag) {
+            if (object.CompareTag(kind.match)) seen |= 1u << i;
+            continue;
+        }
+        for (const auto& component : object.Components()) {
+            if (component->TypeName() == kind.match) seen |= 1u << i;
+        }
+    }
+    for (eng::Transform* child : object.transform().Children()) {
+        CollectPieces(child->gameObject(), seen);
+    }
+}
+
+std::string PieceList(unsigned seen) {
+    std::string list;
+    for (size_t i = 0; i < std::size(kPieceKinds); ++i) {
+        if (!(seen & (1u << i))) continue;
+        if (!list.empty()) list += ',';
+        list += kPieceKinds[i].name;
+    }
+    return list.empty() ? "-" : list;
 }
 
 }  // namespace
@@ -203,7 +252,12 @@ LevelResult PlayLevel(int sceneIndex, const LevelRunOptions& options) {
         if (checks) checks->OnFrame(now, view());
         if (!gemsCounted) {
             if (const auto* scene = host.Engine().GetScene(host.Engine().ActiveScene())) {
-                for (eng::GameObject* root : scene->roots) CollectGems(*root, gems);
+                unsigned pieces = 0;
+                for (eng::GameObject* root : scene->roots) {
+                    CollectGems(*root, gems);
+                    CollectPieces(*root, pieces);
+                }
+                result.pieces = PieceList(pieces);
             }
             gemsCounted = true;
         }
@@ -289,7 +343,7 @@ std::string FormatLevelResult(const LevelResult& r) {
     std::snprintf(line, sizeof line, "%2d %-20s %-28s tile %-4s sticks %3d  gems %3d  %6.1f s",
                   r.sceneIndex, r.scene.c_str(), outcome.c_str(), tile, r.sticks, r.gems,
                   r.seconds);
-    return line;
+    return std::string(line) + "  " + r.pieces;
 }
 
 std::string FormatLevelTotals(const std::vector<LevelResult>& results) {

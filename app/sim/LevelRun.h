@@ -50,7 +50,10 @@ struct LevelResult {
     int sticks = 0;
     int gems = 0;
     double seconds = 0;  // of play, from the start tap to the end
-    std::string error;   // the level could not be played at all
+    // The kinds of course piece the level holds ("saw,rails,belt"), "-" when
+    // none.
+    std::string pieces;
+    std::string error;  // the level could not be played at all
     std::vector<InvariantBreak> broken;
 };
 
