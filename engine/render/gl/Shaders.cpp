@@ -157,9 +157,9 @@ void main() {
         if (u_shine > 0.0) {
             vec3 toEye = normalize(u_camPos - v_world);
             vec3 h = normalize(u_lightDir + toEye);
-            float spec = pow(max(dot(n, h), 0.0), 48.0) * Sunlight(max(facing, 0.0));
+            float glint = pow(max(dot(n, h), 0.0), 48.0) * Sunlight(max(facing, 0.0));
             float sheen = pow(1.0 - max(dot(n, toEye), 0.0), 2.0);
-            color += u_shine * (u_lightColor * spec * 1.4 + u_skyTop * sheen * 0.35);
+            color += u_shine * (u_lightColor * glint * 1.4 + u_skyTop * sheen * 0.35);
         }
         // A soft rim keeps dark objects readable against the fog.
         vec3 toEye = normalize(u_camPos - v_world);
