@@ -6,6 +6,7 @@
 // data is wrong.
 
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -66,8 +67,16 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    const auto started = std::chrono::steady_clock::now();
     const longbar::tools::LevelChecker checker(options, check);
     const longbar::tools::LevelCheckReport report = checker.Run();
-    std::cout << longbar::tools::LevelChecker::Format(report);
+    std::cout << longbar::tools::LevelChecker::Format(report) << std::flush;
+    // Every run the check made, on stderr: stdout stays the same run to run.
+    std::vector<longbar::sim::LevelResult> runs = report.levels;
+    for (const auto* more : {&report.human, &report.idle, &report.drags}) {
+        runs.insert(runs.end(), more->begin(), more->end());
+    }
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - started;
+    std::cerr << longbar::sim::FormatRealtime(runs, wall.count()) << '\n';
     return report.Passed() ? 0 : 1;
 }

@@ -269,6 +269,7 @@ LevelResult PlayLevel(int sceneIndex, const LevelRunOptions& options) {
         }
     }
     result.finished = won;
+    result.gameSeconds = host.Engine().Clock().time;
     if (startedAt >= 0)
         result.seconds = (endedAt >= 0 ? endedAt : host.Engine().Clock().time) - startedAt;
     if (checks) {
@@ -352,6 +353,15 @@ std::string FormatLevelTotals(const std::vector<LevelResult>& results) {
     std::ostringstream out;
     out << finished << " of " << results.size() << " levels finished";
     return out.str();
+}
+
+std::string FormatRealtime(const std::vector<LevelResult>& results, double wallSeconds) {
+    double game = 0;
+    for (const LevelResult& r : results) game += r.gameSeconds;
+    char line[128];
+    std::snprintf(line, sizeof line, "realtime %.0fx (%.1f s of game in %.2f s)",
+                  wallSeconds > 0 ? game / wallSeconds : 0.0, game, wallSeconds);
+    return line;
 }
 
 namespace {

@@ -49,7 +49,8 @@ struct LevelResult {
     int tile = 0;  // multiplier of the finish tile landed on; 0 when none
     int sticks = 0;
     int gems = 0;
-    double seconds = 0;  // of play, from the start tap to the end
+    double seconds = 0;      // of play, from the start tap to the end
+    double gameSeconds = 0;  // on the game's clock, the boot scene included
     // The kinds of course piece the level holds ("saw,rails,belt"), "-" when
     // none.
     std::string pieces;
@@ -70,6 +71,9 @@ bool PlayLevels(const LevelRunOptions& options, std::vector<LevelResult>& result
 // One line per run, and the closing count.
 std::string FormatLevelResult(const LevelResult& result);
 std::string FormatLevelTotals(const std::vector<LevelResult>& results);
+// How much faster than real time the runs went: their game seconds over the
+// wall seconds the whole run took ("realtime 1043x (690.2 s of game in 0.66 s)").
+std::string FormatRealtime(const std::vector<LevelResult>& results, double wallSeconds);
 // A line for each invariant a level broke, with its first occurrence, those
 // in `reportedOnly` marked so; empty when every run held them all.
 std::string FormatBrokenInvariants(const std::vector<LevelResult>& results,

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -255,6 +256,12 @@ int Run(const SimOptions& o) {
 // line each for a single autopilot run, a table of win rates and causes of
 // death for many runs or the noisy player.
 int PlayLevels(const SimOptions& o) {
+    // Wall time is only reported, on stderr: stdout stays the same run to run.
+    const auto started = std::chrono::steady_clock::now();
+    const auto realtime = [&](const std::vector<longbar::sim::LevelResult>& results) {
+        const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - started;
+        std::cerr << longbar::sim::FormatRealtime(results, wall.count()) << '\n';
+    };
     longbar::sim::LevelRunOptions options;
     options.sceneList = o.sceneList;
     options.fps = o.fps;
@@ -278,10 +285,14 @@ int PlayLevels(const SimOptions& o) {
         if (!ok) return Fail(error);
         summary << longbar::sim::FormatLevelTotals(results) << '\n'
                 << longbar::sim::FormatBrokenInvariants(results);
+        summary.flush();
+        realtime(results);
         return 0;
     }
     if (!ok) return Fail(error);
     summary << longbar::sim::FormatLevelStats(results);
+    summary.flush();
+    realtime(results);
     return 0;
 }
 

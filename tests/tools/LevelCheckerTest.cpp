@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdio>
+#include <regex>
 #include <string>
 
 #include "tools/LevelChecker.h"
@@ -127,8 +128,9 @@ TEST(LevelChecker, AnUnwinnableLevelAndAWrongWrapFailTheCheck) {
     EXPECT_NE(text.find("FAILED"), std::string::npos);
 }
 
-std::string RunSimulator(const std::string& args) {
-    const std::string command = std::string(LB_SIM_BINARY) + " " + args + " 2>&1";
+// `redirect` picks the streams read: both by default.
+std::string RunSimulator(const std::string& args, const std::string& redirect = " 2>&1") {
+    const std::string command = std::string(LB_SIM_BINARY) + " " + args + redirect;
     FILE* pipe = popen(command.c_str(), "r");
     EXPECT_NE(pipe, nullptr);
     if (!pipe) return "";
@@ -149,6 +151,22 @@ TEST(LevelChecker, SimulatorPlayLevelsPrintsTheSummary) {
     EXPECT_NE(output.find("not finished (dead zone)"), std::string::npos) << output;
     EXPECT_NE(output.find("0 of 1 levels finished"), std::string::npos) << output;
     EXPECT_EQ(output.find("invariant broken"), std::string::npos) << output;
+}
+
+// The realtime factor goes to stderr alone, so stdout can still be diffed
+// between runs; its game time counts the whole run, not zero.
+TEST(LevelChecker, SimulatorPlayLevelsPrintsItsRealtimeFactorOnStderr) {
+    const std::string args = "--play-levels --autopilot --seconds 30 --scene-list " +
+                             std::string(LB_SOURCE_DIR) + "/tests/tools/fixtures/list.json";
+    const std::string out = RunSimulator(args, " 2>/dev/null");
+    EXPECT_NE(out.find("0 of 1 levels finished"), std::string::npos) << out;
+    EXPECT_EQ(out.find("realtime"), std::string::npos) << out;
+    const std::string err = RunSimulator(args, " 2>&1 >/dev/null");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(
+        err, match, std::regex(R"(realtime \d+x \(([0-9.]+) s of game in [0-9.]+ s\)\n)")))
+        << err;
+    EXPECT_GT(std::stod(match[1].str()), 1.0) << err;
 }
 
 // Many runs of the noisy player: a row per level with the win rate and the
