@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "app/sim/AutopilotPieces.h"
@@ -269,6 +270,154 @@ void Autopilot::Needs(const PlayerController& runner, float& left, float& right)
 
 namespace {
 
+// What a row's description says of a piece besides its X extent.
+constexpr int32_t kFlat = 1;             // ground level with the runner's feet
+constexpr int32_t kAtBodyHeight = 2;     // at the height of the runner's body
+constexpr int32_t kAtStickHeight = 4;    // ... of the stick
+constexpr int32_t kDeadEndHere = 8;      // a rail ending over nothing, alongside the row
+constexpr int32_t kAhead = 16;           // a prize not yet passed
+constexpr int32_t kDeadZoneHeight = 32;  // a dead zone the body would fall into
+
+}  // namespace
+
+void Autopilot::DescribeRow(const PlayerController& runner, float z, RowKey& key) const {
+    const eng::Vec3 at = runner.transform().Position();
+    const float y = at.y;
+    const bool stick = runner.PlayerStick != nullptr;
+    RowSetting& s = key.setting;
+    s.onGround = runner.IsOnGround() ? 1 : 0;
+    s.left = stick ? runner.LeftLength() : 0;
+    s.right = stick ? runner.RightLength() : 0;
+    s.needLeft = needLeft_;
+    s.needRight = needRight_;
+    s.base = runner.PlatformBasePoint;
+    s.sideLimit = runner.SideLimit;
+    key.pieces.clear();
+
+    // What lies under each lane: ground (and whether it is level), or a rail
+    // within reach on either side.
+    for (const Piece& p : pieces_) {
+        RowPiece piece;
+        if (p.kind == PieceKind::Ground || p.kind == PieceKind::Finish) {
+            if (z < p.min.z || z > p.max.z) continue;
+            if (p.max.y > y + 0.6f || p.max.y < y - 25) continue;
+            piece.kind = static_cast<int32_t>(PieceKind::Ground);
+            piece.flags = p.max.y > y - 0.6f ? kFlat : 0;
+            piece.minX = p.min.x;
+            piece.maxX = p.max.x;
+        } else if (p.kind == PieceKind::Rail && stick) {
+            if (z < p.min.z || z > p.max.z) continue;
+            if (p.max.y < y - 8 || p.min.y > y + kStickHeightHigh + 1) continue;
+            piece.kind = static_cast<int32_t>(PieceKind::Rail);
+            piece.centreX = p.centre.x;
+        } else {
+            continue;
+        }
+        key.pieces.push_back(piece);
+    }
+    key.floors = static_cast<int>(key.pieces.size());
+
+    // What costs or pays, in the pieces' order (the sums depend on it). A
+    // piece that could add nothing to any lane is left out.
+    for (const Piece& p : pieces_) {
+        if (p.kind == PieceKind::Ground || p.kind == PieceKind::Finish) continue;
+        if (z < p.min.z - kLookBack || z > p.max.z + kLookBack) continue;
+        RowPiece piece;
+        piece.kind = static_cast<int32_t>(p.kind);
+        piece.minX = p.min.x;
+        piece.maxX = p.max.x;
+        const bool bodyHeight = Overlaps(p.min.y, p.max.y, y, y + kBodyHeight);
+        const bool stickHeight =
+            Overlaps(p.min.y, p.max.y, y + kStickHeightLow, y + kStickHeightHigh);
+        piece.flags = (bodyHeight ? kAtBodyHeight : 0) | (stickHeight ? kAtStickHeight : 0);
+        switch (p.kind) {
+            case PieceKind::Saw:
+            case PieceKind::Block:
+                if (!bodyHeight && !stickHeight) continue;
+                break;
+            case PieceKind::DeadZone:
+                if (!Overlaps(p.min.y, p.max.y, y - 1, y + kBodyHeight)) continue;
+                piece.flags = kDeadZoneHeight;
+                break;
+            case PieceKind::Lava:
+                piece.flags = 0;
+                break;
+            case PieceKind::StickPickup:
+            case PieceKind::Gem:
+                if (!(p.max.z > at.z) || (!bodyHeight && !stickHeight)) continue;
+                piece.flags |= kAhead;
+                if (p.kind == PieceKind::StickPickup) piece.length = p.length;
+                break;
+            case PieceKind::Rail:
+                if (p.deadEnd && z >= p.min.z && z <= p.max.z) piece.flags |= kDeadEndHere;
+                if (!bodyHeight && !(piece.flags & kDeadEndHere)) continue;
+                break;
+            default:
+                continue;
+        }
+        key.pieces.push_back(piece);
+    }
+}
+
+bool Autopilot::SameKey(const RowKey& a, const RowKey& b) {
+    return a.floors == b.floors && a.pieces.size() == b.pieces.size() &&
+           std::memcmp(&a.setting, &b.setting, sizeof a.setting) == 0 &&
+           std::memcmp(a.pieces.data(), b.pieces.data(), a.pieces.size() * sizeof(RowPiece)) == 0;
+}
+
+// FNV-1a over the description's four-byte words (every field is one, so
+// there is no padding in them).
+uint64_t Autopilot::HashKey(const RowKey& key) {
+    uint64_t hash = 1469598103934665603ull;
+    const auto mix = [&hash](const void* data, size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i + 4 <= size; i += 4) {
+            uint32_t word = 0;
+            std::memcpy(&word, bytes + i, sizeof word);
+            hash = (hash ^ word) * 1099511628211ull;
+        }
+    };
+    mix(&key.setting, sizeof key.setting);
+    mix(&key.floors, sizeof key.floors);
+    mix(key.pieces.data(), key.pieces.size() * sizeof(RowPiece));
+    return hash;
+}
+
+const Autopilot::PaintedRow& Autopilot::Row(RowKey& key, int& slot) {
+    static_assert(sizeof(RowSetting) == 7 * 4 && sizeof(RowPiece) == 6 * 4);
+    if (painted_.empty()) painted_.resize(kPaintedRows);
+    // Most often the row is painted as it was the last time.
+    if (slot >= 0 && painted_[slot].painting != 0 && SameKey(painted_[slot].key, key)) {
+        painted_[slot].usedAt = choices_;
+        return painted_[slot];
+    }
+    key.hash = HashKey(key);
+    int oldest = 0;
+    for (int n = 0; n < kPaintedRows; ++n) {
+        PaintedRow& row = painted_[n];
+        if (row.painting != 0 && row.key.hash == key.hash && SameKey(row.key, key)) {
+            row.usedAt = choices_;
+            slot = n;
+            return row;
+        }
+        if (row.usedAt < painted_[oldest].usedAt) oldest = n;
+    }
+    slot = oldest;
+    // More rows than a window holds are kept, so the oldest is never one
+    // this lane choice asked for.
+    PaintedRow& row = painted_[oldest];
+    row.key.setting = key.setting;
+    row.key.floors = key.floors;
+    row.key.pieces.assign(key.pieces.begin(), key.pieces.end());
+    row.key.hash = key.hash;
+    row.painting = ++paintings_;
+    row.usedAt = choices_;
+    PaintRow(row.key, row.cost.data(), row.reward.data());
+    return row;
+}
+
+namespace {
+
 // The lanes whose X may lie in [lo, hi], one lane wider on each side so the
 // exact tests made per lane decide the edges.
 void LaneSpan(float lo, float hi, int lanes, float minX, float step, int& first, int& last) {
@@ -280,35 +429,27 @@ void LaneSpan(float lo, float hi, int lanes, float minX, float step, int& first,
 
 }  // namespace
 
-void Autopilot::PaintRow(const PlayerController& runner, float z, float weight, float* row) const {
-    const eng::Vec3 at = runner.transform().Position();
-    const float y = at.y;
-    const bool stick = runner.PlayerStick != nullptr;
-    const float left = stick ? runner.LeftLength() : 0;
-    const float right = stick ? runner.RightLength() : 0;
+void Autopilot::PaintRow(const RowKey& key, float* cost, float* reward) {
+    const RowSetting& s = key.setting;
+    const float left = s.left;
+    const float right = s.right;
     auto laneX = [](int i) { return kMinX + kStep * i; };
 
-    // What lies under each lane: ground (and whether it is level), or a rail
-    // within reach on either side.
     std::array<bool, kLanes> ground{}, level{}, leftRail{}, rightRail{};
     int first = 0, last = -1;
-    for (const Piece& p : pieces_) {
-        if (p.kind == PieceKind::Ground || p.kind == PieceKind::Finish) {
-            if (z < p.min.z || z > p.max.z) continue;
-            if (p.max.y > y + 0.6f || p.max.y < y - 25) continue;
-            const bool flat = p.max.y > y - 0.6f;
-            LaneSpan(p.min.x + kFootMargin, p.max.x - kFootMargin, kLanes, kMinX, kStep, first,
-                     last);
+    for (int n = 0; n < key.floors; ++n) {
+        const RowPiece& p = key.pieces[n];
+        if (p.kind == static_cast<int32_t>(PieceKind::Ground)) {
+            const bool flat = (p.flags & kFlat) != 0;
+            LaneSpan(p.minX + kFootMargin, p.maxX - kFootMargin, kLanes, kMinX, kStep, first, last);
             for (int i = first; i <= last; ++i) {
                 const float x = laneX(i);
-                if (x < p.min.x + kFootMargin || x > p.max.x - kFootMargin) continue;
+                if (x < p.minX + kFootMargin || x > p.maxX - kFootMargin) continue;
                 ground[i] = true;
                 level[i] = level[i] || flat;
             }
-        } else if (p.kind == PieceKind::Rail && stick) {
-            if (z < p.min.z || z > p.max.z) continue;
-            if (p.max.y < y - 8 || p.min.y > y + kStickHeightHigh + 1) continue;
-            const float rx = p.centre.x;
+        } else {
+            const float rx = p.centreX;
             LaneSpan(rx + kRailInner, rx + left - kRailReachMargin, kLanes, kMinX, kStep, first,
                      last);
             for (int i = first; i <= last; ++i) {
@@ -326,37 +467,39 @@ void Autopilot::PaintRow(const PlayerController& runner, float z, float weight, 
 
     // These costs are whole numbers, so adding them in any order gives the
     // same sum; written without branches the loop runs four lanes at a time.
-    std::array<float, kLanes> cost, reward{};
     for (int i = 0; i < kLanes; ++i) {
         const bool rails = leftRail[i] && rightRail[i];
         const float none = !ground[i] && !rails ? kVoidCost : 0.0f;
         // Where rails lead on over lower ground (the finish stair), riding them
         // is better than coming down early: the further tiles pay more.
         const float comeDown = ground[i] && !level[i] && !rails ? kComeDownCost : 0.0f;
-        cost[i] = none + comeDown + band_[i];
+        // Leaving the platform's band.
+        const float band =
+            s.onGround && std::abs(laneX(i) - s.base) > s.sideLimit ? kOutOfBandCost : 0.0f;
+        cost[i] = none + comeDown + band;
+        reward[i] = 0;
     }
 
     // Each piece adds to the lanes it can touch, in the pieces' order, so every
     // lane sums exactly as it would piece by piece.
     const float reach = std::max(kBodyRadius, std::max(left, right)) + kStep;
-    const bool shortStick = left < needLeft_ || right < needRight_;
-    for (const Piece& p : pieces_) {
-        if (p.kind == PieceKind::Ground || p.kind == PieceKind::Finish) continue;
-        if (z < p.min.z - kLookBack || z > p.max.z + kLookBack) continue;
-        const bool bodyHeight = Overlaps(p.min.y, p.max.y, y, y + kBodyHeight);
-        const bool stickHeight =
-            Overlaps(p.min.y, p.max.y, y + kStickHeightLow, y + kStickHeightHigh);
-        LaneSpan(p.min.x - reach, p.max.x + reach, kLanes, kMinX, kStep, first, last);
+    const bool shortStick = left < s.needLeft || right < s.needRight;
+    for (size_t n = key.floors; n < key.pieces.size(); ++n) {
+        const RowPiece& p = key.pieces[n];
+        const PieceKind kind = static_cast<PieceKind>(p.kind);
+        const bool bodyHeight = (p.flags & kAtBodyHeight) != 0;
+        const bool stickHeight = (p.flags & kAtStickHeight) != 0;
+        LaneSpan(p.minX - reach, p.maxX + reach, kLanes, kMinX, kStep, first, last);
         for (int i = first; i <= last; ++i) {
             const float x = laneX(i);
             const float bodyMin = x - kBodyRadius, bodyMax = x + kBodyRadius;
-            const bool atBody = bodyHeight && Overlaps(p.min.x, p.max.x, bodyMin, bodyMax);
-            const bool atStick = stickHeight && Overlaps(p.min.x, p.max.x, x - left, x + right);
+            const bool atBody = bodyHeight && Overlaps(p.minX, p.maxX, bodyMin, bodyMax);
+            const bool atStick = stickHeight && Overlaps(p.minX, p.maxX, x - left, x + right);
             // A pickup is only sure to be taken well inside the stick's reach.
             const bool takes =
-                atBody || (stickHeight && Overlaps(p.min.x, p.max.x, x - left + kTakeMargin,
+                atBody || (stickHeight && Overlaps(p.minX, p.maxX, x - left + kTakeMargin,
                                                    x + right - kTakeMargin));
-            switch (p.kind) {
+            switch (kind) {
                 case PieceKind::Saw:
                 case PieceKind::Block: {
                     if (atBody) cost[i] += kDeathCost;
@@ -366,17 +509,17 @@ void Autopilot::PaintRow(const PlayerController& runner, float z, float weight, 
                     // over what comes next.
                     float lost = 0;
                     bool tooShort = false;
-                    if (p.min.x > x && p.min.x < x + right) {
-                        const float keep = p.min.x - x;
+                    if (p.minX > x && p.minX < x + right) {
+                        const float keep = p.minX - x;
                         lost += right - keep;
-                        tooShort = tooShort || keep < needRight_;
+                        tooShort = tooShort || keep < s.needRight;
                     }
-                    if (p.max.x < x && p.max.x > x - left) {
-                        const float keep = x - p.max.x;
+                    if (p.maxX < x && p.maxX > x - left) {
+                        const float keep = x - p.maxX;
                         lost += left - keep;
-                        tooShort = tooShort || keep < needLeft_;
+                        tooShort = tooShort || keep < s.needLeft;
                     }
-                    if (p.kind == PieceKind::Saw) {
+                    if (kind == PieceKind::Saw) {
                         cost[i] += lost * kCutCostPerUnit + (tooShort ? kShortStickCost : 0);
                     } else {
                         cost[i] += lost;  // a wall only pushes the stick aside
@@ -384,27 +527,23 @@ void Autopilot::PaintRow(const PlayerController& runner, float z, float weight, 
                     break;
                 }
                 case PieceKind::DeadZone:
-                    if (Overlaps(p.min.x, p.max.x, bodyMin, bodyMax) &&
-                        Overlaps(p.min.y, p.max.y, y - 1, y + kBodyHeight)) {
-                        cost[i] += kDeathCost;
-                    }
+                    if (Overlaps(p.minX, p.maxX, bodyMin, bodyMax)) cost[i] += kDeathCost;
                     break;
                 case PieceKind::Lava:
-                    if (Overlaps(p.min.x, p.max.x, bodyMin, bodyMax)) cost[i] += kLavaCost;
+                    if (Overlaps(p.minX, p.maxX, bodyMin, bodyMax)) cost[i] += kLavaCost;
                     break;
                 case PieceKind::StickPickup:
-                    if (p.max.z > at.z && takes) {
+                    if (takes) {
                         reward[i] += kStickReward * p.length * (shortStick ? kShortStickBonus : 1);
                     }
                     break;
                 case PieceKind::Gem:
-                    if (p.max.z > at.z && takes) reward[i] += kGemReward;
+                    if (takes) reward[i] += kGemReward;
                     break;
                 case PieceKind::Rail:
                     // The body passes between the rails, never through one.
                     if (atBody) cost[i] += kDeathCost;
-                    if (p.deadEnd && z >= p.min.z && z <= p.max.z &&
-                        Overlaps(p.min.x, p.max.x, x - left, x + right)) {
+                    if ((p.flags & kDeadEndHere) && Overlaps(p.minX, p.maxX, x - left, x + right)) {
                         cost[i] += kDeadEndCost;
                     }
                     break;
@@ -413,7 +552,6 @@ void Autopilot::PaintRow(const PlayerController& runner, float z, float weight, 
             }
         }
     }
-    for (int i = 0; i < kLanes; ++i) row[i] = cost[i] * weight - reward[i];
 }
 
 float Autopilot::ChooseLane(const PlayerController& runner) {
@@ -432,24 +570,35 @@ float Autopilot::ChooseLane(const PlayerController& runner) {
     });
     pieces_.erase(near, pieces_.end());
 
-    // Leaving the platform's band costs the same in every row.
-    const bool onGround = runner.IsOnGround();
-    for (int i = 0; i < kLanes; ++i) {
-        const float x = kMinX + kStep * i;
-        band_[i] = onGround && std::abs(x - runner.PlatformBasePoint) > runner.SideLimit
-                       ? kOutOfBandCost
-                       : 0.0f;
-    }
+    // The first row the plan must work out again: all of them when the
+    // runner stands elsewhere or moves at another speed, else the first
+    // whose painting changed.
+    ++choices_;
+    uint32_t xBits = 0, shiftBits = 0;
+    std::memcpy(&xBits, &at.x, sizeof xBits);
+    std::memcpy(&shiftBits, &maxShift, sizeof shiftBits);
+    int changed = planned_ && xBits == plannedX_ && shiftBits == plannedShift_ ? kSamples : 0;
+    planned_ = true;
+    plannedX_ = xBits;
+    plannedShift_ = shiftBits;
     for (int k = 0; k < kSamples; ++k) {
         const float z = at.z + kFirstSample + kSampleSpacing * k;
+        DescribeRow(runner, z, rowKey_);
+        const PaintedRow& row = Row(rowKey_, rowSlot_[k]);
+        if (row.painting == rowPainting_[k]) continue;
+        rowPainting_[k] = row.painting;
+        changed = std::min(changed, k);
         const float weight = 1.0f / (1.0f + 0.05f * k);
-        PaintRow(runner, z, weight, &cost_[k * kLanes]);
+        float* costs = &cost_[k * kLanes];
+        for (int i = 0; i < kLanes; ++i) costs[i] = row.cost[i] * weight - row.reward[i];
     }
-    for (int i = 0; i < kLanes; ++i) {
-        const float shift = std::abs(kMinX + kStep * i - at.x);
-        best_[i] = cost_[i] + kMoveCost * shift +
-                   (shift > 2 * maxShift ? kDeathCost * (shift - 2 * maxShift) : 0);
-        from_[i] = -1;
+    if (changed == 0) {
+        for (int i = 0; i < kLanes; ++i) {
+            const float shift = std::abs(kMinX + kStep * i - at.x);
+            best_[i] = cost_[i] + kMoveCost * shift +
+                       (shift > 2 * maxShift ? kDeathCost * (shift - 2 * maxShift) : 0);
+            from_[i] = -1;
+        }
     }
     // Each lane takes the cheapest lane of the row before within the window.
     // Only the cheapest values are worked out here, for every lane; which
@@ -463,7 +612,7 @@ float Autopilot::ChooseLane(const PlayerController& runner) {
     std::array<float, kPad + 1> penalty{};
     before.fill(kNever);
     reach_ = std::min(window, kPad);
-    for (int k = 1; k < kSamples; ++k) {
+    for (int k = std::max(1, changed); k < kSamples; ++k) {
         Penalties(k, penalty.data());
         std::copy_n(&best_[(k - 1) * kLanes], kLanes, &before[kPad]);
         // The least of a set of values is the same taken in any grouping, so

@@ -135,8 +135,51 @@ class Autopilot final : public eng::InputSource {
     Seen& Recognise(eng::GameObject& object);
     void AddPieces(eng::GameObject& object, const eng::GameObject& runner);
     void MarkDeadEnds();
-    // The weighted cost less the reward of every lane at `z`, into `row`.
-    void PaintRow(const PlayerController& runner, float z, float weight, float* row) const;
+    // What a row of the lane choice is painted from, and nothing else: the
+    // runner's stick and band, and the pieces that touch the row with what
+    // its place along Z and the runner's height make of each. Rows with the
+    // same description paint the same, so a row is painted once while the
+    // runner moves along a stretch where nothing begins or ends.
+    struct RowPiece {
+        int32_t kind = 0;
+        int32_t flags = 0;  // kFlat, kAtBodyHeight, ... (Autopilot.cpp)
+        float minX = 0;
+        float maxX = 0;
+        float centreX = 0;
+        float length = 0;
+    };
+    struct RowSetting {
+        int32_t onGround = 0;
+        float left = 0;  // the stick's lengths, 0 without one
+        float right = 0;
+        float needLeft = 0;
+        float needRight = 0;
+        float base = 0;  // the platform's band
+        float sideLimit = 0;
+    };
+    struct RowKey {
+        RowSetting setting;
+        int floors = 0;  // pieces [0, floors) hold the runner up; the rest cost or pay
+        std::vector<RowPiece> pieces;
+        uint64_t hash = 0;  // set once the key is looked for among all kept rows
+    };
+    struct PaintedRow {
+        RowKey key;
+        uint64_t painting = 0;  // which painting this is; 0 for none yet
+        uint64_t usedAt = 0;    // the lane choice that last asked for it
+        std::array<float, kLanes> cost{};
+        std::array<float, kLanes> reward{};
+    };
+    static constexpr int kPaintedRows = 64;  // room for a whole window's rows and more
+
+    void DescribeRow(const PlayerController& runner, float z, RowKey& key) const;
+    static bool SameKey(const RowKey& a, const RowKey& b);
+    static uint64_t HashKey(const RowKey& key);
+    // The painted row of `key`, painted now if no kept row has that key;
+    // `slot` is where to look first, and is left where the row is kept.
+    const PaintedRow& Row(RowKey& key, int& slot);
+    // Each lane's cost (before the row's weight) and reward, from the key alone.
+    static void PaintRow(const RowKey& key, float* cost, float* reward);
     // The stick half-lengths the course ahead asks for (rail gaps, lava).
     void Needs(const PlayerController& runner, float& left, float& right) const;
     float ChooseLane(const PlayerController& runner);
@@ -163,7 +206,18 @@ class Autopilot final : public eng::InputSource {
     std::unordered_map<const eng::GameObject*, Seen> seen_;
     int seenScene_ = -1;
     const PlayerController* seenFor_ = nullptr;
-    std::array<float, kLanes> band_{};  // each lane's cost of leaving the platform's band
+    std::vector<PaintedRow> painted_;
+    uint64_t paintings_ = 0;
+    uint64_t choices_ = 0;
+    RowKey rowKey_;  // reused, so describing a row allocates nothing once warm
+    // What the lane choice was last worked out from: the painting behind
+    // each row, where the runner stood and how far it could move. Rows from
+    // the first one that changed on are worked out again; none when nothing did.
+    std::array<uint64_t, kSamples> rowPainting_{};
+    std::array<int, kSamples> rowSlot_{};
+    uint32_t plannedX_ = 0;  // the bits of the runner's X
+    uint32_t plannedShift_ = 0;
+    bool planned_ = false;
     std::array<float, kLanes * kSamples> cost_{};
     std::array<float, kLanes * kSamples> best_{};
     std::array<float, kLanes * kSamples> reached_{};  // best_ before the lane's own cost
