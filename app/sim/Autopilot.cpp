@@ -7,6 +7,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 #include "app/sim/AutopilotPieces.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -135,7 +139,15 @@ Autopilot::Autopilot(eng::Engine& engine)
 Autopilot::~Autopilot() = default;
 
 Autopilot::Seen& Autopilot::Recognise(eng::GameObject& object) {
-    Seen& seen = seen_[&object];
+    // A look walks the scene in the same order as the one before it, so the
+    // object met at this point of the walk is most often the same one.
+    if (visited_ >= walk_.size()) walk_.emplace_back(nullptr, nullptr);
+    auto& [met, known] = walk_[visited_++];
+    if (met != &object) {
+        met = &object;
+        known = &seen_[&object];
+    }
+    Seen& seen = *known;
     if (seen.id == object.InstanceId() && seen.tag == object.tag && seen.layer == object.Layer()) {
         return seen;
     }
@@ -214,6 +226,20 @@ void Autopilot::LookAround() {
     if (const PlayerController* runner = PlayerController::Instance.Get()) Look(*runner);
 }
 
+Autopilot::Plan Autopilot::PlanNow() {
+    const PlayerController* runner = PlayerController::Instance.Get();
+    return runner ? PlanFor(*runner) : Plan{};
+}
+
+Autopilot::Plan Autopilot::PlanFor(const PlayerController& runner) {
+    Look(runner);
+    Needs(runner, needLeft_, needRight_);
+    Plan plan;
+    plan.x = KeepBetweenRails(runner, ChooseLane(runner));
+    plan.cost = best_[(kSamples - 1) * kLanes + endLane_];
+    return plan;
+}
+
 void Autopilot::Look(const PlayerController& runner) {
     pieces_.clear();
     const eng::Engine::SceneInfo* scene = engine_.GetScene(engine_.ActiveScene());
@@ -221,9 +247,11 @@ void Autopilot::Look(const PlayerController& runner) {
     // What was seen of another level's objects is of no more use.
     if (scene->handle != seenScene_ || &runner != seenFor_) {
         seen_.clear();
+        walk_.clear();
         seenScene_ = scene->handle;
         seenFor_ = &runner;
     }
+    visited_ = 0;
     for (eng::GameObject* root : scene->roots) AddPieces(*root, runner.gameObject());
     courseSense_->Amend(engine_, runner, pieces_);
     MarkDeadEnds();
@@ -554,6 +582,41 @@ void Autopilot::PaintRow(const RowKey& key, float* cost, float* reward) {
     }
 }
 
+namespace {
+
+constexpr int kBlock = 16;  // lanes kept in registers while every offset is taken
+
+// For kBlock lanes from `source`: the least of source[i + d] + penalty[|d|]
+// over the offsets d from -reach to reach. The least of a set of values is
+// the same taken in any order, so the block takes every offset in turn while
+// it stays in registers, and is stored once.
+void LeastOfBlock(const float* source, const float* penalty, int reach, float* least) {
+#if defined(__SSE2__)
+    __m128 a = _mm_set1_ps(std::numeric_limits<float>::max());
+    __m128 b = a, c = a, e = a;
+    for (int d = -reach; d <= reach; ++d) {
+        const __m128 step = _mm_set1_ps(penalty[std::abs(d)]);
+        const float* from = source + d;
+        a = _mm_min_ps(a, _mm_add_ps(_mm_loadu_ps(from), step));
+        b = _mm_min_ps(b, _mm_add_ps(_mm_loadu_ps(from + 4), step));
+        c = _mm_min_ps(c, _mm_add_ps(_mm_loadu_ps(from + 8), step));
+        e = _mm_min_ps(e, _mm_add_ps(_mm_loadu_ps(from + 12), step));
+    }
+    _mm_storeu_ps(least, a);
+    _mm_storeu_ps(least + 4, b);
+    _mm_storeu_ps(least + 8, c);
+    _mm_storeu_ps(least + 12, e);
+#else
+    std::fill_n(least, kBlock, std::numeric_limits<float>::max());
+    for (int d = -reach; d <= reach; ++d) {
+        const float step = penalty[std::abs(d)];
+        for (int i = 0; i < kBlock; ++i) least[i] = std::min(least[i], source[i + d] + step);
+    }
+#endif
+}
+
+}  // namespace
+
 float Autopilot::ChooseLane(const PlayerController& runner) {
     const eng::Vec3 at = runner.transform().Position();
     // Sideways travel per unit ahead: the runner turns as fast on rails as on
@@ -606,7 +669,7 @@ float Autopilot::ChooseLane(const PlayerController& runner) {
     // (FromLane), so the loop over every lane and offset is a plain minimum.
     // The row before is padded with values no candidate can beat, so every
     // offset runs over whole rows and the loop needs no edge cases.
-    constexpr int kRow = (kLanes + 7) / 8 * 8;
+    constexpr int kRow = (kLanes + kBlock - 1) / kBlock * kBlock;
     std::array<float, kPad + kRow + kPad> before;
     std::array<float, kRow> value;
     std::array<float, kPad + 1> penalty{};
@@ -615,37 +678,26 @@ float Autopilot::ChooseLane(const PlayerController& runner) {
     for (int k = std::max(1, changed); k < kSamples; ++k) {
         Penalties(k, penalty.data());
         std::copy_n(&best_[(k - 1) * kLanes], kLanes, &before[kPad]);
-        // The least of a set of values is the same taken in any grouping, so
-        // the offsets are taken three at a time and each lane is stored once
-        // per three of them.
-        value.fill(kNever);
-        int d = -reach_;
-        for (; d + 2 <= reach_; d += 3) {
-            const float step0 = penalty[std::abs(d)];
-            const float step1 = penalty[std::abs(d + 1)];
-            const float step2 = penalty[std::abs(d + 2)];
-            const float* source = &before[kPad + d];
-            for (int i = 0; i < kRow; ++i) {
-                const float a = std::min(value[i], source[i] + step0);
-                const float b = std::min(source[i + 1] + step1, source[i + 2] + step2);
-                value[i] = std::min(a, b);
-            }
+        // The least of a set of values is the same taken in any order, so a
+        // block of lanes takes every offset in turn while it stays in
+        // registers, and is stored once.
+        for (int first = 0; first < kRow; first += kBlock) {
+            LeastOfBlock(&before[kPad + first], penalty.data(), reach_, &value[first]);
         }
-        for (; d <= reach_; ++d) {
-            const float step = penalty[std::abs(d)];
-            const float* source = &before[kPad + d];
-            for (int i = 0; i < kRow; ++i) value[i] = std::min(value[i], source[i] + step);
-        }
-        for (int i = 0; i < kLanes; ++i) {
-            reached_[k * kLanes + i] = value[i];
-            best_[k * kLanes + i] = value[i] + cost_[k * kLanes + i];
-            from_[k * kLanes + i] = -1;
-        }
+        std::copy_n(value.begin(), kLanes, &reached_[k * kLanes]);
+        for (int i = 0; i < kLanes; ++i) value[i] += cost_[k * kLanes + i];
+        std::copy_n(value.begin(), kLanes, &best_[k * kLanes]);
+        std::fill_n(&from_[k * kLanes], kLanes, -1);
     }
-    int lane = 0;
-    for (int i = 1; i < kLanes; ++i) {
-        if (best_[(kSamples - 1) * kLanes + i] < best_[(kSamples - 1) * kLanes + lane]) lane = i;
+    if (changed < kSamples) {
+        // The first lane of the least value, as a walk keeping the first of
+        // equal values finds it: the least is found first, then where it is.
+        const float* last = &best_[(kSamples - 1) * kLanes];
+        float least = last[0];
+        for (int i = 1; i < kLanes; ++i) least = std::min(least, last[i]);
+        endLane_ = static_cast<int>(std::find(last, last + kLanes, least) - last);
     }
+    int lane = endLane_;
     // Where the best path stands half a unit ahead is where to head now; the
     // rising cost of late moves already makes it turn in good time.
     for (int k = kSamples - 1; k > 0; --k) lane = FromLane(k, lane);
@@ -812,10 +864,8 @@ void Autopilot::Pump(eng::InputSystem& system, double now) {
     // Falling without a stick: nothing a drag can do.
     if (!runner->PlayerStick && !runner->IsOnGround()) return;
 
-    Look(*runner);
+    const float target = PlanFor(*runner).x;
     if (courseSense_->Jumped(*runner)) intendedX_ = lastRunnerX_ = runner->transform().Position().x;
-    Needs(*runner, needLeft_, needRight_);
-    const float target = KeepBetweenRails(*runner, ChooseLane(*runner));
     if (debug_) {
         const eng::Vec3 at = runner->transform().Position();
         std::fprintf(stderr,

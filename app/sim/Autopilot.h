@@ -26,6 +26,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -103,6 +104,17 @@ class Autopilot final : public eng::InputSource {
     const Piece* PieceUnder(PieceKind kind, float x, float z) const;
     bool Tapped() const { return tapped_; }
 
+    // What a frame steers by: where to head now, and what the best way ahead
+    // costs. The lane choice keeps what it painted and planned before and
+    // works out again only what changed; a pilot that has played a while
+    // must plan as a new one would.
+    struct Plan {
+        float x = 0;
+        float cost = 0;
+    };
+    // Looks at the course and plans for the current runner; {} when there is none.
+    Plan PlanNow();
+
   private:
     static constexpr float kStep = 0.1f;  // lateral resolution of the lane choice
     static constexpr float kMinX = -9.0f;
@@ -114,6 +126,7 @@ class Autopilot final : public eng::InputSource {
     static constexpr int kPad = 24;  // wider than any window (the speed is at least 4)
     static constexpr float kNever = std::numeric_limits<float>::max();
 
+    Plan PlanFor(const PlayerController& runner);
     void Look(const PlayerController& runner);
     // What the autopilot remembers of an object it has looked at this level:
     // what it is, and its piece as of the placement it last had.
@@ -204,6 +217,10 @@ class Autopilot final : public eng::InputSource {
     bool debug_ = false;
     std::vector<Piece> pieces_;
     std::unordered_map<const eng::GameObject*, Seen> seen_;
+    // The objects of the last look in the order it met them, with what is
+    // known of each (an entry of seen_, whose place never moves).
+    std::vector<std::pair<const eng::GameObject*, Seen*>> walk_;
+    size_t visited_ = 0;
     int seenScene_ = -1;
     const PlayerController* seenFor_ = nullptr;
     std::vector<PaintedRow> painted_;
@@ -218,6 +235,7 @@ class Autopilot final : public eng::InputSource {
     uint32_t plannedX_ = 0;  // the bits of the runner's X
     uint32_t plannedShift_ = 0;
     bool planned_ = false;
+    int endLane_ = 0;  // where the best way ends
     std::array<float, kLanes * kSamples> cost_{};
     std::array<float, kLanes * kSamples> best_{};
     std::array<float, kLanes * kSamples> reached_{};  // best_ before the lane's own cost

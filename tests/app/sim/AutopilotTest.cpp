@@ -1,6 +1,6 @@
-// The autopilot remembers what it saw of a level between looks; whatever
-// changes on the course, a look that follows earlier ones must see what a
-// first look sees.
+// The autopilot remembers what it saw of a level between looks and what it
+// planned; whatever changes on the course, a look or a plan that follows
+// earlier ones must come out as a first one does.
 
 #include "app/sim/Autopilot.h"
 
@@ -94,6 +94,44 @@ TEST(Autopilot, ALaterLookSeesEveryChangeAFirstLookSees) {
         first.LookAround();
         EXPECT_FALSE(SamePieces(before, first.Pieces())) << "the change changed nothing";
         EXPECT_TRUE(SamePieces(pilot.Pieces(), first.Pieces()));
+    }
+}
+
+// The lane choice keeps the rows it painted and the plan it worked out, and
+// works out again only what changed since; whatever a run brings (pieces
+// coming and going, the runner's stick, speed and place), a pilot that has
+// played along must plan exactly as a new one, either way round.
+TEST(Autopilot, APilotThatPlayedAlongPlansAsANewOne) {
+    for (const char* scene : {"scenes/Level_39_City.json", "scenes/Level_38_City.json"}) {
+        SCOPED_TRACE(scene);
+        test::BootedLevel level(scene);
+        GameHost& host = *level.host;
+        Autopilot pilot(host.Engine());
+        host.SetInputSource(&pilot);
+        int compared = 0;
+        for (int frame = 0; frame < 60 * 25; ++frame) {
+            host.Frame(1.0 / 60);
+            const PlayerController* runner = PlayerController::Instance.Get();
+            if (!runner || !runner->InPlay()) {
+                if (compared > 0) break;
+                continue;
+            }
+            for (const bool otherWay : {false, true}) {
+                pilot.PreferOtherWay(otherWay);
+                const Autopilot::Plan played = pilot.PlanNow();
+                Autopilot fresh(host.Engine());
+                fresh.PreferOtherWay(otherWay);
+                const Autopilot::Plan first = fresh.PlanNow();
+                ASSERT_EQ(played.x, first.x)
+                    << "frame " << frame << (otherWay ? ", other way" : "");
+                ASSERT_EQ(played.cost, first.cost) << "frame " << frame;
+                // Asked again with nothing changed, the kept plan stands.
+                ASSERT_EQ(pilot.PlanNow().cost, first.cost) << "frame " << frame;
+            }
+            pilot.PreferOtherWay(false);
+            ++compared;
+        }
+        EXPECT_GT(compared, 300);
     }
 }
 
