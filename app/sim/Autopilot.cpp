@@ -200,6 +200,18 @@ void Autopilot::AddPieces(eng::GameObject& object, const eng::GameObject& runner
 }
 
 void Autopilot::MarkDeadEnds() {
+    // Whether a rail ends over nothing depends on the pieces alone: while
+    // they stand as they did at the last look, so do the marks.
+    const auto samePlace = [](const Piece& a, const Piece& b) {
+        return a.kind == b.kind && a.min == b.min && a.max == b.max && a.centre == b.centre &&
+               a.length == b.length && a.object == b.object;
+    };
+    if (std::equal(pieces_.begin(), pieces_.end(), marked_.begin(), marked_.end(), samePlace)) {
+        for (size_t i = 0; i < pieces_.size(); ++i) {
+            if (pieces_[i].kind == PieceKind::Rail) pieces_[i].deadEnd = marked_[i].deadEnd;
+        }
+        return;
+    }
     for (Piece& rail : pieces_) {
         if (rail.kind != PieceKind::Rail) continue;
         // Past the rail's far end there must be something to land on or
@@ -220,6 +232,7 @@ void Autopilot::MarkDeadEnds() {
         }
         rail.deadEnd = !continues;
     }
+    marked_ = pieces_;
 }
 
 void Autopilot::LookAround() {
@@ -588,19 +601,41 @@ constexpr int kBlock = 16;  // lanes kept in registers while every offset is tak
 
 // For kBlock lanes from `source`: the least of source[i + d] + penalty[|d|]
 // over the offsets d from -reach to reach. The least of a set of values is
-// the same taken in any order, so the block takes every offset in turn while
-// it stays in registers, and is stored once.
+// the same taken in any order, so the block takes the offsets nearest first
+// while it stays in registers, and is stored once. The penalty grows with the
+// offset, so once the least value in reach of the block plus the next
+// penalty is no less than every lane's least so far, no further offset can
+// lower one: the rest are left out. `source` must be readable from -reach to
+// kBlock + reach + 3.
 void LeastOfBlock(const float* source, const float* penalty, int reach, float* least) {
 #if defined(__SSE2__)
-    __m128 a = _mm_set1_ps(std::numeric_limits<float>::max());
-    __m128 b = a, c = a, e = a;
-    for (int d = -reach; d <= reach; ++d) {
-        const __m128 step = _mm_set1_ps(penalty[std::abs(d)]);
-        const float* from = source + d;
-        a = _mm_min_ps(a, _mm_add_ps(_mm_loadu_ps(from), step));
-        b = _mm_min_ps(b, _mm_add_ps(_mm_loadu_ps(from + 4), step));
-        c = _mm_min_ps(c, _mm_add_ps(_mm_loadu_ps(from + 8), step));
-        e = _mm_min_ps(e, _mm_add_ps(_mm_loadu_ps(from + 12), step));
+    const auto lowest = [](__m128 v) {
+        v = _mm_min_ps(v, _mm_movehl_ps(v, v));
+        return _mm_cvtss_f32(_mm_min_ss(v, _mm_shuffle_ps(v, v, 1)));
+    };
+    const auto highest = [](__m128 v) {
+        v = _mm_max_ps(v, _mm_movehl_ps(v, v));
+        return _mm_cvtss_f32(_mm_max_ss(v, _mm_shuffle_ps(v, v, 1)));
+    };
+    __m128 low = _mm_loadu_ps(source - reach);
+    for (int j = 4 - reach; j < kBlock + reach; j += 4)
+        low = _mm_min_ps(low, _mm_loadu_ps(source + j));
+    const float inReach = lowest(low);
+    const __m128 still = _mm_set1_ps(penalty[0]);
+    __m128 a = _mm_add_ps(_mm_loadu_ps(source), still);
+    __m128 b = _mm_add_ps(_mm_loadu_ps(source + 4), still);
+    __m128 c = _mm_add_ps(_mm_loadu_ps(source + 8), still);
+    __m128 e = _mm_add_ps(_mm_loadu_ps(source + 12), still);
+    for (int offset = 1; offset <= reach; ++offset) {
+        if (inReach + penalty[offset] >= highest(_mm_max_ps(_mm_max_ps(a, b), _mm_max_ps(c, e))))
+            break;
+        const __m128 step = _mm_set1_ps(penalty[offset]);
+        for (const float* from : {source + offset, source - offset}) {
+            a = _mm_min_ps(a, _mm_add_ps(_mm_loadu_ps(from), step));
+            b = _mm_min_ps(b, _mm_add_ps(_mm_loadu_ps(from + 4), step));
+            c = _mm_min_ps(c, _mm_add_ps(_mm_loadu_ps(from + 8), step));
+            e = _mm_min_ps(e, _mm_add_ps(_mm_loadu_ps(from + 12), step));
+        }
     }
     _mm_storeu_ps(least, a);
     _mm_storeu_ps(least + 4, b);
@@ -670,7 +705,7 @@ float Autopilot::ChooseLane(const PlayerController& runner) {
     // The row before is padded with values no candidate can beat, so every
     // offset runs over whole rows and the loop needs no edge cases.
     constexpr int kRow = (kLanes + kBlock - 1) / kBlock * kBlock;
-    std::array<float, kPad + kRow + kPad> before;
+    std::array<float, kPad + kRow + kPad + 4> before;
     std::array<float, kRow> value;
     std::array<float, kPad + 1> penalty{};
     before.fill(kNever);

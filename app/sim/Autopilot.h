@@ -216,6 +216,7 @@ class Autopilot final : public eng::InputSource {
     // and the runner's own target for comparison; the choice never reads it).
     bool debug_ = false;
     std::vector<Piece> pieces_;
+    std::vector<Piece> marked_;  // the pieces of the last look that marked dead ends
     std::unordered_map<const eng::GameObject*, Seen> seen_;
     // The objects of the last look in the order it met them, with what is
     // known of each (an entry of seen_, whose place never moves).
