@@ -597,50 +597,41 @@ void Autopilot::PaintRow(const RowKey& key, float* cost, float* reward) {
 
 namespace {
 
-constexpr int kBlock = 16;  // lanes kept in registers while every offset is taken
+constexpr int kBlock = 32;  // lanes kept in registers while every offset is taken
 
 // For kBlock lanes from `source`: the least of source[i + d] + penalty[|d|]
 // over the offsets d from -reach to reach. The least of a set of values is
-// the same taken in any order, so the block takes the offsets nearest first
-// while it stays in registers, and is stored once. The penalty grows with the
-// offset, so once the least value in reach of the block plus the next
-// penalty is no less than every lane's least so far, no further offset can
-// lower one: the rest are left out. `source` must be readable from -reach to
-// kBlock + reach + 3.
-void LeastOfBlock(const float* source, const float* penalty, int reach, float* least) {
+// the same taken in any order, so the block takes every offset in turn while
+// it stays in registers, and is stored once.
+// Kept out of line: alone, its sums have the registers to themselves.
+[[gnu::noinline]] void LeastOfBlock(const float* source, const float* penalty, int reach,
+                                    float* least) {
 #if defined(__SSE2__)
-    const auto lowest = [](__m128 v) {
-        v = _mm_min_ps(v, _mm_movehl_ps(v, v));
-        return _mm_cvtss_f32(_mm_min_ss(v, _mm_shuffle_ps(v, v, 1)));
-    };
-    const auto highest = [](__m128 v) {
-        v = _mm_max_ps(v, _mm_movehl_ps(v, v));
-        return _mm_cvtss_f32(_mm_max_ss(v, _mm_shuffle_ps(v, v, 1)));
-    };
-    __m128 low = _mm_loadu_ps(source - reach);
-    for (int j = 4 - reach; j < kBlock + reach; j += 4)
-        low = _mm_min_ps(low, _mm_loadu_ps(source + j));
-    const float inReach = lowest(low);
-    const __m128 still = _mm_set1_ps(penalty[0]);
-    __m128 a = _mm_add_ps(_mm_loadu_ps(source), still);
-    __m128 b = _mm_add_ps(_mm_loadu_ps(source + 4), still);
-    __m128 c = _mm_add_ps(_mm_loadu_ps(source + 8), still);
-    __m128 e = _mm_add_ps(_mm_loadu_ps(source + 12), still);
-    for (int offset = 1; offset <= reach; ++offset) {
-        if (inReach + penalty[offset] >= highest(_mm_max_ps(_mm_max_ps(a, b), _mm_max_ps(c, e))))
-            break;
-        const __m128 step = _mm_set1_ps(penalty[offset]);
-        for (const float* from : {source + offset, source - offset}) {
-            a = _mm_min_ps(a, _mm_add_ps(_mm_loadu_ps(from), step));
-            b = _mm_min_ps(b, _mm_add_ps(_mm_loadu_ps(from + 4), step));
-            c = _mm_min_ps(c, _mm_add_ps(_mm_loadu_ps(from + 8), step));
-            e = _mm_min_ps(e, _mm_add_ps(_mm_loadu_ps(from + 12), step));
-        }
+    // Eight sums of four lanes each, named so that they stay in registers.
+    static_assert(kBlock == 32);
+    const __m128 never = _mm_set1_ps(std::numeric_limits<float>::max());
+    __m128 s0 = never, s1 = never, s2 = never, s3 = never;
+    __m128 s4 = never, s5 = never, s6 = never, s7 = never;
+    for (int d = -reach; d <= reach; ++d) {
+        const __m128 step = _mm_set1_ps(penalty[std::abs(d)]);
+        const float* from = source + d;
+        s0 = _mm_min_ps(s0, _mm_add_ps(_mm_loadu_ps(from), step));
+        s1 = _mm_min_ps(s1, _mm_add_ps(_mm_loadu_ps(from + 4), step));
+        s2 = _mm_min_ps(s2, _mm_add_ps(_mm_loadu_ps(from + 8), step));
+        s3 = _mm_min_ps(s3, _mm_add_ps(_mm_loadu_ps(from + 12), step));
+        s4 = _mm_min_ps(s4, _mm_add_ps(_mm_loadu_ps(from + 16), step));
+        s5 = _mm_min_ps(s5, _mm_add_ps(_mm_loadu_ps(from + 20), step));
+        s6 = _mm_min_ps(s6, _mm_add_ps(_mm_loadu_ps(from + 24), step));
+        s7 = _mm_min_ps(s7, _mm_add_ps(_mm_loadu_ps(from + 28), step));
     }
-    _mm_storeu_ps(least, a);
-    _mm_storeu_ps(least + 4, b);
-    _mm_storeu_ps(least + 8, c);
-    _mm_storeu_ps(least + 12, e);
+    _mm_storeu_ps(least, s0);
+    _mm_storeu_ps(least + 4, s1);
+    _mm_storeu_ps(least + 8, s2);
+    _mm_storeu_ps(least + 12, s3);
+    _mm_storeu_ps(least + 16, s4);
+    _mm_storeu_ps(least + 20, s5);
+    _mm_storeu_ps(least + 24, s6);
+    _mm_storeu_ps(least + 28, s7);
 #else
     std::fill_n(least, kBlock, std::numeric_limits<float>::max());
     for (int d = -reach; d <= reach; ++d) {
@@ -705,7 +696,7 @@ float Autopilot::ChooseLane(const PlayerController& runner) {
     // The row before is padded with values no candidate can beat, so every
     // offset runs over whole rows and the loop needs no edge cases.
     constexpr int kRow = (kLanes + kBlock - 1) / kBlock * kBlock;
-    std::array<float, kPad + kRow + kPad + 4> before;
+    std::array<float, kPad + kRow + kPad> before;
     std::array<float, kRow> value;
     std::array<float, kPad + 1> penalty{};
     before.fill(kNever);
