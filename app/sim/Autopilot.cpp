@@ -641,6 +641,32 @@ constexpr int kBlock = 32;  // lanes kept in registers while every offset is tak
 #endif
 }
 
+// A row's weighted cost less its reward, lane by lane: into `out`.
+void WeighRow(int lanes, const float* cost, float weight, const float* reward, float* out) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128 w = _mm_set1_ps(weight);
+    for (; i + 4 <= lanes; i += 4) {
+        _mm_storeu_ps(out + i,
+                      _mm_sub_ps(_mm_mul_ps(_mm_loadu_ps(cost + i), w), _mm_loadu_ps(reward + i)));
+    }
+#endif
+    for (; i < lanes; ++i) out[i] = cost[i] * weight - reward[i];
+}
+
+// a + b lane by lane, into both `out` and `copy`.
+void AddRow(int lanes, const float* a, const float* b, float* out, float* copy) {
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= lanes; i += 4) {
+        const __m128 sum = _mm_add_ps(_mm_loadu_ps(a + i), _mm_loadu_ps(b + i));
+        _mm_storeu_ps(out + i, sum);
+        _mm_storeu_ps(copy + i, sum);
+    }
+#endif
+    for (; i < lanes; ++i) out[i] = copy[i] = a[i] + b[i];
+}
+
 }  // namespace
 
 float Autopilot::ChooseLane(const PlayerController& runner) {
@@ -679,7 +705,7 @@ float Autopilot::ChooseLane(const PlayerController& runner) {
         changed = std::min(changed, k);
         const float weight = 1.0f / (1.0f + 0.05f * k);
         float* costs = &cost_[k * kLanes];
-        for (int i = 0; i < kLanes; ++i) costs[i] = row.cost[i] * weight - row.reward[i];
+        WeighRow(kLanes, row.cost.data(), weight, row.reward.data(), costs);
     }
     if (changed == 0) {
         for (int i = 0; i < kLanes; ++i) {
@@ -701,9 +727,11 @@ float Autopilot::ChooseLane(const PlayerController& runner) {
     std::array<float, kPad + 1> penalty{};
     before.fill(kNever);
     reach_ = std::min(window, kPad);
+    if (changed < kSamples) {
+        std::copy_n(&best_[(std::max(1, changed) - 1) * kLanes], kLanes, &before[kPad]);
+    }
     for (int k = std::max(1, changed); k < kSamples; ++k) {
         Penalties(k, penalty.data());
-        std::copy_n(&best_[(k - 1) * kLanes], kLanes, &before[kPad]);
         // The least of a set of values is the same taken in any order, so a
         // block of lanes takes every offset in turn while it stays in
         // registers, and is stored once.
@@ -711,8 +739,8 @@ float Autopilot::ChooseLane(const PlayerController& runner) {
             LeastOfBlock(&before[kPad + first], penalty.data(), reach_, &value[first]);
         }
         std::copy_n(value.begin(), kLanes, &reached_[k * kLanes]);
-        for (int i = 0; i < kLanes; ++i) value[i] += cost_[k * kLanes + i];
-        std::copy_n(value.begin(), kLanes, &best_[k * kLanes]);
+        // The row's best values are the next row's before.
+        AddRow(kLanes, value.data(), &cost_[k * kLanes], &best_[k * kLanes], &before[kPad]);
         std::fill_n(&from_[k * kLanes], kLanes, -1);
     }
     if (changed < kSamples) {
