@@ -10,6 +10,10 @@
 #if defined(__SSE2__)
 #include <xmmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define LB_AUTOPILOT_AVX 1
+#endif
 
 #include "app/sim/AutopilotPieces.h"
 #include "engine/core/Engine.h"
@@ -601,45 +605,41 @@ constexpr int kBlock = 32;  // lanes kept in registers while every offset is tak
 
 // For kBlock lanes from `source`: the least of source[i + d] + penalty[|d|]
 // over the offsets d from -reach to reach. The least of a set of values is
-// the same taken in any order, so the block takes every offset in turn while
-// it stays in registers, and is stored once.
-// Kept out of line: alone, its sums have the registers to themselves.
-[[gnu::noinline]] void LeastOfBlock(const float* source, const float* penalty, int reach,
-                                    float* least) {
-#if defined(__SSE2__)
-    // Eight sums of four lanes each, named so that they stay in registers.
-    static_assert(kBlock == 32);
-    const __m128 never = _mm_set1_ps(std::numeric_limits<float>::max());
-    __m128 s0 = never, s1 = never, s2 = never, s3 = never;
-    __m128 s4 = never, s5 = never, s6 = never, s7 = never;
-    for (int d = -reach; d <= reach; ++d) {
-        const __m128 step = _mm_set1_ps(penalty[std::abs(d)]);
-        const float* from = source + d;
-        s0 = _mm_min_ps(s0, _mm_add_ps(_mm_loadu_ps(from), step));
-        s1 = _mm_min_ps(s1, _mm_add_ps(_mm_loadu_ps(from + 4), step));
-        s2 = _mm_min_ps(s2, _mm_add_ps(_mm_loadu_ps(from + 8), step));
-        s3 = _mm_min_ps(s3, _mm_add_ps(_mm_loadu_ps(from + 12), step));
-        s4 = _mm_min_ps(s4, _mm_add_ps(_mm_loadu_ps(from + 16), step));
-        s5 = _mm_min_ps(s5, _mm_add_ps(_mm_loadu_ps(from + 20), step));
-        s6 = _mm_min_ps(s6, _mm_add_ps(_mm_loadu_ps(from + 24), step));
-        s7 = _mm_min_ps(s7, _mm_add_ps(_mm_loadu_ps(from + 28), step));
-    }
-    _mm_storeu_ps(least, s0);
-    _mm_storeu_ps(least + 4, s1);
-    _mm_storeu_ps(least + 8, s2);
-    _mm_storeu_ps(least + 12, s3);
-    _mm_storeu_ps(least + 16, s4);
-    _mm_storeu_ps(least + 20, s5);
-    _mm_storeu_ps(least + 24, s6);
-    _mm_storeu_ps(least + 28, s7);
-#else
+// the same taken in any order, so the block takes every offset in turn and is
+// stored once.
+void LeastOfBlock(const float* source, const float* penalty, int reach, float* least) {
     std::fill_n(least, kBlock, std::numeric_limits<float>::max());
     for (int d = -reach; d <= reach; ++d) {
         const float step = penalty[std::abs(d)];
         for (int i = 0; i < kBlock; ++i) least[i] = std::min(least[i], source[i + d] + step);
     }
-#endif
 }
+
+#if defined(LB_AUTOPILOT_AVX)
+// The same, eight lanes to a register and the four registers of a block kept
+// as they are while every offset is taken (out of line, so they have the
+// registers to themselves), where the processor has them. The additions and
+// the least are the same operations either way, so the values come out the
+// same to the last bit.
+[[gnu::target("avx"), gnu::noinline]] void LeastOfBlockWide(const float* source,
+                                                            const float* penalty, int reach,
+                                                            float* least) {
+    const __m256 never = _mm256_set1_ps(std::numeric_limits<float>::max());
+    __m256 s0 = never, s1 = never, s2 = never, s3 = never;
+    for (int d = -reach; d <= reach; ++d) {
+        const __m256 step = _mm256_set1_ps(penalty[std::abs(d)]);
+        const float* from = source + d;
+        s0 = _mm256_min_ps(s0, _mm256_add_ps(_mm256_loadu_ps(from), step));
+        s1 = _mm256_min_ps(s1, _mm256_add_ps(_mm256_loadu_ps(from + 8), step));
+        s2 = _mm256_min_ps(s2, _mm256_add_ps(_mm256_loadu_ps(from + 16), step));
+        s3 = _mm256_min_ps(s3, _mm256_add_ps(_mm256_loadu_ps(from + 24), step));
+    }
+    _mm256_storeu_ps(least, s0);
+    _mm256_storeu_ps(least + 8, s1);
+    _mm256_storeu_ps(least + 16, s2);
+    _mm256_storeu_ps(least + 24, s3);
+}
+#endif
 
 // A row's weighted cost less its reward, lane by lane: into `out`.
 void WeighRow(int lanes, const float* cost, float weight, const float* reward, float* out) {
@@ -727,6 +727,9 @@ float Autopilot::ChooseLane(const PlayerController& runner) {
     std::array<float, kPad + 1> penalty{};
     before.fill(kNever);
     reach_ = std::min(window, kPad);
+#if defined(LB_AUTOPILOT_AVX)
+    static const bool wide = __builtin_cpu_supports("avx");
+#endif
     if (changed < kSamples) {
         std::copy_n(&best_[(std::max(1, changed) - 1) * kLanes], kLanes, &before[kPad]);
     }
@@ -736,6 +739,12 @@ float Autopilot::ChooseLane(const PlayerController& runner) {
         // block of lanes takes every offset in turn while it stays in
         // registers, and is stored once.
         for (int first = 0; first < kRow; first += kBlock) {
+#if defined(LB_AUTOPILOT_AVX)
+            if (wide) {
+                LeastOfBlockWide(&before[kPad + first], penalty.data(), reach_, &value[first]);
+                continue;
+            }
+#endif
             LeastOfBlock(&before[kPad + first], penalty.data(), reach_, &value[first]);
         }
         std::copy_n(value.begin(), kLanes, &reached_[k * kLanes]);
