@@ -325,11 +325,11 @@ constexpr int32_t kDeadZoneHeight = 32;  // a dead zone the body would fall into
 
 }  // namespace
 
-void Autopilot::DescribeRow(const PlayerController& runner, float z, RowKey& key) const {
+void Autopilot::GatherRowSources(const PlayerController& runner) {
     const eng::Vec3 at = runner.transform().Position();
     const float y = at.y;
     const bool stick = runner.PlayerStick != nullptr;
-    RowSetting& s = key.setting;
+    RowSetting& s = setting_;
     s.onGround = runner.IsOnGround() ? 1 : 0;
     s.left = stick ? runner.LeftLength() : 0;
     s.right = stick ? runner.RightLength() : 0;
@@ -337,37 +337,40 @@ void Autopilot::DescribeRow(const PlayerController& runner, float z, RowKey& key
     s.needRight = needRight_;
     s.base = runner.PlatformBasePoint;
     s.sideLimit = runner.SideLimit;
-    key.pieces.clear();
+    floors_.clear();
+    hazards_.clear();
 
     // What lies under each lane: ground (and whether it is level), or a rail
     // within reach on either side.
     for (const Piece& p : pieces_) {
-        RowPiece piece;
+        RowSource source;
+        source.zMin = p.min.z;
+        source.zMax = p.max.z;
+        RowPiece& piece = source.piece;
         if (p.kind == PieceKind::Ground || p.kind == PieceKind::Finish) {
-            if (z < p.min.z || z > p.max.z) continue;
             if (p.max.y > y + 0.6f || p.max.y < y - 25) continue;
             piece.kind = static_cast<int32_t>(PieceKind::Ground);
             piece.flags = p.max.y > y - 0.6f ? kFlat : 0;
             piece.minX = p.min.x;
             piece.maxX = p.max.x;
         } else if (p.kind == PieceKind::Rail && stick) {
-            if (z < p.min.z || z > p.max.z) continue;
             if (p.max.y < y - 8 || p.min.y > y + kStickHeightHigh + 1) continue;
             piece.kind = static_cast<int32_t>(PieceKind::Rail);
             piece.centreX = p.centre.x;
         } else {
             continue;
         }
-        key.pieces.push_back(piece);
+        floors_.push_back(source);
     }
-    key.floors = static_cast<int>(key.pieces.size());
 
     // What costs or pays, in the pieces' order (the sums depend on it). A
     // piece that could add nothing to any lane is left out.
     for (const Piece& p : pieces_) {
         if (p.kind == PieceKind::Ground || p.kind == PieceKind::Finish) continue;
-        if (z < p.min.z - kLookBack || z > p.max.z + kLookBack) continue;
-        RowPiece piece;
+        RowSource source;
+        source.zMin = p.min.z;
+        source.zMax = p.max.z;
+        RowPiece& piece = source.piece;
         piece.kind = static_cast<int32_t>(p.kind);
         piece.minX = p.min.x;
         piece.maxX = p.max.x;
@@ -394,11 +397,31 @@ void Autopilot::DescribeRow(const PlayerController& runner, float z, RowKey& key
                 if (p.kind == PieceKind::StickPickup) piece.length = p.length;
                 break;
             case PieceKind::Rail:
-                if (p.deadEnd && z >= p.min.z && z <= p.max.z) piece.flags |= kDeadEndHere;
-                if (!bodyHeight && !(piece.flags & kDeadEndHere)) continue;
+                // Whether it ends alongside the row is the row's to say.
+                source.deadEnd = p.deadEnd;
+                if (!bodyHeight && !p.deadEnd) continue;
                 break;
             default:
                 continue;
+        }
+        hazards_.push_back(source);
+    }
+}
+
+void Autopilot::DescribeRow(float z, RowKey& key) const {
+    key.setting = setting_;
+    key.pieces.clear();
+    for (const RowSource& source : floors_) {
+        if (z < source.zMin || z > source.zMax) continue;
+        key.pieces.push_back(source.piece);
+    }
+    key.floors = static_cast<int>(key.pieces.size());
+    for (const RowSource& source : hazards_) {
+        if (z < source.zMin - kLookBack || z > source.zMax + kLookBack) continue;
+        RowPiece piece = source.piece;
+        if (source.deadEnd) {
+            if (z >= source.zMin && z <= source.zMax) piece.flags |= kDeadEndHere;
+            if (!(piece.flags & (kAtBodyHeight | kDeadEndHere))) continue;
         }
         key.pieces.push_back(piece);
     }
@@ -430,7 +453,12 @@ uint64_t Autopilot::HashKey(const RowKey& key) {
 
 const Autopilot::PaintedRow& Autopilot::Row(RowKey& key, int& slot) {
     static_assert(sizeof(RowSetting) == 7 * 4 && sizeof(RowPiece) == 6 * 4);
-    if (painted_.empty()) painted_.resize(kPaintedRows);
+    if (painted_.empty()) {
+        // Room for the pieces of a busy row up front, so the kept rows stop
+        // allocating after the first frames.
+        painted_.resize(kPaintedRows);
+        for (PaintedRow& row : painted_) row.key.pieces.reserve(64);
+    }
     // Most often the row is painted as it was the last time.
     if (slot >= 0 && painted_[slot].painting != 0 && SameKey(painted_[slot].key, key)) {
         painted_[slot].usedAt = choices_;
@@ -689,6 +717,7 @@ float Autopilot::ChooseLane(const PlayerController& runner) {
     // runner stands elsewhere or moves at another speed, else the first
     // whose painting changed.
     ++choices_;
+    GatherRowSources(runner);
     uint32_t xBits = 0, shiftBits = 0;
     std::memcpy(&xBits, &at.x, sizeof xBits);
     std::memcpy(&shiftBits, &maxShift, sizeof shiftBits);
@@ -698,7 +727,7 @@ float Autopilot::ChooseLane(const PlayerController& runner) {
     plannedShift_ = shiftBits;
     for (int k = 0; k < kSamples; ++k) {
         const float z = at.z + kFirstSample + kSampleSpacing * k;
-        DescribeRow(runner, z, rowKey_);
+        DescribeRow(z, rowKey_);
         const PaintedRow& row = Row(rowKey_, rowSlot_[k]);
         if (row.painting == rowPainting_[k]) continue;
         rowPainting_[k] = row.painting;

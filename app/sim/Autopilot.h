@@ -185,7 +185,16 @@ class Autopilot final : public eng::InputSource {
     };
     static constexpr int kPaintedRows = 64;  // room for a whole window's rows and more
 
-    void DescribeRow(const PlayerController& runner, float z, RowKey& key) const;
+    // A piece as the rows of this lane choice see it, and where along Z.
+    struct RowSource {
+        RowPiece piece;
+        float zMin = 0;
+        float zMax = 0;
+        bool deadEnd = false;  // a rail that ends over nothing
+    };
+    // The setting and the pieces that may touch a row, once per lane choice.
+    void GatherRowSources(const PlayerController& runner);
+    void DescribeRow(float z, RowKey& key) const;
     static bool SameKey(const RowKey& a, const RowKey& b);
     static uint64_t HashKey(const RowKey& key);
     // The painted row of `key`, painted now if no kept row has that key;
@@ -227,7 +236,10 @@ class Autopilot final : public eng::InputSource {
     std::vector<PaintedRow> painted_;
     uint64_t paintings_ = 0;
     uint64_t choices_ = 0;
-    RowKey rowKey_;  // reused, so describing a row allocates nothing once warm
+    RowSetting setting_;
+    std::vector<RowSource> floors_;   // in the pieces' order
+    std::vector<RowSource> hazards_;  // ...
+    RowKey rowKey_;                   // reused, so describing a row allocates nothing once warm
     // What the lane choice was last worked out from: the painting behind
     // each row, where the runner stood and how far it could move. Rows from
     // the first one that changed on are worked out again; none when nothing did.
