@@ -283,9 +283,11 @@ const Autopilot::Piece* Autopilot::PieceUnder(PieceKind kind, float x, float z) 
     return best;
 }
 
-void Autopilot::Needs(const PlayerController& runner, float& left, float& right) const {
+void Autopilot::Needs(const PlayerController& runner, float& left, float& right) {
     const float z0 = runner.transform().Position().z;
     float need = 0;
+    // Only rails that lead on can make a pair to ride.
+    rails_.clear();
     for (const Piece& a : pieces_) {
         if (a.kind == PieceKind::Lava && a.max.z > z0 && a.min.z < z0 + kNeedsHorizon) {
             // Each tick melts LavaDropAmount off the whole stick; crossing at
@@ -294,17 +296,16 @@ void Autopilot::Needs(const PlayerController& runner, float& left, float& right)
             const float ticks = (a.max.z - a.min.z) / speed / std::max(0.02f, runner.DropRate) + 2;
             need = std::max(need, ticks * runner.LavaDropAmount / 2 + 0.3f);
         }
-        if (a.kind != PieceKind::Rail || a.deadEnd || a.max.z < z0 ||
-            a.min.z > z0 + kNeedsHorizon) {
-            continue;
-        }
+        if (a.kind == PieceKind::Rail && !a.deadEnd) rails_.push_back(&a);
+    }
+    for (const Piece* a : rails_) {
+        if (a->max.z < z0 || a->min.z > z0 + kNeedsHorizon) continue;
         // The narrowest pair this rail forms with a rail to its right.
         float spacing = std::numeric_limits<float>::max();
-        for (const Piece& b : pieces_) {
-            if (b.kind != PieceKind::Rail || b.deadEnd || b.centre.x <= a.centre.x + 2 * kRailInner)
-                continue;
-            if (!Overlaps(a.min.z, a.max.z, b.min.z, b.max.z)) continue;
-            spacing = std::min(spacing, b.centre.x - a.centre.x);
+        for (const Piece* b : rails_) {
+            if (b->centre.x <= a->centre.x + 2 * kRailInner) continue;
+            if (!Overlaps(a->min.z, a->max.z, b->min.z, b->max.z)) continue;
+            spacing = std::min(spacing, b->centre.x - a->centre.x);
         }
         if (spacing < std::numeric_limits<float>::max()) {
             need = std::max(need, spacing / 2 + kRailReachMargin + 0.1f);

@@ -203,7 +203,7 @@ class Autopilot final : public eng::InputSource {
     // Each lane's cost (before the row's weight) and reward, from the key alone.
     static void PaintRow(const RowKey& key, float* cost, float* reward);
     // The stick half-lengths the course ahead asks for (rail gaps, lava).
-    void Needs(const PlayerController& runner, float& left, float& right) const;
+    void Needs(const PlayerController& runner, float& left, float& right);
     float ChooseLane(const PlayerController& runner);
     // The first lane of the best path that starts at least kOtherWay from
     // `lane` (itself when there is none).
@@ -225,7 +225,8 @@ class Autopilot final : public eng::InputSource {
     // and the runner's own target for comparison; the choice never reads it).
     bool debug_ = false;
     std::vector<Piece> pieces_;
-    std::vector<Piece> marked_;  // the pieces of the last look that marked dead ends
+    std::vector<Piece> marked_;        // the pieces of the last look that marked dead ends
+    std::vector<const Piece*> rails_;  // Needs' rails that lead on
     std::unordered_map<const eng::GameObject*, Seen> seen_;
     // The objects of the last look in the order it met them, with what is
     // known of each (an entry of seen_, whose place never moves).
