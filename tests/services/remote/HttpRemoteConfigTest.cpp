@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -226,6 +227,37 @@ TEST(HttpRemoteConfig, ItsEndIsNotHeldUpByAServerThatNeverAnswers) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     RecordProperty("shutdown_ms", std::to_string(static_cast<int>(seconds * 1000)));
+}
+
+// The host settles the client at each frame's start: from the first settle
+// on (even one with nothing to do), a job posted during a frame waits for the
+// next frame's start and has ended, notes and all, when that settle returns.
+TEST(HttpRemoteConfig, AJobPostedDuringAFrameEndsWithinTheNextFramesSettle) {
+    Documents docs;
+    const eng::test::TempFolder data;
+    eng::Engine engine(eng::test::QuietConfig());
+    engine.GetTrace().Capture(true);
+    RemoteConfigSettings settings;
+    settings.url = "file://" + (docs.folder / "good.json").string();
+    HttpRemoteConfig client(settings, data.Path());
+    for (int frame = 0; frame < 3; ++frame) client.SettleLocalWork();
+    for (int round = 0; round < 3; ++round) {
+        std::atomic<int> ended{0};
+        client.CheckAndFixDependenciesAsync([&](const TaskOutcome&) { ++ended; });
+        client.FetchAsync(0, [&](const TaskOutcome&) { ++ended; });
+        // Held for the next frame: the worker has not been given them.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(ended, 0) << "round " << round;
+        client.SettleLocalWork();
+        EXPECT_EQ(ended, 2) << "round " << round;
+        client.DeliverNotes();
+        EXPECT_EQ(engine.GetTrace().Events("remote_fetch").size(), size_t(round + 1));
+        // Nothing left: the next settles return at once.
+        client.SettleLocalWork();
+        client.SettleLocalWork();
+    }
+    EXPECT_EQ(engine.GetTrace().Events("remote_dependencies").size(), 3u);
+    EXPECT_EQ(engine.GetTrace().Events("remote_fetch").back()["status"], "completed");
 }
 
 TEST(HttpRemoteConfig, AnalyticsEventsAreTracedAndKeptOnceCollectionIsOn) {
