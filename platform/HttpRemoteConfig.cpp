@@ -55,6 +55,7 @@ HttpRemoteConfig::HttpRemoteConfig(RemoteConfigSettings settings,
     if (ReadWhole(activatedFile_, text)) {
         json values = json::parse(text, nullptr, false);
         if (values.is_object()) SetActive(std::move(values));
+        activatedText_ = std::move(text);
     }
     worker_ = std::thread([this] { Work(); });
 }
@@ -254,15 +255,21 @@ TaskOutcome HttpRemoteConfig::Fetch(uint64_t generation) {
 
 void HttpRemoteConfig::Activated(const json& values) {
     // Written whole and renamed into place: a kill leaves the old or the new.
+    // The same values as the file holds (most runs activate what the last
+    // one did) are not written again.
+    std::string text = values.dump();
+    std::lock_guard lock(fileMutex_);
+    if (text == activatedText_) return;
     std::error_code ec;
     const std::filesystem::path temp = activatedFile_.string() + ".tmp";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         if (!out) return;
-        out << values.dump();
+        out << text;
         if (!out.flush()) return;
     }
     std::filesystem::rename(temp, activatedFile_, ec);
+    if (!ec) activatedText_ = std::move(text);
 }
 
 }  // namespace longbar

@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include <curl/curl.h>
@@ -64,6 +65,9 @@ class HttpRemoteConfig final : public RemoteConfigClient {
 
     RemoteConfigSettings settings_;
     std::filesystem::path activatedFile_;
+    // What the activated file holds, as read at the start or last written.
+    std::mutex fileMutex_;
+    std::string activatedText_;
 
     std::mutex jobsMutex_;
     // The worker waits on `jobReady_` for jobs or the end; the settling host

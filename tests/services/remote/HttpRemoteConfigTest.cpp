@@ -211,6 +211,33 @@ TEST(HttpRemoteConfig, ACancelledFetchRefreshesFromWhatAnEarlierRunActivated) {
               R"([{"LvlIndex":7,"LvlDifficulty":1}])");
 }
 
+// Runs on one data folder: the activated file is left alone when a run
+// activates what it already holds, and follows every change.
+TEST(HttpRemoteConfig, TheActivatedFileFollowsTheLatestValuesAcrossRuns) {
+    Documents docs;
+    test::LoopbackServer server(docs.folder.Path());
+    ASSERT_TRUE(server.Running());
+    const eng::test::TempFolder data;
+    const auto file = data / HttpRemoteConfig::kActivatedFile;
+    for (const char* document : {"/good.json", "/good.json", "/text.json", "/text.json"}) {
+        SCOPED_TRACE(document);
+        GameStart run(data.Path(), server.Url(document));
+        EXPECT_EQ(run.UntilFetched()["status"], "completed");
+        std::ifstream in(file);
+        const json kept = json::parse(in, nullptr, false);
+        EXPECT_EQ(kept.contains("Coins"), std::string(document) == "/good.json") << kept.dump();
+    }
+    // A run whose fetch never ends plays on what the last one activated.
+    GameStart last(data.Path(), server.Url("/silent"), 60);
+    eng::Prefs::DeleteAll();
+    for (int frame = 0; frame < 5; ++frame) last.Frame();
+    last.client->Cancel();
+    EXPECT_EQ(last.UntilFetched()["status"], "canceled");
+    EXPECT_EQ(eng::Prefs::GetInt("remote_Coins", 0), 3);
+    EXPECT_EQ(eng::Prefs::GetString("remote_LevelDifficulty"),
+              R"([{"LvlIndex":3,"LvlDifficulty":0}])");
+}
+
 TEST(HttpRemoteConfig, ItsEndIsNotHeldUpByAServerThatNeverAnswers) {
     Documents docs;
     test::LoopbackServer server(docs.folder.Path());
