@@ -1,5 +1,7 @@
 #include "platform/HttpRemoteConfig.h"
 
+#include <curl/curl.h>
+
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -78,7 +80,7 @@ void HttpRemoteConfig::Cancel() {
 
 void HttpRemoteConfig::WakeTransfer() {
     std::lock_guard lock(transferMutex_);
-    if (transfer_) curl_multi_wakeup(transfer_);
+    if (transfer_) curl_multi_wakeup(static_cast<CURLM*>(transfer_));
 }
 
 bool HttpRemoteConfig::Aborted(uint64_t generation) const {
@@ -209,8 +211,8 @@ TaskOutcome HttpRemoteConfig::Fetch(uint64_t generation) {
         transfer_ = multi;
     }
 
-    // The multi loop rather than curl_easy_perform: it wakes every few
-    // milliseconds, so an abort is seen while curl waits on a silent server.
+    // The multi loop rather than curl_easy_perform: its wait can be woken, so
+    // an abort is seen at once while curl waits on a silent server.
     const bool network = settings_.url.rfind("file:", 0) != 0;
     if (network) SetOnNetwork(true);
     CURLcode result = CURLE_OK;

@@ -28,8 +28,6 @@
 #include <string>
 #include <thread>
 
-#include <curl/curl.h>
-
 #include "platform/RemoteConfigClient.h"
 #include "platform/RemoteConfigSettings.h"
 
@@ -90,9 +88,10 @@ class HttpRemoteConfig final : public RemoteConfigClient {
     std::atomic<int> unfinished_{0};
     // Whether the running job is waiting on a server.
     bool onNetwork_ = false;
-    // The transfer in flight, for WakeTransfer; null between transfers.
+    // The curl multi handle of the transfer in flight, for WakeTransfer; null
+    // between transfers.
     std::mutex transferMutex_;
-    CURLM* transfer_ = nullptr;
+    void* transfer_ = nullptr;
     // Read by curl's progress callback on the worker: a fetch posted before
     // the latest Cancel() ends as cancelled.
     std::atomic<bool> stopRequested_{false};
