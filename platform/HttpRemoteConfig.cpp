@@ -13,9 +13,9 @@ using nlohmann::json;
 
 namespace {
 
-// Between looks at the abort flag while curl waits on the network: short
-// enough that the client's end is never held up noticeably.
-constexpr int kPollMilliseconds = 50;
+// The longest curl waits on a quiet server between looks at the abort flags
+// when nothing wakes it; Cancel and the client's end wake it at once.
+constexpr int kPollMilliseconds = 1000;
 
 struct Transfer {
     std::string body;
@@ -57,6 +57,7 @@ HttpRemoteConfig::HttpRemoteConfig(RemoteConfigSettings settings,
     if (ReadWhole(activatedFile_, text)) {
         json values = json::parse(text, nullptr, false);
         if (values.is_object()) SetActive(std::move(values));
+        activatedText_ = std::move(text);
     }
     worker_ = std::thread([this] { Work(); });
 }
@@ -67,12 +68,19 @@ HttpRemoteConfig::~HttpRemoteConfig() {
         std::lock_guard lock(jobsMutex_);
         stopping_ = true;
     }
-    wake_.notify_all();
+    jobReady_.notify_one();
+    WakeTransfer();
     worker_.join();
 }
 
 void HttpRemoteConfig::Cancel() {
     ++cancelGeneration_;
+    WakeTransfer();
+}
+
+void HttpRemoteConfig::WakeTransfer() {
+    std::lock_guard lock(transferMutex_);
+    if (transfer_) curl_multi_wakeup(static_cast<CURLM*>(transfer_));
 }
 
 bool HttpRemoteConfig::Aborted(uint64_t generation) const {
@@ -80,12 +88,15 @@ bool HttpRemoteConfig::Aborted(uint64_t generation) const {
 }
 
 void HttpRemoteConfig::Post(std::function<void()> job) {
+    bool wake = false;
     {
         std::lock_guard lock(jobsMutex_);
+        // Held back for the next frame's start: the worker needs no waking.
+        wake = !paced_;
         (paced_ ? nextFrame_ : jobs_).push_back(std::move(job));
-        ++unfinished_;
+        unfinished_.fetch_add(1, std::memory_order_relaxed);
     }
-    wake_.notify_all();
+    if (wake) jobReady_.notify_one();
 }
 
 void HttpRemoteConfig::SetOnNetwork(bool on) {
@@ -93,16 +104,24 @@ void HttpRemoteConfig::SetOnNetwork(bool on) {
         std::lock_guard lock(jobsMutex_);
         onNetwork_ = on;
     }
-    wake_.notify_all();
+    // Only the host settling the frame waits for this.
+    if (on) jobEnded_.notify_one();
 }
 
 void HttpRemoteConfig::SettleLocalWork() {
+    // Nothing posted or running: the frame goes on without a lock. A job
+    // posted from here on comes from this thread, after this call.
+    if (settling_ && unfinished_.load(std::memory_order_acquire) == 0) return;
+    settling_ = true;
     std::unique_lock lock(jobsMutex_);
     paced_ = true;
+    const bool released = !nextFrame_.empty();
     for (auto& job : nextFrame_) jobs_.push_back(std::move(job));
     nextFrame_.clear();
-    wake_.notify_all();
-    wake_.wait(lock, [&] { return stopping_ || unfinished_ == 0 || onNetwork_; });
+    if (released) jobReady_.notify_one();
+    jobEnded_.wait(lock, [&] {
+        return stopping_ || unfinished_.load(std::memory_order_relaxed) == 0 || onNetwork_;
+    });
 }
 
 void HttpRemoteConfig::Work() {
@@ -110,7 +129,7 @@ void HttpRemoteConfig::Work() {
         std::function<void()> job;
         {
             std::unique_lock lock(jobsMutex_);
-            wake_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
+            jobReady_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
             // Jobs left at the end are dropped: their continuations would hand
             // work to a game that is going away.
             if (stopping_) return;
@@ -118,11 +137,14 @@ void HttpRemoteConfig::Work() {
             jobs_.pop_front();
         }
         job();
+        // Its captures (continuations holding game-side handles) go here, on
+        // the worker, before the job counts as ended.
+        job = nullptr;
         {
             std::lock_guard lock(jobsMutex_);
-            --unfinished_;
+            unfinished_.fetch_sub(1, std::memory_order_release);
         }
-        wake_.notify_all();
+        jobEnded_.notify_one();
     }
 }
 
@@ -184,9 +206,13 @@ TaskOutcome HttpRemoteConfig::Fetch(uint64_t generation) {
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, Progress);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
     curl_multi_add_handle(multi, easy);
+    {
+        std::lock_guard lock(transferMutex_);
+        transfer_ = multi;
+    }
 
-    // The multi loop rather than curl_easy_perform: it wakes every few
-    // milliseconds, so an abort is seen while curl waits on a silent server.
+    // The multi loop rather than curl_easy_perform: its wait can be woken, so
+    // an abort is seen at once while curl waits on a silent server.
     const bool network = settings_.url.rfind("file:", 0) != 0;
     if (network) SetOnNetwork(true);
     CURLcode result = CURLE_OK;
@@ -209,6 +235,10 @@ TaskOutcome HttpRemoteConfig::Fetch(uint64_t generation) {
     }
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    {
+        std::lock_guard lock(transferMutex_);
+        transfer_ = nullptr;
+    }
     curl_multi_remove_handle(multi, easy);
     curl_easy_cleanup(easy);
     curl_multi_cleanup(multi);
@@ -227,15 +257,21 @@ TaskOutcome HttpRemoteConfig::Fetch(uint64_t generation) {
 
 void HttpRemoteConfig::Activated(const json& values) {
     // Written whole and renamed into place: a kill leaves the old or the new.
+    // The same values as the file holds (most runs activate what the last
+    // one did) are not written again.
+    std::string text = values.dump();
+    std::lock_guard lock(fileMutex_);
+    if (text == activatedText_) return;
     std::error_code ec;
     const std::filesystem::path temp = activatedFile_.string() + ".tmp";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         if (!out) return;
-        out << values.dump();
+        out << text;
         if (!out.flush()) return;
     }
     std::filesystem::rename(temp, activatedFile_, ec);
+    if (!ec) activatedText_ = std::move(text);
 }
 
 }  // namespace longbar

@@ -6,14 +6,16 @@
 // continuations run there.
 //
 // A fetch gives up after the timeout (a server that accepts and never answers
-// ends it as failed); Cancel() or the client's end aborts it at once through
-// curl's progress callback, so shutdown never waits for the network. The
+// ends it as failed); Cancel() or the client's end wakes curl's wait and
+// aborts the transfer at once, so shutdown never waits for the network. The
 // activated values are kept in the data folder (remote-config.json, written
 // whole) and are the current ones of the next run until a fetch replaces them.
 //
 // A host that calls SettleLocalWork at each frame's start paces the client:
 // a job posted during a frame starts at the next frame's start, and the work
-// that needs no server ends before that frame runs.
+// that needs no server ends before that frame runs. A frame with nothing
+// posted or running reads one atomic count and touches no lock, condition
+// variable or thread.
 
 #include <atomic>
 #include <chrono>
@@ -23,6 +25,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "platform/RemoteConfigClient.h"
@@ -54,12 +57,21 @@ class HttpRemoteConfig final : public RemoteConfigClient {
     void SetOnNetwork(bool on);
     TaskOutcome Fetch(uint64_t generation);
     bool Aborted(uint64_t generation) const;
+    // Ends curl's wait of the transfer in flight, if any, so that it looks at
+    // the abort flags now.
+    void WakeTransfer();
 
     RemoteConfigSettings settings_;
     std::filesystem::path activatedFile_;
+    // What the activated file holds, as read at the start or last written.
+    std::mutex fileMutex_;
+    std::string activatedText_;
 
     std::mutex jobsMutex_;
-    std::condition_variable wake_;
+    // The worker waits on `jobReady_` for jobs or the end; the settling host
+    // waits on `jobEnded_` for the local work to end.
+    std::condition_variable jobReady_;
+    std::condition_variable jobEnded_;
     std::deque<std::function<void()>> jobs_;
     bool stopping_ = false;
     // Once a host settles the client between frames, a job posted during a
@@ -67,10 +79,19 @@ class HttpRemoteConfig final : public RemoteConfigClient {
     // within the frame that posted it on one run and after it on another.
     bool paced_ = false;
     std::deque<std::function<void()>> nextFrame_;
-    // Jobs posted and not yet ended, the running one included, and whether
-    // the running one is waiting on a server.
-    int unfinished_ = 0;
+    // The host's thread only: `paced_` has been set.
+    bool settling_ = false;
+    // Jobs posted and not yet ended, the running one included: changed under
+    // the lock, read without it by the settling host's first look. A job's
+    // effects (its notes, what its continuation handed over) happen before
+    // its end is counted.
+    std::atomic<int> unfinished_{0};
+    // Whether the running job is waiting on a server.
     bool onNetwork_ = false;
+    // The curl multi handle of the transfer in flight, for WakeTransfer; null
+    // between transfers.
+    std::mutex transferMutex_;
+    void* transfer_ = nullptr;
     // Read by curl's progress callback on the worker: a fetch posted before
     // the latest Cancel() ends as cancelled.
     std::atomic<bool> stopRequested_{false};

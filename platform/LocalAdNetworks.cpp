@@ -37,7 +37,6 @@ class LocalAd;
 // An event on its way: run on the network's thread (or one of its own).
 struct PendingEvent {
     double due = 0;
-    uint64_t seq = 0;
     bool otherThread = false;
     std::function<void(const char* thread)> deliver;
 };
@@ -104,8 +103,12 @@ struct LocalAdNetworks::Core {
           live(std::make_shared<std::atomic<int>>(0)) {}
 
     // ---- main thread ------------------------------------------------------------
+    // The queue stays in delivery order (due time, then scheduling order), so
+    // a frame with nothing due looks only at its front.
     void Schedule(double due, bool otherThread, std::function<void(const char*)> deliver) {
-        queue.push_back({due, nextSeq++, otherThread, std::move(deliver)});
+        const auto at = std::upper_bound(queue.begin(), queue.end(), due,
+                                         [](double d, const PendingEvent& e) { return d < e.due; });
+        queue.insert(at, {due, otherThread, std::move(deliver)});
     }
     void RaiseLater(const std::shared_ptr<LocalAd>& ad, double due, AdEventKind kind,
                     std::string message, bool otherThread);
@@ -123,6 +126,7 @@ struct LocalAdNetworks::Core {
     void Record(DeliveredEvent event) {
         std::lock_guard l(logLock);
         delivered.push_back(std::move(event));
+        anyDelivered.store(true, std::memory_order_release);
     }
     eng::Trace& GetTrace() { return engine.GetTrace(); }
     AdScreenState State() const;
@@ -135,7 +139,6 @@ struct LocalAdNetworks::Core {
     std::shared_ptr<std::atomic<int>> live;
     double now = 0;
     std::vector<PendingEvent> queue;
-    uint64_t nextSeq = 0;
     std::array<size_t, 3> requests{};          // loads so far, per format
     std::array<std::atomic<int>, 3> latest{};  // newest object per format
     int nextAdId = 1;
@@ -159,6 +162,9 @@ struct LocalAdNetworks::Core {
     // ---- shared with the threads that raise events -------------------------------
     std::mutex logLock;
     std::vector<DeliveredEvent> delivered;
+    // Set with the first record after a trace of them: a frame with no event
+    // raised reads this and takes no lock.
+    std::atomic<bool> anyDelivered{false};
 
 #if LB_AD_THREADS
     void WorkerLoop();
@@ -218,18 +224,13 @@ class LocalAd final : public MobileAd, public std::enable_shared_from_this<Local
     // Main thread.
     void Show() override {
         if (format_ == AdFormat::Banner) {
-            std::lock_guard l(lock_);
-            hidden_ = false;
+            flags_.fetch_and(~kHidden);
             return;
         }
         const std::shared_ptr<LocalAdNetworks::Core> owner = core_.lock();
         if (!owner) return;
         LocalAdNetworks::Core& core = *owner;
-        bool loaded = false;
-        {
-            std::lock_guard l(lock_);
-            loaded = loaded_ && !destroyed_;
-        }
+        const bool loaded = (flags_.load() & (kLoaded | kDestroyed)) == kLoaded;
         const bool refused = !loaded || shown_ || core.showing.has_value();
         AdShowOutcome show = outcome_.show.value_or(core.options.viewerDecides
                                                         ? AdShowOutcome::Viewer
@@ -252,22 +253,17 @@ class LocalAd final : public MobileAd, public std::enable_shared_from_this<Local
         core.Open(std::move(s));
     }
 
-    void Hide() override {
-        std::lock_guard l(lock_);
-        hidden_ = true;
-    }
+    void Hide() override { flags_.fetch_or(kHidden); }
 
     void Destroy() override {
         std::lock_guard l(lock_);
-        destroyed_ = true;
+        flags_.fetch_or(kDestroyed);
         events_ = {};
     }
 
-    // Banner on screen: loaded, not hidden, not destroyed. Any thread.
-    bool Visible() const {
-        std::lock_guard l(lock_);
-        return loaded_ && !hidden_ && !destroyed_;
-    }
+    // Banner on screen: loaded, not hidden, not destroyed. Any thread; the
+    // host asks every frame, so it takes no lock.
+    bool Visible() const { return flags_.load() == kLoaded; }
 
     // On the raising thread. The handler runs without the lock held, so it
     // may call Hide.
@@ -275,8 +271,8 @@ class LocalAd final : public MobileAd, public std::enable_shared_from_this<Local
         MobileAdEvents events;
         {
             std::lock_guard l(lock_);
-            if (destroyed_) return;
-            if (kind == AdEventKind::Loaded) loaded_ = true;
+            if (flags_.load() & kDestroyed) return;
+            if (kind == AdEventKind::Loaded) flags_.fetch_or(kLoaded);
             events = events_;
         }
         // The networks outlive every thread that raises events, so this only
@@ -314,12 +310,13 @@ class LocalAd final : public MobileAd, public std::enable_shared_from_this<Local
     AdOutcome outcome_;
     bool loadRequested_ = false;
     bool shown_ = false;
-    // Shared with the raising threads.
-    mutable std::mutex lock_;
+    // Shared with the raising threads. The handlers are taken under the lock
+    // and destroyed is set under it, so a Raise that starts after Destroy
+    // finds no handlers; the flags alone are read without it.
+    static constexpr unsigned kLoaded = 1, kHidden = 2, kDestroyed = 4;
+    std::mutex lock_;
     MobileAdEvents events_;
-    bool loaded_ = false;
-    bool hidden_ = false;
-    bool destroyed_ = false;
+    std::atomic<unsigned> flags_{0};
 };
 
 // ---- the core ----------------------------------------------------------------------
@@ -448,13 +445,9 @@ void LocalAdNetworks::Core::DeliverDue() {
     for (std::thread& t : strays) t.join();
     strays.clear();
 #endif
-    if (queue.empty()) return;
-    std::stable_sort(queue.begin(), queue.end(), [](const PendingEvent& a, const PendingEvent& b) {
-        return a.due < b.due || (a.due == b.due && a.seq < b.seq);
-    });
+    if (queue.empty() || queue.front().due > now + 1e-9) return;
     auto end = std::find_if(queue.begin(), queue.end(),
                             [this](const PendingEvent& e) { return e.due > now + 1e-9; });
-    if (end == queue.begin()) return;
     std::vector<PendingEvent> due(std::make_move_iterator(queue.begin()),
                                   std::make_move_iterator(end));
     queue.erase(queue.begin(), end);
@@ -498,9 +491,11 @@ void LocalAdNetworks::Core::WorkerLoop() {
 #endif
 
 void LocalAdNetworks::Core::TraceDelivered() {
+    if (!anyDelivered.load(std::memory_order_acquire)) return;
     std::vector<DeliveredEvent> events;
     {
         std::lock_guard l(logLock);
+        anyDelivered.store(false, std::memory_order_relaxed);
         events.swap(delivered);
     }
     eng::Trace& trace = GetTrace();

@@ -57,7 +57,8 @@ void LocalNotificationClient::Load() {
     std::ifstream in(file_, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    const nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
+    written_ = text.str();
+    const nlohmann::json doc = nlohmann::json::parse(written_, nullptr, false);
     auto refuse = [&](const std::string& why) {
         channels_.clear();
         pending_.clear();
@@ -99,11 +100,15 @@ void LocalNotificationClient::Save() {
                           {"nextId", nextId_}};
     for (const NotificationChannel& c : channels_) doc["channels"].push_back(ChannelJson(c));
     for (const Pending& p : pending_) doc["pending"].push_back(PendingJson(p));
+    std::string text = doc.dump(2) + "\n";
+    // The file already says this: rewriting it would only cost its syncs.
+    if (text == written_) return;
     std::string error;
-    if (!WriteFileAtomically(file_, doc.dump(2) + "\n", error)) {
+    if (!WriteFileAtomically(file_, text, error)) {
         eng::Log::Error("Notifications: " + error);
         return;
     }
+    written_ = std::move(text);
     if (onWritten_) onWritten_(file_);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The notification service kept on the device: the registered channels and
 // the pending notifications live in one JSON file in the data folder
-// (notifications.json), rewritten whole and atomically after every call, so
-// what a killed game had scheduled is still there for the next start. Each
+// (notifications.json), rewritten whole and atomically after every call that
+// changes it, so what a killed game had scheduled is still there for the
+// next start; a call that leaves the document as it stands writes nothing. Each
 // call is a trace event ("notification_channel_delete",
 // "notification_channel", "notification_cancel_all", "notification_send"), so
 // a headless run shows what would have been on the device.
@@ -12,6 +13,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/NotificationClient.h"
@@ -31,8 +33,9 @@ class LocalNotificationClient final : public NotificationClient {
 
     explicit LocalNotificationClient(std::filesystem::path file = {});
 
-    // Called with the file after each write that succeeded: the browser
-    // copies it into the page's lasting storage.
+    // Called with the file after each write that succeeded (none for a call
+    // that changed nothing): the browser copies it into the page's lasting
+    // storage.
     void SetOnWritten(std::function<void(const std::filesystem::path&)> onWritten) {
         onWritten_ = std::move(onWritten);
     }
@@ -50,6 +53,8 @@ class LocalNotificationClient final : public NotificationClient {
     void Save();
 
     std::filesystem::path file_;
+    // The file's content as last read or written; empty while there is none.
+    std::string written_;
     std::function<void(const std::filesystem::path&)> onWritten_;
     std::vector<NotificationChannel> channels_;
     std::vector<Pending> pending_;

@@ -116,10 +116,11 @@ void RemoteConfigClient::LogEvent(std::string_view name,
 }
 
 void RemoteConfigClient::DeliverNotes() {
+    if (!notesWaiting_.load(std::memory_order_acquire)) return;
     std::vector<std::pair<std::string, json>> notes;
     {
         std::lock_guard lock(mutex_);
-        if (notes_.empty()) return;
+        notesWaiting_.store(false, std::memory_order_relaxed);
         notes.swap(notes_);
     }
     eng::Engine* engine = eng::Engine::CurrentOrNull();
@@ -144,6 +145,7 @@ void RemoteConfigClient::SetActive(json values) {
 void RemoteConfigClient::Note(std::string kind, json fields) {
     std::lock_guard lock(mutex_);
     notes_.emplace_back(std::move(kind), std::move(fields));
+    notesWaiting_.store(true, std::memory_order_release);
 }
 
 void RemoteConfigClient::WriteAnalyticsLine(const json& line) {

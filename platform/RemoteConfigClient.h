@@ -22,6 +22,7 @@
 // next call into the client or at DeliverNotes, which the host calls each
 // frame: the trace and the engine are main-thread only.
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -92,6 +93,7 @@ class RemoteConfigClient {
     void LogEvent(std::string_view name, const std::vector<AnalyticsParameter>& parameters);
 
     // Main thread: what the workers noted goes to the trace and the sink.
+    // With nothing noted it reads one flag and takes no lock.
     void DeliverNotes();
     // Main thread, between frames: waits for the client's work that needs no
     // network (the dependency check, a fetch with no URL or of a file) to end,
@@ -118,6 +120,9 @@ class RemoteConfigClient {
     nlohmann::json active_ = nlohmann::json::object();
     bool collecting_ = false;
     std::vector<std::pair<std::string, nlohmann::json>> notes_;
+    // Set with the first note after a delivery, so a frame with nothing to
+    // deliver takes no lock.
+    std::atomic<bool> notesWaiting_{false};
 
     std::string analyticsFile_;
     std::FILE* analytics_ = nullptr;  // main thread only

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -89,6 +91,54 @@ TEST(LocalNotificationClient, UnreadableFileIsLoggedAndReplacedAtTheNextWrite) {
         client.RegisterChannel(kChannel);
         EXPECT_EQ(ReadJson(file)["channels"].size(), 1u) << text;
     }
+}
+
+// Each write costs two syncs, and the game repeats calls that change nothing
+// (a cancel with nothing pending, the same channel again) at every start and
+// quit: only a changed document reaches the disk.
+TEST(LocalNotificationClient, RewritesTheFileOnlyWhenTheDocumentChanges) {
+    const eng::test::TempFolder folder;
+    const auto file = folder / LocalNotificationClient::kFileName;
+    int writes = 0;
+    {
+        LocalNotificationClient client(file);
+        client.SetOnWritten([&](const std::filesystem::path&) { ++writes; });
+        struct Step {
+            const char* what;
+            std::function<void()> call;
+            int writes;  // after the call
+        };
+        const std::vector<Step> steps = {
+            {"a first cancel makes the file", [&] { client.CancelAllNotifications(); }, 1},
+            {"a cancel with nothing pending", [&] { client.CancelAllNotifications(); }, 1},
+            {"a new channel", [&] { client.RegisterChannel(kChannel); }, 2},
+            {"the same channel again", [&] { client.RegisterChannel(kChannel); }, 2},
+            {"no such channel to delete", [&] { client.DeleteChannel("other"); }, 2},
+            {"a notification", [&] { client.SendNotification(Reminder("one", 9), kChannel.id); },
+             3},
+            {"a cancel of it", [&] { client.CancelAllNotifications(); }, 4},
+            {"a cancel again", [&] { client.CancelAllNotifications(); }, 4},
+        };
+        for (const Step& step : steps) {
+            step.call();
+            EXPECT_EQ(writes, step.writes) << step.what;
+        }
+    }
+    // A later start that repeats what the file already says writes nothing,
+    // and the document is whole.
+    LocalNotificationClient later(file);
+    later.SetOnWritten([&](const std::filesystem::path&) { ++writes; });
+    later.CancelAllNotifications();
+    later.RegisterChannel(kChannel);
+    EXPECT_EQ(writes, 4);
+    EXPECT_EQ(ReadJson(file)["nextId"], 2);
+    // A damaged file is replaced by the next call even when the state it
+    // leaves is the empty one.
+    std::ofstream(file) << "{\"channels\": [";
+    eng::Engine engine{eng::test::QuietConfig()};
+    LocalNotificationClient damaged(file);
+    damaged.CancelAllNotifications();
+    EXPECT_TRUE(ReadJson(file).is_object());
 }
 
 TEST(LocalNotificationClient, EveryCallIsATraceEvent) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -210,6 +211,33 @@ TEST(HttpRemoteConfig, ACancelledFetchRefreshesFromWhatAnEarlierRunActivated) {
               R"([{"LvlIndex":7,"LvlDifficulty":1}])");
 }
 
+// Runs on one data folder: the activated file is left alone when a run
+// activates what it already holds, and follows every change.
+TEST(HttpRemoteConfig, TheActivatedFileFollowsTheLatestValuesAcrossRuns) {
+    Documents docs;
+    test::LoopbackServer server(docs.folder.Path());
+    ASSERT_TRUE(server.Running());
+    const eng::test::TempFolder data;
+    const auto file = data / HttpRemoteConfig::kActivatedFile;
+    for (const char* document : {"/good.json", "/good.json", "/text.json", "/text.json"}) {
+        SCOPED_TRACE(document);
+        GameStart run(data.Path(), server.Url(document));
+        EXPECT_EQ(run.UntilFetched()["status"], "completed");
+        std::ifstream in(file);
+        const json kept = json::parse(in, nullptr, false);
+        EXPECT_EQ(kept.contains("Coins"), std::string(document) == "/good.json") << kept.dump();
+    }
+    // A run whose fetch never ends plays on what the last one activated.
+    GameStart last(data.Path(), server.Url("/silent"), 60);
+    eng::Prefs::DeleteAll();
+    for (int frame = 0; frame < 5; ++frame) last.Frame();
+    last.client->Cancel();
+    EXPECT_EQ(last.UntilFetched()["status"], "canceled");
+    EXPECT_EQ(eng::Prefs::GetInt("remote_Coins", 0), 3);
+    EXPECT_EQ(eng::Prefs::GetString("remote_LevelDifficulty"),
+              R"([{"LvlIndex":3,"LvlDifficulty":0}])");
+}
+
 TEST(HttpRemoteConfig, ItsEndIsNotHeldUpByAServerThatNeverAnswers) {
     Documents docs;
     test::LoopbackServer server(docs.folder.Path());
@@ -226,6 +254,37 @@ TEST(HttpRemoteConfig, ItsEndIsNotHeldUpByAServerThatNeverAnswers) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     RecordProperty("shutdown_ms", std::to_string(static_cast<int>(seconds * 1000)));
+}
+
+// The host settles the client at each frame's start: from the first settle
+// on (even one with nothing to do), a job posted during a frame waits for the
+// next frame's start and has ended, notes and all, when that settle returns.
+TEST(HttpRemoteConfig, AJobPostedDuringAFrameEndsWithinTheNextFramesSettle) {
+    Documents docs;
+    const eng::test::TempFolder data;
+    eng::Engine engine(eng::test::QuietConfig());
+    engine.GetTrace().Capture(true);
+    RemoteConfigSettings settings;
+    settings.url = "file://" + (docs.folder / "good.json").string();
+    HttpRemoteConfig client(settings, data.Path());
+    for (int frame = 0; frame < 3; ++frame) client.SettleLocalWork();
+    for (int round = 0; round < 3; ++round) {
+        std::atomic<int> ended{0};
+        client.CheckAndFixDependenciesAsync([&](const TaskOutcome&) { ++ended; });
+        client.FetchAsync(0, [&](const TaskOutcome&) { ++ended; });
+        // Held for the next frame: the worker has not been given them.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(ended, 0) << "round " << round;
+        client.SettleLocalWork();
+        EXPECT_EQ(ended, 2) << "round " << round;
+        client.DeliverNotes();
+        EXPECT_EQ(engine.GetTrace().Events("remote_fetch").size(), size_t(round + 1));
+        // Nothing left: the next settles return at once.
+        client.SettleLocalWork();
+        client.SettleLocalWork();
+    }
+    EXPECT_EQ(engine.GetTrace().Events("remote_dependencies").size(), 3u);
+    EXPECT_EQ(engine.GetTrace().Events("remote_fetch").back()["status"], "completed");
 }
 
 TEST(HttpRemoteConfig, AnalyticsEventsAreTracedAndKeptOnceCollectionIsOn) {
