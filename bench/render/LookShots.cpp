@@ -53,8 +53,8 @@ constexpr int kMaxFrames = 60 * 40;
 // (the farthest a pickup, gem or rail stands from it in any level) holding a
 // stick of the zoom length, shot once the camera has settled behind it.
 constexpr float kWidestLane = 3.7f;
-constexpr int kEdgeStage = 20;  // frames after the run starts
-constexpr int kEdgeShot = 80;
+constexpr int kEdgeStage = 10;  // frames after the run starts
+constexpr int kEdgeShot = 50;   // before the first pickup of levels 1, 3 and 7
 
 // Feeds nothing: the staged runner keeps the lane it was put in.
 struct NoInput final : eng::InputSource {
