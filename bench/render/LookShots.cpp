@@ -5,13 +5,16 @@
 // over lava, the stair); the second renders every frame as the desktop does
 // and writes a PNG at each of them. Gameplay is deterministic, so the same
 // moments land on the same frames whatever the renderer draws, which makes
-// the pictures of two builds comparable side by side. Also the boot scene.
+// the pictures of two builds comparable side by side. Also the boot scene,
+// and a staged moment for the camera's framing: early in the run the runner
+// is put at the widest lane any level uses with a stick of the zoom length,
+// the widest view the normal framing has to hold.
 //
-//   xvfb-run -a -s "-screen 0 1280x1024x24" build/default/bench/render/look_shots OUT_DIR
-//   [SCENE...]
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/default/bench/render/look_shots
+//   [--size WxH] OUT_DIR [SCENE...]
 //
 // Writes OUT_DIR/boot.png and OUT_DIR/level<N>_<moment>.png, and prints the
-// frame and draw calls of each.
+// frame and draw calls of each. The pictures are 540x960 unless --size says.
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -37,12 +40,26 @@
 #include "engine/render/gl/RenderTarget.h"
 #include "game/flow/GameManager.h"
 #include "game/look/GameLook.h"
+#include "game/runner/CameraController.h"
+#include "game/runner/PlayerController.h"
 
 namespace {
 
-constexpr int kWidth = 540;
-constexpr int kHeight = 960;
+int gWidth = 540;
+int gHeight = 960;
 constexpr int kMaxFrames = 60 * 40;
+
+// The staged framing moment: the runner this far right of the centre line
+// (the farthest a pickup, gem or rail stands from it in any level) holding a
+// stick of the zoom length, shot once the camera has settled behind it.
+constexpr float kWidestLane = 3.7f;
+constexpr int kEdgeStage = 10;  // frames after the run starts
+constexpr int kEdgeShot = 50;   // before the first pickup of levels 1, 3 and 7
+
+// Feeds nothing: the staged runner keeps the lane it was put in.
+struct NoInput final : eng::InputSource {
+    void Pump(eng::InputSystem&, double) override {}
+};
 
 struct Moment {
     const char* name;
@@ -68,8 +85,10 @@ struct Run {
 // Plays `scene` to its end (or kMaxFrames); with a renderer, writes the
 // pictures at `shots` (frame -> file).
 // `human` > 0: the noisy player with that seed instead of the autopilot.
+// `stageAt` > 0: at that frame the runner is put at the widest lane with a
+// stick of the zoom length and input stops.
 bool Play(int scene, const std::filesystem::path& dataDir, bool draw,
-          const std::map<int, std::string>& shots, Run& run, uint64_t human = 0) {
+          const std::map<int, std::string>& shots, Run& run, uint64_t human = 0, int stageAt = 0) {
     longbar::GameHostOptions options;
     options.dataDir = dataDir;
     options.logToStderr = false;
@@ -91,7 +110,8 @@ bool Play(int scene, const std::filesystem::path& dataDir, bool draw,
         if (!renderer->Init(LB_FONT_FILE)) return false;
         engine.AddSystem(renderer.get());
     }
-    host.Input().FeedScreenSize(kWidth, kHeight);
+    NoInput idle;
+    host.Input().FeedScreenSize(gWidth, gHeight);
     std::string error;
     if (!host.Boot("", error)) {
         std::fprintf(stderr, "look_shots: %s\n", error.c_str());
@@ -99,15 +119,28 @@ bool Play(int scene, const std::filesystem::path& dataDir, bool draw,
     }
     const int last = shots.empty() ? kMaxFrames : shots.rbegin()->first;
     for (run.frame = 1; run.frame <= last; ++run.frame) {
+        if (run.frame == stageAt) {
+            if (longbar::PlayerController* runner = longbar::PlayerController::Instance) {
+                host.SetInputSource(&idle);
+                const eng::Vec3 at = runner->transform().Position();
+                runner->Teleport({kWidestLane, at.y, at.z});
+                runner->SetStickLength(longbar::CameraController::kZoomLength / 2);
+            }
+        }
         host.Frame(1.0 / 60.0);
         auto shot = shots.find(run.frame);
         if (renderer && shot != shots.end()) {
             renderer->Render();
-            eng::gl::Image image = eng::gl::ReadPixels(kWidth, kHeight);
+            eng::gl::Image image = eng::gl::ReadPixels(gWidth, gHeight);
             eng::gl::WritePng(image, shot->second);
             std::printf("  %-28s frame %5d, %3d draw calls\n",
                         std::filesystem::path(shot->second).filename().c_str(), run.frame,
                         renderer->Stats().drawCalls);
+            const longbar::PlayerController* runner = longbar::PlayerController::Instance;
+            if (stageAt > 0 && runner) {
+                std::printf("  %-28s runner at x %.2f, stick %.2f long\n", "",
+                            runner->transform().Position().x, runner->StickLength());
+            }
         }
         // The headless pass stops a while after the run's end, past the stair's moment.
         const auto end = run.firstFrame.find(run.firstFrame.count("death") ? "death" : "win");
@@ -120,14 +153,23 @@ bool Play(int scene, const std::filesystem::path& dataDir, bool draw,
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: look_shots OUT_DIR [SCENE_INDEX...]\n");
+    int argAt = 1;
+    if (argc > 2 && std::string(argv[1]) == "--size") {
+        if (std::sscanf(argv[2], "%dx%d", &gWidth, &gHeight) != 2 || gWidth < 16 || gHeight < 16 ||
+            gWidth > 8192 || gHeight > 8192) {
+            std::fprintf(stderr, "look_shots: --size wants WxH, for example 390x844\n");
+            return 2;
+        }
+        argAt = 3;
+    }
+    if (argc <= argAt) {
+        std::fprintf(stderr, "usage: look_shots [--size WxH] OUT_DIR [SCENE_INDEX...]\n");
         return 2;
     }
-    const std::filesystem::path out = argv[1];
+    const std::filesystem::path out = argv[argAt];
     std::filesystem::create_directories(out);
     std::vector<int> scenes;
-    for (int i = 2; i < argc; ++i) scenes.push_back(std::atoi(argv[i]));
+    for (int i = argAt + 1; i < argc; ++i) scenes.push_back(std::atoi(argv[i]));
     if (scenes.empty()) scenes = {1, 3, 8};
 
     if (!glfwInit()) {
@@ -149,7 +191,7 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         eng::gl::RenderTarget target;
-        target.Create(kWidth, kHeight);
+        target.Create(gWidth, gHeight);
         target.Bind();
         const std::filesystem::path temp =
             std::filesystem::temp_directory_path() / ("look_shots_" + std::to_string(getpid()));
@@ -177,6 +219,16 @@ int main(int argc, char** argv) {
             }
             Run second;
             if (!Play(scene, fresh(), true, shots, second)) status = 1;
+            if (auto start = first.firstFrame.find("runner_start");
+                start != first.firstFrame.end()) {
+                const int stage = start->second + kEdgeStage;
+                const std::string file =
+                    (out / ("level" + std::to_string(scene) + "_edge.png")).string();
+                Run staged;
+                if (!Play(scene, fresh(), true, {{start->second + kEdgeShot, file}}, staged, 0,
+                          stage))
+                    status = 1;
+            }
             // The autopilot steers clear of saws where it can; a noisy player
             // that runs into one shows the cut.
             if (first.firstFrame.count("cut")) continue;

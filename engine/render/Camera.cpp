@@ -1,6 +1,7 @@
 #include "engine/render/Camera.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -29,6 +30,7 @@ const InputSystem* InputOf(const Engine& engine) {
 
 void Camera::Visit(FieldVisitor& v) {
     v.Field("fieldOfView", fieldOfView);
+    v.Field("referenceAspect", referenceAspect);
     v.Field("nearClipPlane", nearClipPlane);
     v.Field("farClipPlane", farClipPlane);
     v.Field("rect", rect);
@@ -118,6 +120,16 @@ float Camera::Aspect() const {
     return w > 0 && h > 0 ? w / h : 1.0f;
 }
 
+float Camera::VerticalFieldOfView() const {
+    const float aspect = Aspect();
+    if (referenceAspect <= 0 || aspect >= referenceAspect) return fieldOfView;
+    // Same half-width at unit depth as at the reference aspect:
+    // tan(v / 2) * aspect = tan(fieldOfView / 2) * referenceAspect.
+    const float halfTan = std::tan(glm::radians(fieldOfView) / 2) * referenceAspect / aspect;
+    // Short of a straight angle, so a sliver of a surface still projects.
+    return std::min(glm::degrees(2 * std::atan(halfTan)), 170.0f);
+}
+
 Mat4 Camera::ViewMatrix() const {
     // The world is left-handed (+Z forward); OpenGL's eye space looks down
     // -Z. Mirroring Z after the inverse placement maps one onto the other.
@@ -132,7 +144,8 @@ Mat4 Camera::DrawViewProjection() const {
 }
 
 Mat4 Camera::ProjectionMatrix() const {
-    return glm::perspective(glm::radians(fieldOfView), Aspect(), nearClipPlane, farClipPlane);
+    return glm::perspective(glm::radians(VerticalFieldOfView()), Aspect(), nearClipPlane,
+                            farClipPlane);
 }
 
 Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {

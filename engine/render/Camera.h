@@ -26,7 +26,14 @@ class Camera final : public Component {
     LB_COMPONENT(Camera)
 
   public:
-    float fieldOfView = 60;  // vertical, degrees
+    float fieldOfView = 60;  // vertical, degrees, on a surface of referenceAspect or wider
+    // The narrowest width / height the picture is framed for. On a narrower
+    // surface (a slim phone held upright) the horizontal field of view that
+    // fieldOfView gives at this aspect is kept and the vertical one grows, so
+    // such a screen sees as wide a world as the reference and a bit more of
+    // it in height. On wider surfaces fieldOfView stays the vertical field.
+    // 0 keeps the vertical field on every surface.
+    float referenceAspect = 0;
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;
     // The part of the surface it draws into, as fractions of it: x, y of the
@@ -61,6 +68,10 @@ class Camera final : public Component {
     int PixelHeight() const;
     // Of its rect on the surface.
     float Aspect() const;
+    // The vertical field of view in degrees the projection uses on the
+    // current surface: fieldOfView, or wider when the surface is narrower
+    // than referenceAspect.
+    float VerticalFieldOfView() const;
 
     // x, y in pixels; z is the distance in front of the camera along its view
     // direction in world units (negative behind it).

@@ -45,6 +45,46 @@ TEST_F(CameraFixture, WorldToScreenPointFollowsAxesAndPixelOrigin) {
     }
 }
 
+// Framed for a 9:16 reference: a narrower surface keeps the reference's
+// horizontal extent (the point on its right edge stays on the right edge) and
+// sees more height; a wider one keeps the vertical extent. With no reference
+// the vertical field of view holds everywhere.
+TEST_F(CameraFixture, NarrowerThanTheReferenceKeepsTheWidth) {
+    const float tan30 = std::tan(glm::radians(30.0f));
+    const float refAspect = 1080.0f / 1920.0f;
+    const Vec3 rightEdge(10 * tan30 * refAspect, 0, 10);  // on the reference's right edge
+    const Vec3 topEdge(0, 10 * tan30, 10);                // on the reference's top edge
+    struct Case {
+        int w, h;
+        float reference;
+        bool keepsWidth;
+    };
+    for (const Case c : {Case{1080, 1920, refAspect, true}, Case{390, 844, refAspect, true},
+                         Case{360, 800, refAspect, true}, Case{1280, 800, refAspect, false},
+                         Case{360, 800, 0, false}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " reference " +
+                     std::to_string(c.reference));
+        Camera::SetScreenSize(c.w, c.h);
+        cam->referenceAspect = c.reference;
+        const Vec3 right = cam->WorldToScreenPoint(rightEdge);
+        const Vec3 top = cam->WorldToScreenPoint(topEdge);
+        const float aspect = static_cast<float>(c.w) / static_cast<float>(c.h);
+        if (c.keepsWidth) {
+            EXPECT_NEAR(right.x, static_cast<float>(c.w), 0.05f);
+            if (aspect < c.reference) {
+                EXPECT_LT(top.y, static_cast<float>(c.h) - 1) << "more height than the reference";
+                EXPECT_GT(cam->VerticalFieldOfView(), 60);
+            }
+        } else {
+            EXPECT_NEAR(top.y, static_cast<float>(c.h), 0.05f);
+            EXPECT_FLOAT_EQ(cam->VerticalFieldOfView(), 60);
+        }
+        // Input and the picture agree whichever field is kept.
+        const ScreenRay ray = cam->ScreenPointToRay(right);
+        EXPECT_GT(glm::dot(glm::normalize(rightEdge - ray.origin), ray.direction), 0.99999f);
+    }
+}
+
 TEST_F(CameraFixture, PlacementAndRotationAreTakenIntoAccount) {
     // A runner-style view: behind and above, pitched down 30 degrees.
     cam->transform().SetPosition({2, 8, -10});

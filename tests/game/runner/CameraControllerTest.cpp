@@ -100,7 +100,8 @@ TEST(CameraController, ZoomAboveTenWritesTheParameterOnlyOnChange) {
     anim.SetBool("Zoom", true);
     f.h.Frames(40);
     EXPECT_TRUE(anim.IsInState("Zoom"));
-    EXPECT_GT(camera.gameObject().GetComponent<eng::Camera>()->fieldOfView, 65);
+    // Wider than the normal framing's 48 degrees.
+    EXPECT_GT(camera.gameObject().GetComponent<eng::Camera>()->fieldOfView, 55);
     camera.UpdateZoomAmount(10);
     EXPECT_FALSE(anim.GetBool("Zoom"));
     camera.GoRainbowMode(true);
