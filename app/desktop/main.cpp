@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -35,6 +36,9 @@
 #include "game/look/GameLook.h"
 #include "platform/LocalAdNetworks.h"
 #include "platform/LocalClock.h"
+#include "platform/LocalReachability.h"
+#include "platform/Platform.h"
+#include "platform/ScriptedReachability.h"
 #include "services/ads/AdsTestbed.h"
 
 namespace longbar {
@@ -196,6 +200,9 @@ int RunGame(const DesktopOptions& options, GLFWwindow* window, const std::string
     App app;
     // Before the host: the scenes it unloads at the end still trace.
     std::ofstream traceFile;
+    // A recorded run keeps the network's answer it started with, which the
+    // replay gives again; asked before the game, so the question is untraced.
+    std::optional<ScriptedReachability> fixedNetwork;
     GameHostOptions hostOptions;
     hostOptions.dataDir = dataDir;
     // Without an output device the backend stays silent on its own.
@@ -209,6 +216,9 @@ int RunGame(const DesktopOptions& options, GLFWwindow* window, const std::string
         std::string clock;
         hostOptions.clockStart = RecordedClockStart(clock);
         app.recorder.SetClock(clock);
+        const bool online = LocalReachability().IsReachable();
+        fixedNetwork.emplace(online);
+        app.recorder.SetOffline(!online);
     }
     if (!options.ads.empty()) {
         std::string adsError;
@@ -224,6 +234,16 @@ int RunGame(const DesktopOptions& options, GLFWwindow* window, const std::string
     GameHost host(std::move(hostOptions));
     eng::Engine& engine = host.Engine();
     sound.TraceTo(engine.GetTrace());
+    // Installed on the engine, so gone before it, as in the simulator.
+    struct Network {
+        bool installed;
+        explicit Network(ScriptedReachability* fixed) : installed(fixed) {
+            if (fixed) Platform::SetReachability(fixed);
+        }
+        ~Network() {
+            if (installed) Platform::SetReachability(nullptr);
+        }
+    } network(fixedNetwork ? &*fixedNetwork : nullptr);
     app.engine = &engine;
     if (!options.trace.empty()) {
         traceFile.open(options.trace);

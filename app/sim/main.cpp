@@ -204,7 +204,7 @@ int Run(const SimOptions& o) {
             longbar::Platform::SetReachability(&reachability);
         }
         ~Network() { longbar::Platform::SetReachability(nullptr); }
-    } network(!o.offline);
+    } network(!o.offline && !script.offline);
 
     // Counted without the trace, which stays off unless it was asked for. The
     // lines the host said while it was built (the store's) come first.

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <limits>
 #include <sstream>
+#include <utility>
 
 namespace eng {
 
@@ -216,7 +217,7 @@ bool InputScript::Parse(const nlohmann::json& document, InputScript& out, std::s
     for (auto it = document.begin(); it != document.end(); ++it) {
         const std::string& key = it.key();
         if (key != "screen" && key != "events" && key != "steps" && key != "clock" &&
-            key != "viewer_closes_ads") {
+            key != "viewer_closes_ads" && key != "offline") {
             error = "input script: unknown field \"" + key + "\"";
             return false;
         }
@@ -247,12 +248,15 @@ bool InputScript::Parse(const nlohmann::json& document, InputScript& out, std::s
         }
         out.clock = clock->get<std::string>();
     }
-    if (auto viewer = document.find("viewer_closes_ads"); viewer != document.end()) {
-        if (!viewer->is_boolean()) {
-            error = "input script: field \"viewer_closes_ads\" must be true or false";
+    for (auto [field, flag] : {std::pair{"viewer_closes_ads", &out.viewerClosesAds},
+                               std::pair{"offline", &out.offline}}) {
+        auto it = document.find(field);
+        if (it == document.end()) continue;
+        if (!it->is_boolean()) {
+            error = std::string("input script: field \"") + field + "\" must be true or false";
             return false;
         }
-        out.viewerClosesAds = viewer->get<bool>();
+        *flag = it->get<bool>();
     }
     if (auto screen = document.find("screen"); screen != document.end()) {
         const bool ok = screen->is_array() && screen->size() == 2 &&
@@ -326,6 +330,7 @@ std::string InputScript::ToText() const {
         "{\"screen\": [" + std::to_string(width) + ", " + std::to_string(height) + "]";
     if (!clock.empty()) text += ", \"clock\": " + nlohmann::json(clock).dump();
     if (viewerClosesAds) text += ", \"viewer_closes_ads\": true";
+    if (offline) text += ", \"offline\": true";
     // Doubles print in their shortest form that reads back to the same
     // value, so a replay's frames have exactly the recorded lengths.
     if (!steps.empty()) text += ",\n \"steps\": " + nlohmann::json(steps).dump();

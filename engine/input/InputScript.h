@@ -33,6 +33,7 @@
 //   "clock": "YYYY-MM-DDTHH:MM:SS"   the device's local time at the start,
 //                              running on with game time (as longbar-sim --clock)
 //   "viewer_closes_ads": true  the person at the screen ends the ads
+//   "offline": true            the device had no network
 
 #include <cstdint>
 #include <string>
@@ -85,6 +86,7 @@ class InputScript {
     std::vector<double> steps;             // frame lengths; empty for fixed ones
     std::string clock;                     // empty: the run's own clock
     bool viewerClosesAds = false;
+    bool offline = false;
 
     static constexpr uintmax_t kMaxFileBytes = 64u << 20;
 

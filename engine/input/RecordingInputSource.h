@@ -54,6 +54,7 @@ class RecordingInputSource final : public InputSource {
     // What the replay's host must share with the recorded run (see InputScript).
     void SetClock(std::string localTime) { script_.clock = std::move(localTime); }
     void SetViewerClosesAds(bool closes) { script_.viewerClosesAds = closes; }
+    void SetOffline(bool offline) { script_.offline = offline; }
 
     const InputScript& Script() const { return script_; }
     bool Save(const std::string& file, std::string& error) const {

@@ -113,6 +113,7 @@ TEST(InputScript, ErrorsNameTheEventAndTheField) {
         {R"({"clock": 20261223, "events": []})", "field \"clock\" must be a local time"},
         {R"({"viewer_closes_ads": "yes", "events": []})",
          "field \"viewer_closes_ads\" must be true or false"},
+        {R"({"offline": 0, "events": []})", "field \"offline\" must be true or false"},
     };
     for (const Case& c : cases) {
         InputScript script;
@@ -191,10 +192,12 @@ TEST(InputScript, WrittenScriptReadsBackExactly) {
     script.steps = {0, 1.0 / 60, 0.016666666666666666, std::nextafter(0.02, 1.0), 86400};
     script.clock = "2026-12-23T14:37:05";
     script.viewerClosesAds = true;
+    script.offline = true;
     ASSERT_TRUE(InputScript::ParseText(script.ToText(), back, error)) << error;
     EXPECT_EQ(back.steps, script.steps);
     EXPECT_EQ(back.clock, script.clock);
     EXPECT_TRUE(back.viewerClosesAds);
+    EXPECT_TRUE(back.offline);
 
     InputScript empty;
     ASSERT_TRUE(InputScript::ParseText(empty.ToText(), back, error)) << error;
