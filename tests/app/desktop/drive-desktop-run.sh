@@ -31,8 +31,14 @@ if [ -z "$window" ]; then
     exit 1
 fi
 move() { xdotool mousemove --window "$window" "$1" "$2"; }
-# Past the boot scene's two seconds: the start screen of level 1.
-sleep 3.2
+# Past the boot scene's two seconds: the start screen of level 1, which the
+# game's log says (stderr is not buffered; a slow sanitizer build takes longer).
+for _ in $(seq 1 300); do
+    grep -q 'Lvl_1 : Start' "$out/desktop.log" && break
+    kill -0 $pid 2>/dev/null || break
+    sleep 0.1
+done
+sleep 0.4
 # The start tap, then a held drag left and right at uneven pauses.
 move 135 300
 xdotool mousedown 1
