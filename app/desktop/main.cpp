@@ -377,8 +377,11 @@ int RunGame(const DesktopOptions& options, GLFWwindow* window, const std::string
         const Clock::time_point frameStart = Clock::now();
         glfwPollEvents();
         const double now = glfwGetTime();
-        if (app.recording) app.recorder.BeginFrame(now - last);
-        host.Frame(now - last);
+        // A played recording runs its frames' lengths and its window pauses
+        // in the window too; past them, and for any other script, real time.
+        const double step = scripted ? scripted->BeginFrame(engine, now - last) : now - last;
+        if (app.recording) app.recorder.BeginFrame(step);
+        host.Frame(step);
         last = now;
         glfwSwapBuffers(window);
         // The game's frame-rate cap, when vsync does not already hold it.

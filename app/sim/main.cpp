@@ -187,7 +187,7 @@ int Run(const SimOptions& o) {
     hostOptions.remoteUrl = FromHere(o.remote);
     hostOptions.logToStderr = !o.quiet && trace != &std::cout;
     hostOptions.clockStart = o.clock;
-    // A recorded window run brings the clock and the viewer of its ads along.
+    // A recorded window run brings its clock, its ads' viewer and its network along.
     if (!o.clock && !script.clock.empty()) {
         hostOptions.clockStart.emplace();
         if (!longbar::ParseLocal(script.clock, *hostOptions.clockStart)) {
