@@ -15,8 +15,9 @@ namespace eng {
 namespace {
 
 constexpr long kMaxScreen = 1 << 16;
-// Past any run a script could describe; keeps frame numbers well inside long.
-constexpr long kMaxFrame = 1L << 40;
+// Past any run a script could describe (the simulator's own frame limit);
+// fits a long on every target, the browser's 32 bits included.
+constexpr long kMaxFrame = 1'000'000'000;
 
 struct TypeInfo {
     const char* name;

@@ -99,6 +99,8 @@ TEST(InputScript, ErrorsNameTheEventAndTheField) {
          "event 0: field \"height\" is missing"},
         {R"({"events": [{"t": 0, "type": "pointer_leave", "frame": -1}]})",
          "event 0: field \"frame\" must be from 0"},
+        {R"({"events": [{"t": 0, "type": "pointer_leave", "frame": 1000000001}]})",
+         "event 0: field \"frame\" must be from 0 to 1000000000"},
         {R"({"events": [{"t": 0, "type": "quit", "frame": 18446744073709551615}]})",
          "event 0: field \"frame\" must be from 0"},
         {R"({"events": [{"t": 0, "type": "drag", "dx": 1, "frame": 3}]})",
@@ -147,7 +149,7 @@ TEST(InputScript, WrittenScriptReadsBackExactly) {
     held.hold = true;
     held.frame = 1;
     add(InputEventType::KeyUp, 0.02).key = Key::Space;
-    add(InputEventType::PointerLeave, 0.03).frame = 1L << 40;
+    add(InputEventType::PointerLeave, 0.03).frame = 1'000'000'000;
     InputScriptEvent& resize = add(InputEventType::Resize, 0.04);
     resize.width = 65536;
     resize.height = 1;
