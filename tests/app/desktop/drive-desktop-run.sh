@@ -23,8 +23,12 @@ if [ -n "$asan" ]; then
     done
 fi
 export LSAN_OPTIONS="suppressions=$here/desktop-lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-# One rendering thread: CI has two cores and the replay needs none.
-export LP_NUM_THREADS=1
+# ThreadSanitizer cannot see the locks inside the sound server's client
+# library, which is not built with it; the game's own threads are still checked.
+export TSAN_OPTIONS="suppressions=$here/desktop-tsan.supp${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
+# The software GL driver rasterizes on the main thread: CI has two cores, and
+# no driver threads stand beside the game's under ThreadSanitizer.
+export LP_NUM_THREADS=0
 LD_PRELOAD="$preload${LD_PRELOAD:+ $LD_PRELOAD}" "$game" --no-vsync --size 270x480 --data-dir "$out/desktop-data" --record "$out/run.json" \
     --trace "$out/desktop.jsonl" >"$out/desktop.log" 2>&1 &
 pid=$!
