@@ -14,7 +14,8 @@ struct DesktopOptions {
     int level = -1;     // developers: start at this scene index
     std::string trace;  // developers: the engine's JSON-lines trace to this file
     // Developers: the run's input as an input script, written on exit, for
-    // longbar-sim --input to replay.
+    // longbar-sim --input to replay to the same trace (its frames' lengths,
+    // window pauses, clock start and network answer with it).
     std::string record;
     // Developers: plays an input script (longbar-sim's format) instead of the
     // window's input, for screenshots of a given moment.

@@ -11,11 +11,13 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "app/GameHost.h"
 #include "app/desktop/DesktopOptions.h"
+#include "app/desktop/TeeAudioBackend.h"
 #include "engine/audio/openal/OpenAlBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -33,6 +35,10 @@
 #include "engine/ui/Canvas.h"
 #include "game/look/GameLook.h"
 #include "platform/LocalAdNetworks.h"
+#include "platform/LocalClock.h"
+#include "platform/LocalReachability.h"
+#include "platform/Platform.h"
+#include "platform/ScriptedReachability.h"
 #include "services/ads/AdsTestbed.h"
 
 namespace longbar {
@@ -49,9 +55,31 @@ struct App {
     eng::DeviceInputSource device;
     // With --record, the device's input passes through it on its way in.
     eng::RecordingInputSource recorder{device};
+    bool recording = false;
     eng::Engine* engine = nullptr;
     bool pausedByFocus = false;
+
+    // The window's pause, between frames; a recording keeps it for the replay.
+    void SetPaused(bool paused) {
+        if (engine->Paused() == paused) return;
+        engine->SetPaused(paused);
+        if (recording) recorder.WindowPaused(paused);
+    }
 };
+
+// The moment a recorded run's device clock starts, to the whole second, and
+// the same moment as the script writes it (what longbar-sim --clock reads).
+WallTime RecordedClockStart(std::string& text) {
+    const LocalDateTime local = ToLocal(std::chrono::system_clock::now());
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d", local.year, local.month,
+                  local.day, local.hour, local.minute, local.second);
+    text = buffer;
+    WallTime start;
+    // Read back as the replay will, so both resolve a local time the same way.
+    if (!ParseLocal(text, start)) start = FromLocal(local);
+    return start;
+}
 
 eng::Key ToKey(int key) {
     switch (key) {
@@ -107,7 +135,7 @@ void InstallCallbacks(GLFWwindow* window) {
         App& app = *AppOf(w);
         // Esc is the application's pause, as leaving the app is on a phone.
         if (key == GLFW_KEY_ESCAPE && action == GLFW_PRESS) {
-            app.engine->SetPaused(!app.engine->Paused());
+            app.SetPaused(!app.engine->Paused());
             app.pausedByFocus = false;
         }
         eng::Key k = ToKey(key);
@@ -117,10 +145,10 @@ void InstallCallbacks(GLFWwindow* window) {
         if (!AppOf(w)) return;
         App& app = *AppOf(w);
         if (!focused && !app.engine->Paused()) {
-            app.engine->SetPaused(true);
+            app.SetPaused(true);
             app.pausedByFocus = true;
         } else if (focused && app.pausedByFocus) {
-            app.engine->SetPaused(false);
+            app.SetPaused(false);
             app.pausedByFocus = false;
         }
     });
@@ -172,10 +200,26 @@ int RunGame(const DesktopOptions& options, GLFWwindow* window, const std::string
     App app;
     // Before the host: the scenes it unloads at the end still trace.
     std::ofstream traceFile;
+    // A recorded run keeps the network's answer it started with, which the
+    // replay gives again; asked before the game, so the question is untraced.
+    std::optional<ScriptedReachability> fixedNetwork;
     GameHostOptions hostOptions;
     hostOptions.dataDir = dataDir;
     // Without an output device the backend stays silent on its own.
-    hostOptions.audio = std::make_unique<eng::OpenAlBackend>();
+    auto audio = std::make_unique<TeeAudioBackend>(std::make_unique<eng::OpenAlBackend>());
+    TeeAudioBackend& sound = *audio;
+    hostOptions.audio = std::move(audio);
+    app.recording = !options.record.empty() && options.input.empty();
+    if (app.recording) {
+        // The device's clock runs with game time from a start the recording
+        // keeps, so the replay's reminders fall at the same times.
+        std::string clock;
+        hostOptions.clockStart = RecordedClockStart(clock);
+        app.recorder.SetClock(clock);
+        const bool online = LocalReachability().IsReachable();
+        fixedNetwork.emplace(online);
+        app.recorder.SetOffline(!online);
+    }
     if (!options.ads.empty()) {
         std::string adsError;
         hostOptions.adScript.emplace();
@@ -185,9 +229,21 @@ int RunGame(const DesktopOptions& options, GLFWwindow* window, const std::string
         }
     }
     hostOptions.viewerClosesAds = true;
+    app.recorder.SetViewerClosesAds(true);
     hostOptions.systemStore = true;
     GameHost host(std::move(hostOptions));
     eng::Engine& engine = host.Engine();
+    sound.TraceTo(engine.GetTrace());
+    // Installed on the engine, so gone before it, as in the simulator.
+    struct Network {
+        bool installed;
+        explicit Network(ScriptedReachability* fixed) : installed(fixed) {
+            if (fixed) Platform::SetReachability(fixed);
+        }
+        ~Network() {
+            if (installed) Platform::SetReachability(nullptr);
+        }
+    } network(fixedNetwork ? &*fixedNetwork : nullptr);
     app.engine = &engine;
     if (!options.trace.empty()) {
         traceFile.open(options.trace);
@@ -209,7 +265,7 @@ int RunGame(const DesktopOptions& options, GLFWwindow* window, const std::string
         }
         scripted = std::make_unique<eng::ScriptedInputSource>(std::move(script));
         host.SetInputSource(scripted.get());
-    } else if (!options.record.empty()) {
+    } else if (app.recording) {
         // Refused now rather than after the run it was meant to keep.
         std::ofstream probe(options.record, std::ios::app);
         if (!probe) {
@@ -224,7 +280,7 @@ int RunGame(const DesktopOptions& options, GLFWwindow* window, const std::string
     // On every way out once the game has run, so a closed window, Ctrl-C or
     // a finished screenshot all leave their recording.
     auto finish = [&](int status) {
-        if (options.record.empty()) return status;
+        if (!app.recording) return status;
         std::string saveError;
         if (!app.recorder.Save(options.record, saveError)) {
             std::fprintf(stderr, "longbar: %s\n", saveError.c_str());
@@ -293,7 +349,11 @@ int RunGame(const DesktopOptions& options, GLFWwindow* window, const std::string
         eng::gl::RenderTarget target;
         if (!target.Create(fbw, fbh)) return 1;
         target.Bind();
-        for (int i = 0; i < options.frames && !engine.QuitRequested(); ++i) host.Frame(1.0 / 60.0);
+        for (int i = 0; i < options.frames && !engine.QuitRequested(); ++i) {
+            const double step = scripted ? scripted->BeginFrame(engine, 1.0 / 60.0) : 1.0 / 60.0;
+            if (app.recording) app.recorder.BeginFrame(step);
+            host.Frame(step);
+        }
         // The picture shows the world as it stands after the last frame: a
         // scene that frame loaded (the boot step hands over at its end) is
         // drawn, not the one it replaced.
@@ -317,7 +377,11 @@ int RunGame(const DesktopOptions& options, GLFWwindow* window, const std::string
         const Clock::time_point frameStart = Clock::now();
         glfwPollEvents();
         const double now = glfwGetTime();
-        host.Frame(now - last);
+        // A played recording runs its frames' lengths and its window pauses
+        // in the window too; past them, and for any other script, real time.
+        const double step = scripted ? scripted->BeginFrame(engine, now - last) : now - last;
+        if (app.recording) app.recorder.BeginFrame(step);
+        host.Frame(step);
         last = now;
         glfwSwapBuffers(window);
         // The game's frame-rate cap, when vsync does not already hold it.

@@ -188,6 +188,14 @@ int Run(const SimOptions& o) {
     hostOptions.remoteUrl = FromHere(o.remote);
     hostOptions.logToStderr = !o.quiet && trace != &std::cout;
     hostOptions.clockStart = o.clock;
+    // A recorded window run brings its clock, its ads' viewer and its network along.
+    if (!o.clock && !script.clock.empty()) {
+        hostOptions.clockStart.emplace();
+        if (!longbar::ParseLocal(script.clock, *hostOptions.clockStart)) {
+            return Fail("input script: field \"clock\" must be a local time YYYY-MM-DDTHH:MM:SS");
+        }
+    }
+    hostOptions.viewerClosesAds = script.viewerClosesAds;
     hostOptions.adScript = std::move(adScript);
     longbar::GameHost host(std::move(hostOptions));
     // The network is scripted, so a run does not depend on the machine's.
@@ -197,7 +205,7 @@ int Run(const SimOptions& o) {
             longbar::Platform::SetReachability(&reachability);
         }
         ~Network() { longbar::Platform::SetReachability(nullptr); }
-    } network(!o.offline);
+    } network(!o.offline && !script.offline);
 
     // Counted without the trace, which stays off unless it was asked for. The
     // lines the host said while it was built (the store's) come first.
@@ -226,15 +234,19 @@ int Run(const SimOptions& o) {
     eng::RecordingInputSource recorder(source);
     host.SetInputSource(o.recordFile.empty() ? &source : &recorder);
 
+    // The scenes wake up during Boot and must already see the script's screen.
+    host.Input().FeedScreenSize(input.Script().width, input.Script().height);
     std::string error;
     if (!host.Boot(FromHere(o.sceneFile), error)) return Fail(error);
 
     const double dt = 1.0 / o.fps;
+    const bool scripted = !bot;
     long maxFrames = 600;
+    if (scripted && input.Stepped()) maxFrames = static_cast<long>(input.Script().steps.size());
     if (o.frames) maxFrames = *o.frames;
     if (o.seconds) maxFrames = static_cast<long>(*o.seconds * o.fps + 0.5);
     for (; stats.frames < maxFrames && !host.Engine().QuitRequested(); ++stats.frames) {
-        host.Frame(dt);
+        host.Frame(scripted ? input.BeginFrame(host.Engine(), dt) : dt);
         lines.Flush();
     }
 

@@ -2,15 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <limits>
 #include <sstream>
+#include <utility>
 
 namespace eng {
 
 namespace {
+
+constexpr long kMaxScreen = 1 << 16;
+// Past any run a script could describe (the simulator's own frame limit);
+// fits a long on every target, the browser's 32 bits included.
+constexpr long kMaxFrame = 1'000'000'000;
 
 struct TypeInfo {
     const char* name;
@@ -23,6 +30,9 @@ constexpr TypeInfo kTypes[] = {
     {"pointer_up", InputEventType::PointerUp},
     {"drag", InputEventType::Drag},
     {"key_down", InputEventType::KeyDown},
+    {"key_up", InputEventType::KeyUp},
+    {"pointer_leave", InputEventType::PointerLeave},
+    {"resize", InputEventType::Resize},
     {"click", InputEventType::Click},
     {"pause", InputEventType::Pause},
     {"resume", InputEventType::Resume},
@@ -63,10 +73,48 @@ class EventReader {
         return true;
     }
 
-    bool OnlyFields(std::initializer_list<const char*> allowed) {
+    bool Bool(const char* field, bool& out) {
+        auto it = e_.find(field);
+        if (it == e_.end()) return true;
+        if (!it->is_boolean()) return Fail(field, "must be true or false");
+        out = it->get<bool>();
+        return true;
+    }
+
+    // A whole number in [low, high]; an optional one keeps `out` when absent.
+    bool Whole(const char* field, long& out, long low, long high, bool required) {
+        auto it = e_.find(field);
+        if (it == e_.end()) return required ? Fail(field, "is missing") : true;
+        if (!it->is_number_integer()) return Fail(field, "must be a whole number");
+        // The reader keeps non-negative numbers unsigned: read as signed, one
+        // past the signed range would wrap into it.
+        bool inRange = false;
+        if (it->is_number_unsigned()) {
+            const uint64_t v = it->get<uint64_t>();
+            inRange =
+                v <= static_cast<uint64_t>(high) && (low <= 0 || v >= static_cast<uint64_t>(low));
+        } else {
+            const int64_t v = it->get<int64_t>();
+            inRange = v >= low && v <= high;
+        }
+        if (!inRange) {
+            return Fail(field,
+                        "must be from " + std::to_string(low) + " to " + std::to_string(high));
+        }
+        out = static_cast<long>(it->get<int64_t>());
+        return true;
+    }
+
+    // Besides the type's own fields: "t", "type", and the frame fields the
+    // type takes.
+    bool OnlyFields(std::initializer_list<const char*> allowed, bool beforeFrame = false,
+                    bool frame = true) {
         for (auto it = e_.begin(); it != e_.end(); ++it) {
-            const bool known = std::any_of(allowed.begin(), allowed.end(),
-                                           [&](const char* a) { return it.key() == a; });
+            const std::string& key = it.key();
+            const bool known = key == "t" || key == "type" || (frame && key == "frame") ||
+                               (beforeFrame && key == "before_frame") ||
+                               std::any_of(allowed.begin(), allowed.end(),
+                                           [&](const char* a) { return key == a; });
             if (!known) return Fail(it.key(), "is not a field of this event type");
         }
         return true;
@@ -94,6 +142,10 @@ bool ReadEvent(const nlohmann::json& e, size_t index, InputScriptEvent& out, std
                                    [&](const TypeInfo& i) { return type == i.name; });
     if (info == std::end(kTypes)) return r.Fail("type", "has the unknown value \"" + type + "\"");
     out.type = info->type;
+    // A drag's progress is timed from its t, so it has no frame of its own.
+    if (out.type != InputEventType::Drag && !r.Whole("frame", out.frame, 0, kMaxFrame, false)) {
+        return false;
+    }
 
     switch (out.type) {
         case InputEventType::PointerDown:
@@ -102,28 +154,48 @@ bool ReadEvent(const nlohmann::json& e, size_t index, InputScriptEvent& out, std
             double x = 0, y = 0;
             if (!r.Number("x", x) || !r.Number("y", y)) return false;
             out.position = {static_cast<float>(x), static_cast<float>(y)};
-            return r.OnlyFields({"t", "type", "x", "y"});
+            return r.OnlyFields({"x", "y"});
         }
         case InputEventType::Drag:
             if (!r.Number("dx", out.dx) || !r.Number("duration", out.duration, false)) {
                 return false;
             }
             if (!(out.duration >= 0)) return r.Fail("duration", "must not be negative");
-            return r.OnlyFields({"t", "type", "dx", "duration"});
-        case InputEventType::KeyDown: {
+            return r.OnlyFields({"dx", "duration"}, false, false);
+        case InputEventType::PointerLeave:
+            return r.OnlyFields({});
+        case InputEventType::KeyDown:
+        case InputEventType::KeyUp: {
             std::string name;
             if (!r.String("key", name)) return false;
             out.key = KeyFromName(name);
             if (out.key == Key::None) return r.Fail("key", "names no known key: \"" + name + "\"");
-            return r.OnlyFields({"t", "type", "key"});
+            if (out.type == InputEventType::KeyUp) return r.OnlyFields({"key"});
+            if (!r.Bool("hold", out.hold)) return false;
+            return r.OnlyFields({"key", "hold"});
+        }
+        case InputEventType::Resize: {
+            long width = 0, height = 0;
+            if (!r.Whole("width", width, 1, kMaxScreen, true) ||
+                !r.Whole("height", height, 1, kMaxScreen, true)) {
+                return false;
+            }
+            out.width = static_cast<int>(width);
+            out.height = static_cast<int>(height);
+            return r.OnlyFields({"width", "height"});
         }
         case InputEventType::Click:
             if (!r.String("path", out.path)) return false;
-            return r.OnlyFields({"t", "type", "path"});
+            return r.OnlyFields({"path"});
         case InputEventType::Pause:
         case InputEventType::Resume:
+            if (!r.Whole("before_frame", out.beforeFrame, 0, kMaxFrame, false)) return false;
+            if (out.beforeFrame >= 0 && out.frame >= 0) {
+                return r.Fail("before_frame", "cannot go with \"frame\"");
+            }
+            return r.OnlyFields({}, true);
         case InputEventType::Quit:
-            return r.OnlyFields({"t", "type"});
+            return r.OnlyFields({});
     }
     return true;
 }
@@ -144,10 +216,48 @@ bool InputScript::Parse(const nlohmann::json& document, InputScript& out, std::s
         return false;
     }
     for (auto it = document.begin(); it != document.end(); ++it) {
-        if (it.key() != "screen" && it.key() != "events") {
-            error = "input script: unknown field \"" + it.key() + "\"";
+        const std::string& key = it.key();
+        if (key != "screen" && key != "events" && key != "steps" && key != "clock" &&
+            key != "viewer_closes_ads" && key != "offline") {
+            error = "input script: unknown field \"" + key + "\"";
             return false;
         }
+    }
+    if (auto steps = document.find("steps"); steps != document.end()) {
+        if (!steps->is_array()) {
+            error = "input script: field \"steps\" must be a list of frame lengths";
+            return false;
+        }
+        out.steps.reserve(steps->size());
+        for (size_t i = 0; i < steps->size(); ++i) {
+            const nlohmann::json& step = (*steps)[i];
+            const double s = step.is_number() ? step.get<double>() : -1;
+            // A frame is never longer than a day; anything past that is a
+            // damaged file, not a run.
+            if (!(s >= 0 && s <= 86400)) {
+                error = "input script: field \"steps\": step " + std::to_string(i) +
+                        " must be a number of seconds from 0 to 86400";
+                return false;
+            }
+            out.steps.push_back(s);
+        }
+    }
+    if (auto clock = document.find("clock"); clock != document.end()) {
+        if (!clock->is_string() || clock->get<std::string>().empty()) {
+            error = "input script: field \"clock\" must be a local time YYYY-MM-DDTHH:MM:SS";
+            return false;
+        }
+        out.clock = clock->get<std::string>();
+    }
+    for (auto [field, flag] : {std::pair{"viewer_closes_ads", &out.viewerClosesAds},
+                               std::pair{"offline", &out.offline}}) {
+        auto it = document.find(field);
+        if (it == document.end()) continue;
+        if (!it->is_boolean()) {
+            error = std::string("input script: field \"") + field + "\" must be true or false";
+            return false;
+        }
+        *flag = it->get<bool>();
     }
     if (auto screen = document.find("screen"); screen != document.end()) {
         const bool ok = screen->is_array() && screen->size() == 2 &&
@@ -217,8 +327,15 @@ bool InputScript::Load(const std::string& file, InputScript& out, std::string& e
 }
 
 std::string InputScript::ToText() const {
-    std::string text = "{\"screen\": [" + std::to_string(width) + ", " + std::to_string(height) +
-                       "], \"events\": [";
+    std::string text =
+        "{\"screen\": [" + std::to_string(width) + ", " + std::to_string(height) + "]";
+    if (!clock.empty()) text += ", \"clock\": " + nlohmann::json(clock).dump();
+    if (viewerClosesAds) text += ", \"viewer_closes_ads\": true";
+    if (offline) text += ", \"offline\": true";
+    // Doubles print in their shortest form that reads back to the same
+    // value, so a replay's frames have exactly the recorded lengths.
+    if (!steps.empty()) text += ",\n \"steps\": " + nlohmann::json(steps).dump();
+    text += ", \"events\": [";
     for (size_t i = 0; i < events.size(); ++i) {
         const InputScriptEvent& e = events[i];
         // Positions are floats: widened to double they print, and read back,
@@ -226,6 +343,8 @@ std::string InputScript::ToText() const {
         nlohmann::ordered_json j;
         j["t"] = e.t;
         j["type"] = std::string(InputEventTypeName(e.type));
+        if (e.frame >= 0) j["frame"] = e.frame;
+        if (e.beforeFrame >= 0) j["before_frame"] = e.beforeFrame;
         switch (e.type) {
             case InputEventType::PointerDown:
             case InputEventType::PointerMove:
@@ -239,12 +358,21 @@ std::string InputScript::ToText() const {
                 break;
             case InputEventType::KeyDown:
                 j["key"] = std::string(KeyName(e.key));
+                if (e.hold) j["hold"] = true;
+                break;
+            case InputEventType::KeyUp:
+                j["key"] = std::string(KeyName(e.key));
+                break;
+            case InputEventType::Resize:
+                j["width"] = e.width;
+                j["height"] = e.height;
                 break;
             case InputEventType::Click:
                 j["path"] = e.path;
                 break;
             case InputEventType::Pause:
             case InputEventType::Resume:
+            case InputEventType::PointerLeave:
             case InputEventType::Quit:
                 break;
         }

@@ -5,32 +5,31 @@
 //
 // What is written down is what the frame left the InputSystem holding, not
 // the raw device events: after the wrapped source's pump the recorder
-// compares the system with how it found it and writes the fewest pointer
-// events that leave it in that state (a press and a release in one frame stay
-// two events, in the order that ends where the frame ended; moves the frame
-// passed over are not kept, since nothing could see them). Each event carries
-// the frame's input clock, so a replay runs it in the frame with that clock.
+// compares the system with how it found it and writes the fewest events that
+// leave it in that state (a press and a release in one frame stay two events,
+// in the order that ends where the frame ended; moves the frame passed over
+// are not kept, since nothing could see them). Each event names its frame
+// (and carries the frame's input clock for the reader), so a replay runs it
+// in the same frame.
 // The script's screen is the system's size after the first pump.
 //
-//   pointer   pointer_down / pointer_move / pointer_up at their pixels
-//   keys      key_down for each key that went down: a script's key is a tap,
-//             so a held key replays as released one frame later
-//   pause     pause / resume when the engine's paused state changed, whoever
-//             changed it: during the wrapped source's pump at this frame's
-//             clock; between frames (the window's Esc or focus) at the clock
-//             of the frame before, whose replay then lets the next frame start
-//             paused as the recorded one did; quit when the wrapped source
-//             asked for it
+//   pointer   pointer_down / pointer_move / pointer_up at their pixels, and
+//             pointer_leave when the frame ended with the pointer gone
+//   keys      key_down (held) and key_up as the keys went down and up
+//   screen    resize when the screen's size changed after the first frame
+//   pause     pause / resume when the wrapped source's pump changed the
+//             engine's paused state; quit when it asked for it
 //
-// Not representable in a script, so not recorded: the pointer leaving the
-// window (a replayed pointer stays present), later changes of the screen
-// size, and clicks by path, which reach the UI without passing through the
-// system's state.
+// The loop that runs the frames reports what happens between them: each
+// frame's length (BeginFrame, before the frame) and the window's own pauses
+// and resumes (WindowPaused), which the replay then plays before the same
+// frame. A pause the game makes itself (an ad on screen) is not input and is
+// not written down: the replay makes it again. Clicks by path reach the UI
+// without passing through the system's state and are not recorded.
 //
-// For a fixed-step run the replay feeds the same state in the same frames, so
-// it plays the same run. A desktop run's frames have varying lengths: its
-// replay gets each event in the first fixed frame whose clock has reached the
-// event's time, which is close but not the same run.
+// A run whose loop reported its frames replays with the same frame lengths,
+// the same input in the same frames and the same pauses between them, so it
+// plays the same run; so does a fixed-step run at the simulator's own rate.
 
 #include <string>
 
@@ -48,6 +47,15 @@ class RecordingInputSource final : public InputSource {
 
     void Pump(InputSystem& system, double now) override;
 
+    // Before each frame, its length as the engine will be given it.
+    void BeginFrame(double length) { script_.steps.push_back(length); }
+    // The window paused or resumed the engine between frames.
+    void WindowPaused(bool paused);
+    // What the replay's host must share with the recorded run (see InputScript).
+    void SetClock(std::string localTime) { script_.clock = std::move(localTime); }
+    void SetViewerClosesAds(bool closes) { script_.viewerClosesAds = closes; }
+    void SetOffline(bool offline) { script_.offline = offline; }
+
     const InputScript& Script() const { return script_; }
     bool Save(const std::string& file, std::string& error) const {
         return script_.Save(file, error);
@@ -55,12 +63,14 @@ class RecordingInputSource final : public InputSource {
 
   private:
     void Add(InputEventType type, double t, Vec2 position = {0, 0}, Key key = Key::None);
-    void RecordPause(const InputSystem& system, double t);
+    void RecordPointer(const InputSystem& system, bool wasHeld, bool wasPresent, Vec2 at,
+                       double now);
+    void RecordKeys(const InputSystem& system, const bool (&wasHeld)[kKeyCount], double now);
 
     InputSource& source_;
     InputScript script_;
     bool started_ = false;
-    bool paused_ = false;
+    long pumps_ = 0;
     double lastNow_ = 0;
 };
 

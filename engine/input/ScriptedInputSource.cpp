@@ -21,10 +21,31 @@ float ToFloatRange(double v) {
 
 }  // namespace
 
-ScriptedInputSource::ScriptedInputSource(InputScript script) : script_(std::move(script)) {}
+ScriptedInputSource::ScriptedInputSource(InputScript script) : script_(std::move(script)) {
+    const std::vector<InputScriptEvent>& events = script_.events;
+    for (size_t i = 0; i < events.size(); ++i) {
+        if (events[i].frame >= 0) framed_.push_back(i);
+        if (events[i].beforeFrame >= 0) between_.push_back(i);
+    }
+    std::stable_sort(framed_.begin(), framed_.end(),
+                     [&](size_t a, size_t b) { return events[a].frame < events[b].frame; });
+    std::stable_sort(between_.begin(), between_.end(), [&](size_t a, size_t b) {
+        return events[a].beforeFrame < events[b].beforeFrame;
+    });
+}
 
 bool ScriptedInputSource::Finished() const {
-    return next_ >= script_.events.size() && drag_ == DragPhase::None && tapped_.empty();
+    return next_ >= script_.events.size() && nextFramed_ >= framed_.size() &&
+           nextBetween_ >= between_.size() && drag_ == DragPhase::None && tapped_.empty();
+}
+
+double ScriptedInputSource::BeginFrame(Engine& engine, double fixedLength) {
+    while (nextBetween_ < between_.size() &&
+           script_.events[between_[nextBetween_]].beforeFrame <= framesBegun_) {
+        engine.SetPaused(script_.events[between_[nextBetween_++]].type == InputEventType::Pause);
+    }
+    const auto frame = static_cast<size_t>(framesBegun_++);
+    return frame < script_.steps.size() ? script_.steps[frame] : fixedLength;
 }
 
 void ScriptedInputSource::Pump(InputSystem& system, double now) {
@@ -37,8 +58,13 @@ void ScriptedInputSource::Pump(InputSystem& system, double now) {
 
     AdvanceDrag(system, now);
     while (next_ < script_.events.size() && script_.events[next_].t <= now + kTimeTolerance) {
-        Run(system, script_.events[next_++]);
+        const InputScriptEvent& e = script_.events[next_++];
+        if (e.frame < 0 && e.beforeFrame < 0) Run(system, e);
     }
+    while (nextFramed_ < framed_.size() && script_.events[framed_[nextFramed_]].frame <= pumps_) {
+        Run(system, script_.events[framed_[nextFramed_++]]);
+    }
+    ++pumps_;
 }
 
 void ScriptedInputSource::AdvanceDrag(InputSystem& system, double now) {
@@ -93,9 +119,18 @@ void ScriptedInputSource::Run(InputSystem& system, const InputScriptEvent& e) {
             drag_ = DragPhase::Pressed;
             system.FeedPointerDown(dragStart_);
             return;
+        case InputEventType::PointerLeave:
+            system.FeedPointerLeave();
+            return;
         case InputEventType::KeyDown:
             system.FeedKeyDown(e.key);
-            tapped_.push_back(e.key);
+            if (!e.hold) tapped_.push_back(e.key);
+            return;
+        case InputEventType::KeyUp:
+            system.FeedKeyUp(e.key);
+            return;
+        case InputEventType::Resize:
+            system.FeedScreenSize(e.width, e.height);
             return;
         case InputEventType::Click: {
             std::string error;

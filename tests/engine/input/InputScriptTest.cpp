@@ -86,6 +86,36 @@ TEST(InputScript, ErrorsNameTheEventAndTheField) {
          "event 0: field \"dx\" is out of range"},
         {R"({"events": [{"t": 0, "type": "pointer_down", "x": 1e39, "y": 0}]})",
          "event 0: field \"x\" is out of range"},
+        // What a recording adds.
+        {R"({"events": [{"t": 0, "type": "key_up", "key": "A", "hold": true}]})",
+         "event 0: field \"hold\" is not a field"},
+        {R"({"events": [{"t": 0, "type": "key_down", "key": "A", "hold": 1}]})",
+         "event 0: field \"hold\" must be true or false"},
+        {R"({"events": [{"t": 0, "type": "resize", "width": 0, "height": 9}]})",
+         "event 0: field \"width\" must be from 1 to 65536"},
+        {R"({"events": [{"t": 0, "type": "resize", "width": 9, "height": 2.5}]})",
+         "event 0: field \"height\" must be a whole number"},
+        {R"({"events": [{"t": 0, "type": "resize", "width": 9}]})",
+         "event 0: field \"height\" is missing"},
+        {R"({"events": [{"t": 0, "type": "pointer_leave", "frame": -1}]})",
+         "event 0: field \"frame\" must be from 0"},
+        {R"({"events": [{"t": 0, "type": "pointer_leave", "frame": 1000000001}]})",
+         "event 0: field \"frame\" must be from 0 to 1000000000"},
+        {R"({"events": [{"t": 0, "type": "quit", "frame": 18446744073709551615}]})",
+         "event 0: field \"frame\" must be from 0"},
+        {R"({"events": [{"t": 0, "type": "drag", "dx": 1, "frame": 3}]})",
+         "event 0: field \"frame\" is not a field"},
+        {R"({"events": [{"t": 0, "type": "quit", "before_frame": 3}]})",
+         "event 0: field \"before_frame\" is not a field"},
+        {R"({"events": [{"t": 0, "type": "pause", "frame": 2, "before_frame": 3}]})",
+         "event 0: field \"before_frame\" cannot go with \"frame\""},
+        {R"({"steps": [0.016, -0.001], "events": []})", "field \"steps\": step 1 must be"},
+        {R"({"steps": [0.016, "slow"], "events": []})", "field \"steps\": step 1 must be"},
+        {R"({"steps": 0.016, "events": []})", "field \"steps\" must be a list"},
+        {R"({"clock": 20261223, "events": []})", "field \"clock\" must be a local time"},
+        {R"({"viewer_closes_ads": "yes", "events": []})",
+         "field \"viewer_closes_ads\" must be true or false"},
+        {R"({"offline": 0, "events": []})", "field \"offline\" must be true or false"},
     };
     for (const Case& c : cases) {
         InputScript script;
@@ -114,6 +144,16 @@ TEST(InputScript, WrittenScriptReadsBackExactly) {
     drag.dx = -0.123456789012345678;
     drag.duration = 0.3;
     add(InputEventType::KeyDown, 1e-9).key = Key::Alpha7;
+    InputScriptEvent& held = add(InputEventType::KeyDown, 0.01);
+    held.key = Key::Space;
+    held.hold = true;
+    held.frame = 1;
+    add(InputEventType::KeyUp, 0.02).key = Key::Space;
+    add(InputEventType::PointerLeave, 0.03).frame = 1'000'000'000;
+    InputScriptEvent& resize = add(InputEventType::Resize, 0.04);
+    resize.width = 65536;
+    resize.height = 1;
+    add(InputEventType::Pause, 0.05).beforeFrame = 0;
     add(InputEventType::Click, 2).path = "Canvas/Panel \"A\"/Button";
     add(InputEventType::Pause, 2);
     add(InputEventType::Resume, 123456.789);
@@ -140,7 +180,26 @@ TEST(InputScript, WrittenScriptReadsBackExactly) {
         EXPECT_EQ(b.duration, a.duration) << i;
         EXPECT_EQ(b.key, a.key) << i;
         EXPECT_EQ(b.path, a.path) << i;
+        EXPECT_EQ(b.hold, a.hold) << i;
+        EXPECT_EQ(b.width, a.width) << i;
+        EXPECT_EQ(b.height, a.height) << i;
+        EXPECT_EQ(b.frame, a.frame) << i;
+        EXPECT_EQ(b.beforeFrame, a.beforeFrame) << i;
     }
+    EXPECT_TRUE(back.steps.empty());
+    EXPECT_TRUE(back.clock.empty());
+    EXPECT_FALSE(back.viewerClosesAds);
+
+    // A window's frame lengths come back to the bit, with its clock and viewer.
+    script.steps = {0, 1.0 / 60, 0.016666666666666666, std::nextafter(0.02, 1.0), 86400};
+    script.clock = "2026-12-23T14:37:05";
+    script.viewerClosesAds = true;
+    script.offline = true;
+    ASSERT_TRUE(InputScript::ParseText(script.ToText(), back, error)) << error;
+    EXPECT_EQ(back.steps, script.steps);
+    EXPECT_EQ(back.clock, script.clock);
+    EXPECT_TRUE(back.viewerClosesAds);
+    EXPECT_TRUE(back.offline);
 
     InputScript empty;
     ASSERT_TRUE(InputScript::ParseText(empty.ToText(), back, error)) << error;

@@ -39,7 +39,7 @@ class Feeder final : public InputSource {
 struct State {
     uint64_t frame;
     double time, inputClock;
-    bool quit;
+    bool quit, paused;
     Vec2 position, downAt, upAt;
     bool present, held, wentDown, wentUp;
     std::array<int, kKeyCount> keys;
@@ -49,27 +49,56 @@ struct State {
 
 std::ostream& operator<<(std::ostream& out, const State& s) {
     return out << "frame " << s.frame << " t " << s.time << " clock " << s.inputClock
-               << (s.quit ? " quit" : "") << " at (" << s.position.x << ", " << s.position.y << ")"
-               << (s.present ? "" : " absent") << (s.held ? " held" : "")
-               << (s.wentDown ? " down" : "") << (s.wentUp ? " up" : "") << " screen " << s.width
-               << "x" << s.height;
+               << (s.quit ? " quit" : "") << (s.paused ? " paused" : "") << " at (" << s.position.x
+               << ", " << s.position.y << ")" << (s.present ? "" : " absent")
+               << (s.held ? " held" : "") << (s.wentDown ? " down" : "") << (s.wentUp ? " up" : "")
+               << " screen " << s.width << "x" << s.height;
 }
 
-// Fixed 60 fps frames; `between(engine, i)` runs before frame i, where the
-// desktop handles its window's events.
-std::vector<State> Play(InputSource& source, int frames,
-                        const std::function<void(Engine&, int)>& between = {}) {
+// What the loop running the frames does around them, as the desktop's does:
+// each frame's length (60 fps past the list) and the window's pauses and
+// resumes before given frames.
+struct Loop {
+    std::vector<double> lengths;
+    std::vector<std::pair<int, bool>> windowPauses;  // before frame, paused
+};
+
+// The plain run plays the loop itself; a recorder is told of it as the
+// desktop tells its own; a replay takes it from its script instead.
+std::vector<State> Play(InputSource& source, int frames, const Loop& loop = {},
+                        RecordingInputSource* recorder = nullptr,
+                        ScriptedInputSource* replay = nullptr) {
     Engine engine(test::QuietConfig());
     InputSystem input(engine, &source);
     std::vector<State> states;
     for (int i = 0; i < frames; ++i) {
-        if (between) between(engine, i);
-        engine.Frame(1.0 / 60);
-        State s{engine.Clock().frameCount, engine.Clock().time,     input.InputClock(),
-                engine.QuitRequested(),    input.PointerPosition(), input.PointerDownPosition(),
-                input.PointerUpPosition(), input.PointerPresent(),  input.PointerHeld(),
-                input.PointerWentDown(),   input.PointerWentUp(),   {},
-                input.ScreenWidth(),       input.ScreenHeight()};
+        double length = i < static_cast<int>(loop.lengths.size()) ? loop.lengths[i] : 1.0 / 60;
+        if (replay) {
+            length = replay->BeginFrame(engine, 1.0 / 60);
+        } else {
+            for (const auto& [frame, paused] : loop.windowPauses) {
+                if (frame != i) continue;
+                engine.SetPaused(paused);
+                if (recorder) recorder->WindowPaused(paused);
+            }
+        }
+        if (recorder) recorder->BeginFrame(length);
+        engine.Frame(length);
+        State s{engine.Clock().frameCount,
+                engine.Clock().time,
+                input.InputClock(),
+                engine.QuitRequested(),
+                engine.Paused(),
+                input.PointerPosition(),
+                input.PointerDownPosition(),
+                input.PointerUpPosition(),
+                input.PointerPresent(),
+                input.PointerHeld(),
+                input.PointerWentDown(),
+                input.PointerWentUp(),
+                {},
+                input.ScreenWidth(),
+                input.ScreenHeight()};
         for (size_t k = 0; k < kKeyCount; ++k) {
             const Key key = static_cast<Key>(k);
             s.keys[k] =
@@ -103,6 +132,12 @@ Feed KeyDown(Key k) {
 Feed KeyUp(Key k) {
     return [=](InputSystem& s) { s.FeedKeyUp(k); };
 }
+Feed Leave() {
+    return [](InputSystem& s) { s.FeedPointerLeave(); };
+}
+Feed Screen(int width, int height) {
+    return [=](InputSystem& s) { s.FeedScreenSize(width, height); };
+}
 Feed Paused(bool paused) {
     return [=](InputSystem& s) { s.engine().SetPaused(paused); };
 }
@@ -110,7 +145,7 @@ Feed Paused(bool paused) {
 struct Case {
     const char* name;
     std::vector<std::vector<Feed>> pumps;
-    std::function<void(Engine&, int)> between = {};
+    Loop loop = {};
 };
 
 // Whatever a frame feeds, the wrapped run is the plain run, and the replay
@@ -135,30 +170,40 @@ TEST(RecordingInput, ReplayLeavesEveryFrameAsRecorded) {
           {KeyDown(Key::A), KeyDown(Key::Alpha1)},
           {KeyUp(Key::A), KeyUp(Key::Alpha1)},
           {}}},
-        {"a screen of its own",
-         {{[](InputSystem& s) { s.FeedScreenSize(720, 1280); }, Down(700, 1270)}}},
+        {"a key held for frames, and down and up in one frame",
+         {{KeyDown(Key::Space)}, {}, {}, {KeyUp(Key::Space), KeyDown(Key::A), KeyUp(Key::A)}, {}}},
+        {"a held key released and pressed again in one frame",
+         {{KeyDown(Key::B)}, {KeyUp(Key::B), KeyDown(Key::B)}, {}, {KeyUp(Key::B)}}},
+        {"the pointer leaves, held and not",
+         {{Move(5, 5)}, {Leave()}, {Down(6, 6), Leave()}, {}, {Up(7, 7), Leave()}, {}}},
+        {"the pointer leaves and comes back where it was in one frame",
+         {{Move(5, 5)}, {Leave(), Move(5, 5)}, {Leave()}, {Move(5, 5)}}},
+        {"a screen of its own", {{Screen(720, 1280), Down(700, 1270)}}},
+        {"the screen resized mid-run, a pointer past the old one",
+         {{Move(10, 10)}, {Screen(2000, 3000), Move(1900, 2900)}, {Screen(300, 400)}, {}}},
         {"pause and resume from the source",
          {{Down(1, 1)}, {Paused(true)}, {}, {Move(2, 2)}, {Paused(false), Up(3, 3)}, {}, {}}},
-        {"pause and resume between frames, input while paused",
+        {"the window's pause and resume, input while paused",
          {{Down(1, 1)}, {}, {}, {Move(2, 2)}, {}, {}, {Up(3, 3)}, {}, {}},
-         [](Engine& e, int i) {
-             if (i == 2) e.SetPaused(true);
-             if (i == 5) e.SetPaused(false);
-         }},
+         {{}, {{2, true}, {5, false}}}},
+        {"a pause at the very start, frames of uneven lengths",
+         {{}, {Down(1, 1)}, {Move(3, 3)}, {}, {Up(4, 4)}, {}},
+         {{0.0071, 0.05, 1.0 / 3, 0.0169, 0.2, 0.013, 0.0101}, {{0, true}, {3, false}, {4, true}}}},
         {"quit from the source", {{}, {[](InputSystem& s) { s.engine().Quit(); }}, {}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const int frames = static_cast<int>(c.pumps.size()) + 2;
         Feeder plain(c.pumps);
-        const std::vector<State> expected = Play(plain, frames, c.between);
+        const std::vector<State> expected = Play(plain, frames, c.loop);
 
         Feeder wrapped(c.pumps);
         RecordingInputSource recorder(wrapped);
-        EXPECT_EQ(Play(recorder, frames, c.between), expected);
+        EXPECT_EQ(Play(recorder, frames, c.loop, &recorder), expected);
 
         ScriptedInputSource replay(ThroughText(recorder.Script()));
-        EXPECT_EQ(Play(replay, frames), expected) << recorder.Script().ToText();
+        EXPECT_EQ(Play(replay, frames, {}, nullptr, &replay), expected)
+            << recorder.Script().ToText();
         EXPECT_TRUE(replay.Finished());
     }
 }

@@ -172,6 +172,43 @@ TEST(ScriptedInput, KeyDownIsATapOfOneFrame) {
               (std::vector<uint64_t>{6}));
 }
 
+TEST(ScriptedInput, AHeldKeyStaysDownUntilItsKeyUp) {
+    ScriptRun run(R"({"events": [
+        {"t": 0.1, "type": "key_down", "key": "Space", "hold": true},
+        {"t": 0.15, "type": "key_up", "key": "Space"}]})");
+    run.Frames(12);
+    EXPECT_EQ(run.FramesWhere([](const Sample& s) { return s.spaceDown; }),
+              (std::vector<uint64_t>{6}));
+    EXPECT_EQ(run.FramesWhere([](const Sample& s) { return s.spaceHeld; }),
+              (std::vector<uint64_t>{6, 7, 8}));
+}
+
+// A recorded window run: its frames' lengths, a pause that lands between two
+// frames, and events named by their frame, which a clock frozen by a pause
+// from the start could not tell apart.
+TEST(ScriptedInput, RecordedFramesPlayTheirLengthsPausesAndEvents) {
+    ScriptRun run(R"({"steps": [0.5, 0.25, 0.125], "events": [
+        {"t": 0, "type": "pause", "before_frame": 0},
+        {"t": 0, "type": "pointer_down", "x": 1, "y": 1, "frame": 1},
+        {"t": 0, "type": "resume", "before_frame": 2},
+        {"t": 0, "type": "pointer_up", "x": 2, "y": 2, "frame": 2}]})");
+    std::vector<double> lengths;
+    std::vector<bool> pausedAtStart;
+    std::vector<bool> held;
+    for (int i = 0; i < 5; ++i) {
+        lengths.push_back(run.source.BeginFrame(run.engine, 1.0 / 60));
+        pausedAtStart.push_back(run.engine.Paused());
+        run.engine.Frame(lengths.back());
+        held.push_back(run.input.PointerHeld());
+    }
+    EXPECT_EQ(lengths, (std::vector<double>{0.5, 0.25, 0.125, 1.0 / 60, 1.0 / 60}));
+    EXPECT_EQ(pausedAtStart, (std::vector<bool>{true, true, false, false, false}));
+    EXPECT_EQ(held, (std::vector<bool>{false, true, false, false, false}));
+    // Two running frames: 0.125 s, then one of the fixed length.
+    EXPECT_DOUBLE_EQ(run.engine.Clock().time, 0.125 + 2.0 / 60);
+    EXPECT_TRUE(run.source.Finished());
+}
+
 TEST(ScriptedInput, ResumeComesDueWhilePausedAndQuitStops) {
     ScriptRun run(R"({"events": [
         {"t": 0.1, "type": "pause"},
