@@ -197,6 +197,10 @@ struct RendererSlot {
 
 int RunGame(const DesktopOptions& options, GLFWwindow* window, const std::string& dataDir) {
     const bool shooting = !options.screenshot.empty();
+    // From the start: a stop asked for while the game boots ends the run
+    // after the boot, through the same way out, recording and all.
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
     App app;
     // Before the host: the scenes it unloads at the end still trace.
     std::ofstream traceFile;
@@ -349,7 +353,7 @@ int RunGame(const DesktopOptions& options, GLFWwindow* window, const std::string
         eng::gl::RenderTarget target;
         if (!target.Create(fbw, fbh)) return 1;
         target.Bind();
-        for (int i = 0; i < options.frames && !engine.QuitRequested(); ++i) {
+        for (int i = 0; i < options.frames && !engine.QuitRequested() && !gStopRequested; ++i) {
             const double step = scripted ? scripted->BeginFrame(engine, 1.0 / 60.0) : 1.0 / 60.0;
             if (app.recording) app.recorder.BeginFrame(step);
             host.Frame(step);
@@ -369,8 +373,6 @@ int RunGame(const DesktopOptions& options, GLFWwindow* window, const std::string
         return finish(written ? 0 : 1);
     }
 
-    std::signal(SIGINT, OnStopSignal);
-    std::signal(SIGTERM, OnStopSignal);
     using Clock = std::chrono::steady_clock;
     double last = glfwGetTime();
     while (!glfwWindowShouldClose(window) && !engine.QuitRequested() && !gStopRequested) {
