@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -47,6 +48,20 @@ Vec3 HueRgb(float h) {
             Clamp01(2 - std::fabs(h * 6 - 4))};
 }
 
+// Byte for byte: a caster that moved by the least amount draws the map again.
+bool SameCasters(const std::vector<std::vector<Instance>>& a,
+                 const std::vector<std::vector<Instance>>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i].size() != b[i].size()) return false;
+        if (!a[i].empty() &&
+            std::memcmp(a[i].data(), b[i].data(), a[i].size() * sizeof(Instance)) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 Color TintOf(const Material* m) {
     return m ? m->GetColor(m->HasProperty("_TintColor") ? "_TintColor" : "_Color") : Color{};
 }
@@ -64,7 +79,7 @@ GlRenderer::~GlRenderer() {
 
 bool GlRenderer::Init(const std::string& fontPath) {
     if (!world_.Build(shaders::kWorldVertex, shaders::kWorldFragment, "world") ||
-        !shadow_.Build(shaders::kWorldVertex, shaders::kShadowFragment, "shadow") ||
+        !shadow_.Build(shaders::kShadowVertex, shaders::kShadowFragment, "shadow") ||
         !sky_.Build(shaders::kSkyVertex, shaders::kSkyFragment, "sky") ||
         !sprite_.Build(shaders::kSpriteVertex, shaders::kSpriteFragment, "sprite")) {
         return false;
@@ -97,6 +112,7 @@ void GlRenderer::SyncRegistries() {
             meshes_[i].mesh->Upload(data);
         }
         meshVersion_ = meshRegistry_.Version();
+        shadowCurrent_ = false;
     }
     const auto& kinds = shadingRegistry_.Entries();
     // The draw order follows the shader's own codes, mode first, so that
@@ -111,6 +127,8 @@ void GlRenderer::SyncRegistries() {
         return a < b;
     });
     kinds_ = kinds.size();
+    casters_.resize(meshes_.size());
+    drawnCasters_.resize(meshes_.size());
     const size_t groups = meshes_.size() * kinds_ * 2;
     if (groups_.size() != groups) {
         groups_.resize(groups);
@@ -185,12 +203,11 @@ void GlRenderer::RenderFrame(int width, int height) {
         break;
     }
 
-    glClearColor(skyHorizon_.r, skyHorizon_.g, skyHorizon_.b, 1);
-    glClearDepth(1.0);
-    glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    if (Camera* camera = Camera::Main(engine_)) DrawWorld(*camera, true);
+    if (Camera* camera = Camera::Main(engine_)) {
+        DrawWorld(*camera, true);
+    } else {
+        ClearPicture();
+    }
 
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -215,13 +232,13 @@ void GlRenderer::DrawWorld(const Camera& camera, bool main) {
     cameraUp_ = camera.transform().Up();
     Gather(camera);
     if (main) {
-        // Into the map the next frame reads, before anything is drawn into
-        // the picture: switching targets then has nothing of the picture to
-        // hand over, and the world pass below reads the other map, which the
-        // frame before finished, so it never waits on this one. Shadows are
-        // one frame behind their casters. The overlay cameras' small views
-        // read the same map.
+        // The shadow map first, even before the picture is cleared: the
+        // picture's target is then switched away from and back to with
+        // nothing of it to hand over (a tiled GPU would store the cleared
+        // tiles and load them again; a software one rasterises the clear on
+        // its own). The overlay cameras' small views read the same map.
         DrawShadows(camera);
+        ClearPicture();
         DrawSky(camera);
     }
     // Outward faces appear clockwise through the mirrored view.
@@ -241,6 +258,13 @@ void GlRenderer::DrawWorld(const Camera& camera, bool main) {
     DrawGroups(true);
     DrawSprites(worldAdditive_, true);
     glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::ClearPicture() {
+    glClearColor(skyHorizon_.r, skyHorizon_.g, skyHorizon_.b, 1);
+    glClearDepth(1.0);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 void GlRenderer::DrawOverlayCameras(int width, int height) {
@@ -454,43 +478,83 @@ void GlRenderer::AddParticles(const Camera& camera) {
 }
 
 void GlRenderer::DrawShadows(const Camera& camera) {
-    shadowsDrawn_ = false;
+    if (!shadowMaps_[0].Ready() || !shadowMaps_[1].Ready() || !shadowsWanted_) {
+        shadowsDrawn_ = shadowCurrent_ = false;
+        return;
+    }
+    // The maps take turns: a frame draws the one the frame before did not,
+    // so drawing never waits for the last picture to finish reading it, and
+    // the picture reads the map it has just drawn (no lag behind the casters).
     ShadowMap& map = shadowMaps_[1 - shadowRead_];
-    if (!map.Ready() || !shadowsWanted_) return;
     // The stretch of course a player reads, from the runner's feet to well
     // ahead: about where the view's centre line meets the course and on.
     const Vec3 forward = camera.transform().Forward();
     const float radius = 30;
     map.Fit(cameraPos_ + forward * 36.0f, lightDir_, radius);
+
+    // Only what reaches into the light's box: the rest of the level would be
+    // clipped away after its vertices were shaded. Molten or glowing
+    // surfaces give light; they cast nothing. The kinds of one mesh share a
+    // draw here, as the depth pass does not tell them apart.
+    const auto& kinds = shadingRegistry_.Entries();
+    int casters = 0;
+    for (size_t mesh = 0; mesh < meshes_.size(); ++mesh) {
+        std::vector<Instance>& list = casters_[mesh];
+        list.clear();
+        const GpuMesh& gpu = *meshes_[mesh].mesh;
+        if (gpu.IndexCount() == 0) continue;
+        for (int shading : kindOrder_) {
+            const ShadingKind& kind = kinds[static_cast<size_t>(shading)].kind;
+            if (kind.mode == ShadingMode::Glow || kind.mode == ShadingMode::Noise) continue;
+            Look look;
+            look.shading = shading;
+            for (const Instance& instance : groups_[GroupIndex(static_cast<int>(mesh), look)]) {
+                const Mat4& m = instance.model;
+                const float scale = std::max(
+                    {glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
+                const Vec3 centre(m * Vec4(gpu.BoundsCentre(), 1));
+                if (map.Reaches(centre, gpu.BoundsRadius() * scale)) list.push_back(instance);
+            }
+        }
+        casters += static_cast<int>(list.size());
+    }
+    stats_.shadowCasters = casters;
+
+    // The same framing and casters as the map last drawn: it still holds
+    // this frame's shadows (a paused game, a still start screen).
+    const ShadowMap& last = shadowMaps_[shadowRead_];
+    if (shadowCurrent_ && last.LightViewProj() == map.LightViewProj() &&
+        SameCasters(casters_, drawnCasters_)) {
+        shadowsDrawn_ = true;
+        return;
+    }
+
     map.Begin();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
+    // Faces turned from the sun lie behind its own faces of the same piece
+    // (every mesh is closed or seen only from outside, as the picture culls
+    // them too), so they would only double the depth map's fill. The sun's
+    // view is not mirrored, so outward faces come counter-clockwise.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
     // Pushes the casters' depth back a little so lit faces do not shade themselves.
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     shadow_.Use();
     shadow_.Set("u_viewProj", map.LightViewProj());
-    shadow_.Set("u_shadowMatrix", Mat4(1));
-    const auto& kinds = shadingRegistry_.Entries();
     for (size_t mesh = 0; mesh < meshes_.size(); ++mesh) {
-        if (meshes_[mesh].mesh->IndexCount() == 0) continue;
-        for (int shading : kindOrder_) {
-            const ShadingKind& kind = kinds[static_cast<size_t>(shading)].kind;
-            // Molten or glowing surfaces give light; they cast nothing.
-            if (kind.mode == ShadingMode::Glow || kind.mode == ShadingMode::Noise) continue;
-            Look look;
-            look.shading = shading;
-            auto& list = groups_[GroupIndex(static_cast<int>(mesh), look)];
-            if (list.empty()) continue;
-            meshes_[mesh].mesh->DrawInstanced(list);
-            ++stats_.drawCalls;
-        }
+        if (casters_[mesh].empty()) continue;
+        meshes_[mesh].mesh->DrawInstanced(casters_[mesh], InstanceStream::Shadow);
+        ++stats_.drawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_CULL_FACE);
     map.End();
-    shadowsDrawn_ = true;
+    for (size_t mesh = 0; mesh < meshes_.size(); ++mesh) drawnCasters_[mesh] = casters_[mesh];
+    shadowsDrawn_ = shadowCurrent_ = true;
     shadowRead_ = 1 - shadowRead_;
 }
 

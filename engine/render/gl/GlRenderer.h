@@ -3,14 +3,14 @@
 // (the same shaders build for GLES 3.0). As an engine System it renders in
 // the frame's rendering phase; it needs a current GL context from Init on.
 //
-// One frame: the opaque meshes into one of the sun's two shadow maps
-// (ShadowMap), for the next frame; the sky gradient; every mesh and shading
-// kind as one instanced draw (lit by the sun with soft shadows from the
-// other map, a fixed light per face direction and a bevel on blocks), the
-// posed figures folded into the box draw; mesh labels and trails, glows,
-// particles; then the engine's UI canvases and the overlays last, in one
-// draw. A whole level costs a few dozen draw calls. Shadows lag their
-// casters by one frame.
+// One frame: the opaque meshes that reach into the sun's box into one of
+// its two shadow maps (ShadowMap), one draw per mesh, skipped while neither
+// the framing nor a caster has moved since the map was drawn; the sky
+// gradient; every mesh and shading kind as one instanced draw (lit by the
+// sun with soft shadows from that map, a fixed light per face direction and
+// a bevel on blocks), the posed figures folded into the box draw; mesh
+// labels and trails, glows, particles; then the engine's UI canvases and the
+// overlays last, in one draw. A whole level costs a few dozen draw calls.
 //
 // What it can draw comes from the engine's registries: meshes
 // (MeshRegistry), shading kinds (ShadingRegistry), figures (PoseRegistry)
@@ -54,6 +54,9 @@ struct RenderStats {
     int drawCalls = 0;
     int instances = 0;
     int particles = 0;
+    // Instances drawn into the shadow map's depth, or that it still holds
+    // from an earlier frame when nothing it shows has moved.
+    int shadowCasters = 0;
     double cpuMilliseconds = 0;  // building and submitting the frame, not waiting for the GPU
 };
 
@@ -124,6 +127,7 @@ class GlRenderer final : public System {
     void DrawGroups(bool transparent);
     void DrawSprites(SpriteBatch& batch, bool additive);
     void DrawSky(const Camera& camera);
+    void ClearPicture();
     // The meshes, figures, shadows, trails and particles as `camera` sees them.
     // The main camera also draws the shadow map and the sky; an overlay
     // camera draws only the world into its own rectangle.
@@ -137,12 +141,15 @@ class GlRenderer final : public System {
     ShadingRegistry& shadingRegistry_;
     PoseRegistry& poseRegistry_;
     ShaderProgram world_, shadow_, sky_, sprite_;
-    // Two maps taking turns: a frame reads the one the frame before drew
-    // and draws the other, so drawing a map never has to wait for a picture
-    // still reading it.
+    // Two maps taking turns, so drawing a map never has to wait for the
+    // picture before still reading it.
     ShadowMap shadowMaps_[2];
     int shadowRead_ = 0;  // the map this frame's world pass samples
     bool shadowsDrawn_ = false;
+    // shadowMaps_[shadowRead_] holds drawnCasters_ as framed then: a frame
+    // with the same framing and casters draws no map.
+    bool shadowCurrent_ = false;
+    std::vector<std::vector<Instance>> casters_, drawnCasters_;  // per mesh
     bool shadowsWanted_ = true;
     std::vector<GpuEntry> meshes_;
     uint32_t meshVersion_ = 0;

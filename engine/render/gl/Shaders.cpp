@@ -190,7 +190,24 @@ void main() {
 }
 )";
 
-// The shadow pass writes depth only.
+// The shadow pass places the casters as the world pass does (the same
+// products, so the depths match what the picture computes) and writes depth
+// only: a software rasteriser runs vertex shaders on the drawing thread, and
+// a phone's GPU is spared the normals and varyings nobody reads.
+const char* const kShadowVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 4) in vec4 i_m0;
+layout(location = 5) in vec4 i_m1;
+layout(location = 6) in vec4 i_m2;
+layout(location = 7) in vec4 i_m3;
+uniform mat4 u_viewProj;
+void main() {
+    mat4 model = mat4(i_m0, i_m1, i_m2, i_m3);
+    vec4 world = model * vec4(a_position, 1.0);
+    gl_Position = u_viewProj * world;
+}
+)";
+
 const char* const kShadowFragment = R"(
 void main() {}
 )";

@@ -55,7 +55,17 @@ void ShadowMap::Fit(const Vec3& focus, const Vec3& towardsLight, float radius) {
     Vec2 snap(std::fmod(origin.x, texel), std::fmod(origin.y, texel));
     view = glm::translate(Mat4(1), Vec3(-snap, 0)) * view;
     Mat4 proj = glm::ortho(-radius, radius, -radius, radius, 0.0f, depth);
+    lightView_ = view;
     lightViewProj_ = proj * view;
+    radius_ = radius;
+    depth_ = depth;
+}
+
+bool ShadowMap::Reaches(const Vec3& centre, float radius) const {
+    // The light looks down its view's -Z, from 0 to `depth_` away.
+    const Vec3 p(lightView_ * Vec4(centre, 1));
+    return std::fabs(p.x) <= radius_ + radius && std::fabs(p.y) <= radius_ + radius &&
+           p.z <= radius && p.z >= -depth_ - radius;
 }
 
 Mat4 ShadowMap::TextureMatrix() const {

@@ -32,6 +32,9 @@ class ShadowMap {
     // around `focus`, seen along `towardsLight`.
     void Fit(const Vec3& focus, const Vec3& towardsLight, float radius);
     const Mat4& LightViewProj() const { return lightViewProj_; }
+    // Whether a sphere reaches into the box the light sees: what lies wholly
+    // outside it would be clipped away, so it need not be drawn at all.
+    bool Reaches(const Vec3& centre, float radius) const;
     // From world space to the texture's [0, 1] coordinates and depth.
     Mat4 TextureMatrix() const;
 
@@ -45,7 +48,9 @@ class ShadowMap {
     GLuint fbo_ = 0, texture_ = 0;
     GLint previousFbo_ = 0;
     GLint previousViewport_[4] = {0, 0, 0, 0};
+    Mat4 lightView_{1};
     Mat4 lightViewProj_{1};
+    float radius_ = 0, depth_ = 0;
 };
 
 }  // namespace eng::gl

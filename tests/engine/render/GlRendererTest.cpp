@@ -300,6 +300,61 @@ TEST_F(GlFixture, ABlockShadowsTheGroundAwayFromTheSunAndAShakeMovesOnlyThePictu
     EXPECT_EQ(camera->WorldToScreenPoint(block), screen) << "what the game projects stays put";
 }
 
+// The depth pass draws only the faces turned to the sun and only what
+// reaches into its box; neither may lose a shadow. A one-sided plane facing
+// the sun is all front face; a beam whose middle lies far outside the box
+// still crosses it.
+TEST_F(GlFixture, CastersThatReachIntoTheSunsBoxKeepTheirShadows) {
+    Piece(*engine, "Box", Paint({0.8f, 0.8f, 0.8f, 1}), {0, -0.5f, 8}, {30, 1, 30});
+    Camera* camera = MainCamera(*engine, {0, 9, -4}, {50, 0, 0});
+    const gl::Image bare = Draw();
+    auto luma = [&](const gl::Image& image, const Vec3& world) {
+        const Vec3 p = camera->WorldToScreenPoint(world);
+        const uint8_t* c = image.At(static_cast<int>(p.x), static_cast<int>(p.y));
+        return c[0] + c[1] + c[2];
+    };
+    // With the default sun a piece 2 up throws its shadow about 0.8 to +x
+    // and 0.95 to +z; the points below are not hidden from the camera.
+    MeshRenderer* plane =
+        Piece(*engine, "Plane", Paint({0.9f, 0.3f, 0.3f, 1}), {-3, 2, 8}, Vec3(0.2f));
+    MeshRenderer* beam =
+        Piece(*engine, "Box", Paint({0.3f, 0.9f, 0.3f, 1}), {101, 2, 8}, {200, 0.3f, 0.3f});
+    const gl::Image shaded = Draw();
+    const Vec3 underPlane(-2.2f, 0, 8.95f), underBeam(3, 0, 8.95f);
+    EXPECT_LT(luma(shaded, underPlane), luma(bare, underPlane) - 40);
+    EXPECT_LT(luma(shaded, underBeam), luma(bare, underBeam) - 40);
+    plane->SetEnabled(false);
+    beam->SetEnabled(false);
+    EXPECT_EQ(Compare(bare, Draw()).count, 0) << "and the shadows go with them";
+}
+
+// A still frame reuses the map it drew before; a caster moved by a little
+// draws it again, so a shadow never stays where its caster was.
+TEST_F(GlFixture, TheShadowMapIsKeptOnlyWhileNothingInItMoves) {
+    Piece(*engine, "Box", Paint({0.8f, 0.8f, 0.8f, 1}), {0, -0.5f, 8}, {30, 1, 30});
+    Camera* camera = MainCamera(*engine, {0, 9, -4}, {50, 0, 0});
+    MeshRenderer* block =
+        Piece(*engine, "Box", Paint({0.2f, 0.4f, 0.9f, 1}), {0, 1.2f, 8}, {1, 2.4f, 1});
+    auto luma = [&](const gl::Image& image, const Vec3& world) {
+        const Vec3 p = camera->WorldToScreenPoint(world);
+        const uint8_t* c = image.At(static_cast<int>(p.x), static_cast<int>(p.y));
+        return c[0] + c[1] + c[2];
+    };
+    const gl::Image first = Draw();
+    const int firstCalls = renderer->Stats().drawCalls;
+    const gl::Image still = Draw();
+    EXPECT_EQ(Compare(first, still).count, 0);
+    EXPECT_LT(renderer->Stats().drawCalls, firstCalls) << "no shadow pass on a still frame";
+    EXPECT_EQ(renderer->Stats().shadowCasters, 2);
+
+    const Vec3 lee(0.9f, 0, 9.6f), leeAfter(3.9f, 0, 9.6f);
+    block->transform().SetPosition({3, 1.2f, 8});
+    const gl::Image moved = Draw();
+    EXPECT_GT(luma(moved, lee), luma(still, lee) + 40) << "the old shadow is gone";
+    EXPECT_LT(luma(moved, leeAfter), luma(still, leeAfter) - 40) << "and lies by the block";
+    EXPECT_EQ(renderer->Stats().drawCalls, firstCalls);
+}
+
 TEST_F(GlFixture, ALevelSizedSceneStaysWithinTheDrawCallBudget) {
     const std::shared_ptr<Material> looks[] = {
         Paint({0.4f, 0.6f, 1, 1}), Paint({1, 0.5f, 0.6f, 1}, "Stripes"),
