@@ -48,18 +48,10 @@ Vec3 HueRgb(float h) {
             Clamp01(2 - std::fabs(h * 6 - 4))};
 }
 
-// Byte for byte: a caster that moved by the least amount draws the map again.
-bool SameCasters(const std::vector<std::vector<Instance>>& a,
-                 const std::vector<std::vector<Instance>>& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i].size() != b[i].size()) return false;
-        if (!a[i].empty() &&
-            std::memcmp(a[i].data(), b[i].data(), a[i].size() * sizeof(Instance)) != 0) {
-            return false;
-        }
-    }
-    return true;
+// Byte for byte: a caster that moved by the least amount draws its map again.
+bool Same(const std::vector<Instance>& a, const std::vector<Instance>& b) {
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Instance)) == 0);
 }
 
 Color TintOf(const Material* m) {
@@ -84,7 +76,7 @@ bool GlRenderer::Init(const std::string& fontPath) {
         !sprite_.Build(shaders::kSpriteVertex, shaders::kSpriteFragment, "sprite")) {
         return false;
     }
-    if (!shadowMaps_[0].Create() || !shadowMaps_[1].Create()) {
+    if (!shadowMaps_[0].Create() || !shadowMaps_[1].Create() || !stillMap_.map.Create()) {
         Log::Warning("renderer: no depth framebuffer, drawn without shadows");
     }
     worldAlpha_.Init();
@@ -112,7 +104,7 @@ void GlRenderer::SyncRegistries() {
             meshes_[i].mesh->Upload(data);
         }
         meshVersion_ = meshRegistry_.Version();
-        shadowCurrent_ = false;
+        stillMap_.drawn = false;
     }
     const auto& kinds = shadingRegistry_.Entries();
     // The draw order follows the shader's own codes, mode first, so that
@@ -127,8 +119,7 @@ void GlRenderer::SyncRegistries() {
         return a < b;
     });
     kinds_ = kinds.size();
-    casters_.resize(meshes_.size());
-    drawnCasters_.resize(meshes_.size());
+    slots_.resize(meshes_.size());
     const size_t groups = meshes_.size() * kinds_ * 2;
     if (groups_.size() != groups) {
         groups_.resize(groups);
@@ -478,83 +469,119 @@ void GlRenderer::AddParticles(const Camera& camera) {
 }
 
 void GlRenderer::DrawShadows(const Camera& camera) {
-    if (!shadowMaps_[0].Ready() || !shadowMaps_[1].Ready() || !shadowsWanted_) {
-        shadowsDrawn_ = shadowCurrent_ = false;
+    stillMap_.valid = shadowsDrawn_ = false;
+    if (!shadowsWanted_ || !stillMap_.map.Ready() || !shadowMaps_[0].Ready() ||
+        !shadowMaps_[1].Ready()) {
         return;
     }
-    // The maps take turns: a frame draws the one the frame before did not,
-    // so drawing never waits for the last picture to finish reading it, and
-    // the picture reads the map it has just drawn (no lag behind the casters).
-    ShadowMap& map = shadowMaps_[1 - shadowRead_];
     // The stretch of course a player reads, from the runner's feet to well
     // ahead: about where the view's centre line meets the course and on.
-    const Vec3 forward = camera.transform().Forward();
+    const Vec3 focus = cameraPos_ + camera.transform().Forward() * 36.0f;
     const float radius = 30;
-    map.Fit(cameraPos_ + forward * 36.0f, lightDir_, radius);
+    ShadowMap& map = shadowMaps_[1 - shadowRead_];
+    map.Fit(focus, lightDir_, radius);
+    const bool reframed = stillMap_.map.LightViewProj() != map.LightViewProj();
+    stillMap_.map.Fit(focus, lightDir_, radius);
 
-    // Only what reaches into the light's box: the rest of the level would be
-    // clipped away after its vertices were shaded. Molten or glowing
-    // surfaces give light; they cast nothing. The kinds of one mesh share a
-    // draw here, as the depth pass does not tell them apart.
+    // Every caster in the same order as the frame before (Gather's), so a
+    // slot that holds the same bytes is the same piece, still. Only what
+    // reaches into the light's box is drawn: the rest would be clipped away
+    // after its vertices were shaded. Molten or glowing surfaces give light;
+    // they cast nothing. The kinds of one mesh share a draw here.
     const auto& kinds = shadingRegistry_.Entries();
     int casters = 0;
+    bool stillChanged = reframed;
     for (size_t mesh = 0; mesh < meshes_.size(); ++mesh) {
-        std::vector<Instance>& list = casters_[mesh];
-        list.clear();
+        CasterSlots& slots = slots_[mesh];
+        slots.moving.clear();
+        slots.still.clear();
         const GpuMesh& gpu = *meshes_[mesh].mesh;
-        if (gpu.IndexCount() == 0) continue;
-        for (int shading : kindOrder_) {
-            const ShadingKind& kind = kinds[static_cast<size_t>(shading)].kind;
-            if (kind.mode == ShadingMode::Glow || kind.mode == ShadingMode::Noise) continue;
-            Look look;
-            look.shading = shading;
-            for (const Instance& instance : groups_[GroupIndex(static_cast<int>(mesh), look)]) {
-                const Mat4& m = instance.model;
-                const float scale = std::max(
-                    {glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
-                const Vec3 centre(m * Vec4(gpu.BoundsCentre(), 1));
-                if (map.Reaches(centre, gpu.BoundsRadius() * scale)) list.push_back(instance);
+        size_t slot = 0;
+        if (gpu.IndexCount() > 0) {
+            for (int shading : kindOrder_) {
+                const ShadingKind& kind = kinds[static_cast<size_t>(shading)].kind;
+                if (kind.mode == ShadingMode::Glow || kind.mode == ShadingMode::Noise) continue;
+                Look look;
+                look.shading = shading;
+                for (const Instance& instance : groups_[GroupIndex(static_cast<int>(mesh), look)]) {
+                    if (slot == slots.last.size()) {
+                        slots.last.push_back(instance);
+                        slots.stillFrames.push_back(0);
+                    } else if (std::memcmp(&slots.last[slot], &instance, sizeof(Instance)) != 0) {
+                        slots.last[slot] = instance;
+                        slots.stillFrames[slot] = 0;
+                    } else if (slots.stillFrames[slot] < kSettleFrames) {
+                        ++slots.stillFrames[slot];
+                    }
+                    const Mat4& m = instance.model;
+                    const float scale = std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])),
+                                                  glm::length(Vec3(m[2]))});
+                    const Vec3 centre(m * Vec4(gpu.BoundsCentre(), 1));
+                    if (map.Reaches(centre, gpu.BoundsRadius() * scale)) {
+                        auto& list =
+                            slots.stillFrames[slot] >= kSettleFrames ? slots.still : slots.moving;
+                        list.push_back(instance);
+                    }
+                    ++slot;
+                }
             }
         }
-        casters += static_cast<int>(list.size());
+        slots.last.resize(slot);
+        slots.stillFrames.resize(slot);
+        stillChanged = stillChanged || !Same(slots.still, slots.stillDrawn);
+        casters += static_cast<int>(slots.still.size() + slots.moving.size());
     }
     stats_.shadowCasters = casters;
 
-    // The same framing and casters as the map last drawn: it still holds
-    // this frame's shadows (a paused game, a still start screen).
-    const ShadowMap& last = shadowMaps_[shadowRead_];
-    if (shadowCurrent_ && last.LightViewProj() == map.LightViewProj() &&
-        SameCasters(casters_, drawnCasters_)) {
-        shadowsDrawn_ = true;
+    auto drawInto = [this](ShadowMap& target, bool still) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDisable(GL_BLEND);
+        // Faces turned from the sun lie behind its own faces of the same
+        // piece (every mesh is closed or seen only from outside, as the
+        // picture culls them too), so they would only double the fill. The
+        // sun's view is not mirrored: outward faces come counter-clockwise.
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CCW);
+        // Pushes the casters' depth back a little so lit faces do not shade themselves.
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 3.0f);
+        shadow_.Use();
+        shadow_.Set("u_viewProj", target.LightViewProj());
+        for (size_t mesh = 0; mesh < meshes_.size(); ++mesh) {
+            const auto& list = still ? slots_[mesh].still : slots_[mesh].moving;
+            if (list.empty()) continue;
+            meshes_[mesh].mesh->DrawInstanced(list, InstanceStream::Shadow);
+            ++stats_.drawCalls;
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glDisable(GL_CULL_FACE);
+    };
+    // The still casters keep a map of their own, drawn again only when one
+    // of them moves, leaves or settles, or the box jumps to the next grid
+    // point: the level's pieces are drawn once every few metres of running.
+    if (stillChanged || !stillMap_.drawn) {
+        stillMap_.map.Begin();
+        drawInto(stillMap_.map, true);
+        stillMap_.map.End();
+        for (size_t mesh = 0; mesh < meshes_.size(); ++mesh) {
+            slots_[mesh].stillDrawn = slots_[mesh].still;
+        }
+        stillMap_.drawn = true;
+    }
+    shadowsDrawn_ = true;
+    bool anyMoving = false;
+    for (const CasterSlots& slots : slots_) anyMoving = anyMoving || !slots.moving.empty();
+    if (!anyMoving) {
+        stillMap_.valid = true;  // read as it is
         return;
     }
-
-    map.Begin();
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDisable(GL_BLEND);
-    // Faces turned from the sun lie behind its own faces of the same piece
-    // (every mesh is closed or seen only from outside, as the picture culls
-    // them too), so they would only double the depth map's fill. The sun's
-    // view is not mirrored, so outward faces come counter-clockwise.
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CCW);
-    // Pushes the casters' depth back a little so lit faces do not shade themselves.
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 3.0f);
-    shadow_.Use();
-    shadow_.Set("u_viewProj", map.LightViewProj());
-    for (size_t mesh = 0; mesh < meshes_.size(); ++mesh) {
-        if (casters_[mesh].empty()) continue;
-        meshes_[mesh].mesh->DrawInstanced(casters_[mesh], InstanceStream::Shadow);
-        ++stats_.drawCalls;
-    }
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glDisable(GL_CULL_FACE);
+    // The moving ones over a copy of it, into one of two maps taking turns:
+    // drawing never waits for the picture before to finish reading it.
+    map.BeginCopyOf(stillMap_.map);
+    drawInto(map, false);
     map.End();
-    for (size_t mesh = 0; mesh < meshes_.size(); ++mesh) drawnCasters_[mesh] = casters_[mesh];
-    shadowsDrawn_ = shadowCurrent_ = true;
     shadowRead_ = 1 - shadowRead_;
 }
 
@@ -575,7 +602,7 @@ void GlRenderer::DrawGroups(bool transparent) {
     world_.Set("u_skyBottom", skyBottom_);
     world_.Set("u_ambient", ambient_);
     world_.Set("u_time", time_);
-    const ShadowMap& map = shadowMaps_[shadowRead_];
+    const ShadowMap& map = stillMap_.valid ? stillMap_.map : shadowMaps_[shadowRead_];
     world_.Set("u_shadowMatrix", map.TextureMatrix());
     world_.Set("u_shadows", shadowsDrawn_ ? 1 : 0);
     glActiveTexture(GL_TEXTURE1);

@@ -141,16 +141,32 @@ class GlRenderer final : public System {
     ShadingRegistry& shadingRegistry_;
     PoseRegistry& poseRegistry_;
     ShaderProgram world_, shadow_, sky_, sprite_;
-    // Two maps taking turns, so drawing a map never has to wait for the
-    // picture before still reading it.
+    // What the depth pass knows of one mesh's casters: the last frame's
+    // list slot by slot and how many frames each slot has held still, this
+    // frame's casters split into still and moving, and the still ones as
+    // the still map holds them.
+    struct CasterSlots {
+        std::vector<Instance> last;
+        std::vector<uint8_t> stillFrames;
+        std::vector<Instance> still, moving, stillDrawn;
+    };
+    // Frames a caster keeps its place before it counts as still: something
+    // that moves on some frames only stays with the moving ones.
+    static constexpr uint8_t kSettleFrames = 4;
+    // The still casters' map, and two maps taking turns for a copy of it with
+    // the moving casters over it, so drawing a map never has to wait for
+    // the picture before still reading it.
+    struct StillMap {
+        ShadowMap map;
+        bool drawn = false;  // holds the stillDrawn lists
+        bool valid = false;  // this frame reads it as it is: nothing moves
+    };
+    StillMap stillMap_;
     ShadowMap shadowMaps_[2];
-    int shadowRead_ = 0;  // the map this frame's world pass samples
+    int shadowRead_ = 0;  // the map this frame's world pass samples, unless the still one
     bool shadowsDrawn_ = false;
-    // shadowMaps_[shadowRead_] holds drawnCasters_ as framed then: a frame
-    // with the same framing and casters draws no map.
-    bool shadowCurrent_ = false;
-    std::vector<std::vector<Instance>> casters_, drawnCasters_;  // per mesh
     bool shadowsWanted_ = true;
+    std::vector<CasterSlots> slots_;  // per mesh
     std::vector<GpuEntry> meshes_;
     uint32_t meshVersion_ = 0;
     size_t kinds_ = 0;

@@ -328,10 +328,12 @@ TEST_F(GlFixture, CastersThatReachIntoTheSunsBoxKeepTheirShadows) {
     EXPECT_EQ(Compare(bare, Draw()).count, 0) << "and the shadows go with them";
 }
 
-// A still frame reuses the map it drew before; a caster moved by a little
-// draws it again, so a shadow never stays where its caster was.
-TEST_F(GlFixture, TheShadowMapIsKeptOnlyWhileNothingInItMoves) {
-    Piece(*engine, "Box", Paint({0.8f, 0.8f, 0.8f, 1}), {0, -0.5f, 8}, {30, 1, 30});
+// Casters that keep still are drawn into a map kept from frame to frame;
+// whatever changes in it (a caster moved by a little or gone, the box moved
+// on with the camera) draws it again, so a shadow never stays where its
+// caster was nor slides off it.
+TEST_F(GlFixture, TheStillCastersMapIsKeptOnlyWhileNothingInItChanges) {
+    Piece(*engine, "Box", Paint({0.8f, 0.8f, 0.8f, 1}), {0, -0.5f, 8}, {60, 1, 60});
     Camera* camera = MainCamera(*engine, {0, 9, -4}, {50, 0, 0});
     MeshRenderer* block =
         Piece(*engine, "Box", Paint({0.2f, 0.4f, 0.9f, 1}), {0, 1.2f, 8}, {1, 2.4f, 1});
@@ -340,19 +342,37 @@ TEST_F(GlFixture, TheShadowMapIsKeptOnlyWhileNothingInItMoves) {
         const uint8_t* c = image.At(static_cast<int>(p.x), static_cast<int>(p.y));
         return c[0] + c[1] + c[2];
     };
+    // Away from the sun, past the block's foot: in its shadow.
+    auto lee = [&] { return block->transform().Position() + Vec3(0.9f, -1.2f, 1.6f); };
     const gl::Image first = Draw();
     const int firstCalls = renderer->Stats().drawCalls;
-    const gl::Image still = Draw();
+    gl::Image still;
+    for (int i = 0; i < 6; ++i) still = Draw();
     EXPECT_EQ(Compare(first, still).count, 0);
-    EXPECT_LT(renderer->Stats().drawCalls, firstCalls) << "no shadow pass on a still frame";
+    EXPECT_LT(renderer->Stats().drawCalls, firstCalls) << "no shadow pass once all is still";
     EXPECT_EQ(renderer->Stats().shadowCasters, 2);
 
-    const Vec3 lee(0.9f, 0, 9.6f), leeAfter(3.9f, 0, 9.6f);
+    const Vec3 oldLee = lee();
     block->transform().SetPosition({3, 1.2f, 8});
     const gl::Image moved = Draw();
-    EXPECT_GT(luma(moved, lee), luma(still, lee) + 40) << "the old shadow is gone";
-    EXPECT_LT(luma(moved, leeAfter), luma(still, leeAfter) - 40) << "and lies by the block";
-    EXPECT_EQ(renderer->Stats().drawCalls, firstCalls);
+    EXPECT_GT(luma(moved, oldLee), luma(still, oldLee) + 40) << "the old shadow is gone";
+    EXPECT_LT(luma(moved, lee()), luma(still, lee()) - 40) << "and lies by the block";
+
+    for (int i = 0; i < 6; ++i) Draw();
+    const int stillCalls = renderer->Stats().drawCalls;
+    // Back along the view, far enough for the box to jump a grid point: the
+    // shadow stays at the block's foot.
+    camera->transform().SetPosition(camera->transform().Position() -
+                                    camera->transform().Forward() * 10.0f);
+    const gl::Image panned = Draw();
+    ASSERT_GT(renderer->Stats().drawCalls, stillCalls) << "the box has moved on";
+    const Vec3 sunny = lee() + Vec3(-2.5f, 0, -3);
+    EXPECT_LT(luma(panned, lee()), luma(panned, sunny) - 40);
+
+    block->SetEnabled(false);
+    for (int i = 0; i < 6; ++i) Draw();
+    const gl::Image gone = Draw();
+    EXPECT_GT(luma(gone, lee()), luma(panned, lee()) + 40) << "no shadow without its caster";
 }
 
 TEST_F(GlFixture, ALevelSizedSceneStaysWithinTheDrawCallBudget) {
