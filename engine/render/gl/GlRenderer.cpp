@@ -604,6 +604,7 @@ void GlRenderer::DrawGroups(bool transparent) {
     world_.Set("u_time", time_);
     const ShadowMap& map = stillMap_.valid ? stillMap_.map : shadowMaps_[shadowRead_];
     world_.Set("u_shadowMatrix", map.TextureMatrix());
+    world_.Set("u_shadowWindow", map.Window());
     world_.Set("u_shadows", shadowsDrawn_ ? 1 : 0);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, map.Texture());

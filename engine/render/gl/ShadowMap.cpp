@@ -50,11 +50,12 @@ void ShadowMap::Fit(const Vec3& focus, const Vec3& towardsLight, float radius) {
     const Mat4 turn = glm::lookAt(Vec3(0), -dir, up);
     const float texel = 2 * radius / static_cast<float>(kCoverTexels);
     const float grid = texel * static_cast<float>(kGridTexels);
-    // Reaching twice the radius up the light from the focus, so tall props
-    // behind the box still cast into it, and as far down. Along the light
-    // the box jumps too, by kDepthStep, with that much more depth, so that
-    // a box framed again round the same grid point has the same depths.
-    const float depth = radius * 4 + kDepthStep;
+    // Reaching about twice the radius up the light from the focus, so tall
+    // props behind the box still cast into it, and as far down. Along the
+    // light the box jumps too, by kDepthStep, so that a box framed again
+    // round the same grid point has the same depths; the depth itself stays
+    // what the shader's and the offset's slack are measured against.
+    const float depth = radius * 4;
     const Vec3 at(turn * Vec4(focus, 1));
     const Vec3 centre(std::round(at.x / grid) * grid, std::round(at.y / grid) * grid,
                       std::round(at.z / kDepthStep) * kDepthStep);
@@ -63,6 +64,9 @@ void ShadowMap::Fit(const Vec3& focus, const Vec3& towardsLight, float radius) {
     depth_ = depth;
     Mat4 proj = glm::ortho(-halfWidth_, halfWidth_, -halfWidth_, halfWidth_, 0.0f, depth);
     lightViewProj_ = proj * lightView_;
+    const Vec2 middle = (Vec2(at) - Vec2(centre)) / (2 * halfWidth_) + 0.5f;
+    const float reach = radius / (2 * halfWidth_);
+    window_ = Vec4(middle - reach, middle + reach);
 }
 
 bool ShadowMap::Reaches(const Vec3& centre, float radius) const {

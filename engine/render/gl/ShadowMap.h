@@ -5,7 +5,7 @@
 //
 // Sized for phones: 1024 texels over the 60 m of course in front of the
 // camera is about 6 cm a texel, sharp enough for the runner's legs and the
-// stick, in 16-bit depth (over the light box's 136 m that is steps of
+// stick, in 16-bit depth (over the light box's depth that is steps of
 // 2 mm). The box the light sees does not slide with the camera but jumps
 // from one point of a grid 128 texels apart to the next (the map has those
 // texels spare, 1152 in all, so the stretch in front of the camera is always
@@ -24,7 +24,7 @@ class ShadowMap {
     static constexpr int kCoverTexels = 1024;  // over the radius asked for, both ways
     static constexpr int kGridTexels = 128;    // the steps the box jumps by
     static constexpr int kSize = kCoverTexels + kGridTexels;
-    static constexpr float kDepthStep = 16;  // metres along the light
+    static constexpr float kDepthStep = 8;  // metres along the light
 
     ShadowMap() = default;
     ~ShadowMap();
@@ -46,6 +46,10 @@ class ShadowMap {
     bool Reaches(const Vec3& centre, float radius) const;
     // From world space to the texture's [0, 1] coordinates and depth.
     Mat4 TextureMatrix() const;
+    // The square of the radius round the focus last fitted, in texture
+    // coordinates (min x, min y, max x, max y): it slides with the focus
+    // where the box jumps, so what lies beyond it reads as sunlit.
+    const Vec4& Window() const { return window_; }
 
     // Binds the map as the target, cleared; returns the framebuffer and
     // viewport to restore with End.
@@ -65,6 +69,7 @@ class ShadowMap {
     Mat4 lightView_{1};
     Mat4 lightViewProj_{1};
     float halfWidth_ = 0, depth_ = 0;
+    Vec4 window_{0, 0, 1, 1};
 };
 
 }  // namespace eng::gl

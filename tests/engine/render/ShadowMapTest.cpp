@@ -8,9 +8,8 @@ namespace eng::test {
 namespace {
 
 // The sun straight overhead, 10 m asked for round the origin: 1024 texels
-// over those 20 m, 128 spare, so the box is 22.5 m wide, seen from 28 m up
-// (twice the radius and half a depth step) and reaching as far down, and it
-// jumps by 2.5 m across the light.
+// over those 20 m, 128 spare, so the box is 22.5 m wide, seen from 20 m up
+// and reaching 20 m down, and it jumps by 2.5 m across the light.
 TEST(ShadowMap, ASphereReachesTheBoxOnlyWhereItTouchesIt) {
     gl::ShadowMap map;
     map.Fit({0, 0, 0}, {0, 1, 0}, 10);
@@ -26,11 +25,11 @@ TEST(ShadowMap, ASphereReachesTheBoxOnlyWhereItTouchesIt) {
         {{12, 0, 0}, 0, false, "past a side"},
         {{12, 0, 0}, 1, true, "past a side, reaching in"},
         {{0, 0, -13}, 1, false, "past the other side"},
-        {{0, 27, 0}, 0, true, "just below the sun's end"},
-        {{0, 30, 0}, 1, false, "behind the sun's end"},
-        {{0, 30, 0}, 3, true, "behind it, reaching in"},
-        {{0, -29, 0}, 0, false, "below the far end"},
-        {{0, -29, 0}, 2, true, "below it, reaching in"},
+        {{0, 19, 0}, 0, true, "just below the sun's end"},
+        {{0, 22, 0}, 1, false, "behind the sun's end"},
+        {{0, 22, 0}, 3, true, "behind it, reaching in"},
+        {{0, -21, 0}, 0, false, "below the far end"},
+        {{0, -21, 0}, 2, true, "below it, reaching in"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(map.Reaches(c.centre, c.radius), c.reaches) << c.where;
