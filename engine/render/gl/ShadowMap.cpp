@@ -50,21 +50,26 @@ void ShadowMap::Fit(const Vec3& focus, const Vec3& towardsLight, float radius) {
     const Mat4 turn = glm::lookAt(Vec3(0), -dir, up);
     const float texel = 2 * radius / static_cast<float>(kCoverTexels);
     const float grid = texel * static_cast<float>(kGridTexels);
-    // Reaching about twice the radius up the light from the focus, so tall
-    // props behind the box still cast into it, and as far down. Along the
-    // light the box jumps too, by kDepthStep, so that a box framed again
-    // round the same grid point has the same depths; the depth itself stays
-    // what the shader's and the offset's slack are measured against.
+    // Reaching at least twice the radius up the light from the focus, so
+    // tall props behind the box still cast into it, and the rest of its
+    // depth down. Along the light the box jumps too, by kDepthStep, so that
+    // a box framed again round the same grid point has the same depths; the
+    // depth itself stays what the shader's and the offset's slack are
+    // measured against.
     const float depth = radius * 4;
     const Vec3 at(turn * Vec4(focus, 1));
+    const float top = std::ceil((at.z + radius * 2) / kDepthStep) * kDepthStep;
     const Vec3 centre(std::round(at.x / grid) * grid, std::round(at.y / grid) * grid,
-                      std::round(at.z / kDepthStep) * kDepthStep);
+                      top - depth * 0.5f);
     lightView_ = glm::translate(Mat4(1), -(centre + Vec3(0, 0, depth * 0.5f))) * turn;
     halfWidth_ = texel * static_cast<float>(kSize) * 0.5f;
     depth_ = depth;
     Mat4 proj = glm::ortho(-halfWidth_, halfWidth_, -halfWidth_, halfWidth_, 0.0f, depth);
     lightViewProj_ = proj * lightView_;
-    const Vec2 middle = (Vec2(at) - Vec2(centre)) / (2 * halfWidth_) + 0.5f;
+    // The window is the focus's square in whole texels, so its edge moves
+    // texel by texel, as shadows' texels do.
+    const Vec2 snapped(at.x - std::fmod(at.x, texel), at.y - std::fmod(at.y, texel));
+    const Vec2 middle = (snapped - Vec2(centre)) / (2 * halfWidth_) + 0.5f;
     const float reach = radius / (2 * halfWidth_);
     window_ = Vec4(middle - reach, middle + reach);
 }

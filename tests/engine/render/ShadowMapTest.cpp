@@ -8,8 +8,9 @@ namespace eng::test {
 namespace {
 
 // The sun straight overhead, 10 m asked for round the origin: 1024 texels
-// over those 20 m, 128 spare, so the box is 22.5 m wide, seen from 20 m up
-// and reaching 20 m down, and it jumps by 2.5 m across the light.
+// over those 20 m, 128 spare, so the box is 22.5 m wide; it is seen from
+// 24 m up (twice the radius, rounded up to the 8 m steps it takes along the
+// light) and reaches 40 m down from there; it jumps by 2.5 m across the light.
 TEST(ShadowMap, ASphereReachesTheBoxOnlyWhereItTouchesIt) {
     gl::ShadowMap map;
     map.Fit({0, 0, 0}, {0, 1, 0}, 10);
@@ -25,11 +26,11 @@ TEST(ShadowMap, ASphereReachesTheBoxOnlyWhereItTouchesIt) {
         {{12, 0, 0}, 0, false, "past a side"},
         {{12, 0, 0}, 1, true, "past a side, reaching in"},
         {{0, 0, -13}, 1, false, "past the other side"},
-        {{0, 19, 0}, 0, true, "just below the sun's end"},
-        {{0, 22, 0}, 1, false, "behind the sun's end"},
-        {{0, 22, 0}, 3, true, "behind it, reaching in"},
-        {{0, -21, 0}, 0, false, "below the far end"},
-        {{0, -21, 0}, 2, true, "below it, reaching in"},
+        {{0, 23, 0}, 0, true, "just below the sun's end"},
+        {{0, 26, 0}, 1, false, "behind the sun's end"},
+        {{0, 26, 0}, 3, true, "behind it, reaching in"},
+        {{0, -17, 0}, 0, false, "below the far end"},
+        {{0, -17, 0}, 2, true, "below it, reaching in"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(map.Reaches(c.centre, c.radius), c.reaches) << c.where;
