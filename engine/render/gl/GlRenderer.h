@@ -3,14 +3,17 @@
 // (the same shaders build for GLES 3.0). As an engine System it renders in
 // the frame's rendering phase; it needs a current GL context from Init on.
 //
-// One frame: the opaque meshes that reach into the sun's box into one of
-// its two shadow maps (ShadowMap), one draw per mesh, skipped while neither
-// the framing nor a caster has moved since the map was drawn; the sky
-// gradient; every mesh and shading kind as one instanced draw (lit by the
-// sun with soft shadows from that map, a fixed light per face direction and
-// a bevel on blocks), the posed figures folded into the box draw; mesh
-// labels and trails, glows, particles; then the engine's UI canvases and the
-// overlays last, in one draw. A whole level costs a few dozen draw calls.
+// One frame: the shadow map (ShadowMap) of the opaque meshes that reach into
+// the sun's box, one draw per mesh: the casters that have kept still for a
+// few frames are kept in a map of their own, drawn again only when one of
+// them changes or the box jumps to its next grid point, and the moving ones
+// are drawn over a copy of it (with none, the still map is read as it is);
+// the sky gradient; every mesh and shading kind as one instanced draw (lit
+// by the sun with soft shadows from that map, a fixed light per face
+// direction and a bevel on blocks), the posed figures folded into the box
+// draw; mesh labels and trails, glows, particles; then the engine's UI
+// canvases and the overlays last, in one draw. A whole level costs a few
+// dozen draw calls.
 //
 // What it can draw comes from the engine's registries: meshes
 // (MeshRegistry), shading kinds (ShadingRegistry), figures (PoseRegistry)

@@ -277,7 +277,7 @@ TEST_F(GlFixture, ABlockShadowsTheGroundAwayFromTheSunAndAShakeMovesOnlyThePictu
     const Vec3 block(0, 1.2f, 8);
     const gl::Image bare = Draw();
     Piece(*engine, "Box", Paint({0.2f, 0.4f, 0.9f, 1}), block, {1, 2.4f, 1});
-    Draw();  // a frame's shadows come from the map the frame before drew
+    Draw();
     const gl::Image shaded = Draw();
     auto pixel = [&](const gl::Image& image, const Vec3& world) {
         const Vec3 p = camera->WorldToScreenPoint(world);
