@@ -1,9 +1,10 @@
 // Renders a level-sized course in the game's looks (BenchCourse) and prints, per frame, the CPU
 // time spent building and submitting it (GlRenderer's own clock, which stops
 // before any wait for the GPU), the time glFinish then waits, and the draw
-// calls; then the same frames with a HUD-sized canvas (engine/ui) on top, and
-// the ratio of the two CPU figures from this one run. Figures are printed,
-// never asserted. Needs a display (xvfb-run -a).
+// calls; the same frames without shadows, with a HUD-sized canvas (engine/ui)
+// on top, and held still (a paused game: nothing moves, so the shadow map is
+// not drawn again), and the ratios of the CPU figures from this one run.
+// Figures are printed, never asserted. Needs a display (xvfb-run -a).
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -115,20 +116,22 @@ int main() {
                          {1, 1, 1, 1});
         });
         struct Result {
-            double mean = 0, median = 0, p95 = 0, gpuWait = 0, thread = 0;
-            int drawCalls = 0, instances = 0, uiElements = 0;
+            double mean = 0, median = 0, p95 = 0, max = 0, gpuWait = 0, thread = 0;
+            int drawCalls = 0, instances = 0, uiElements = 0, casters = 0;
         };
         const int frames = 300;
-        auto measure = [&](bool withUi, bool shadows) {
+        auto measure = [&](bool withUi, bool shadows, bool still = false) {
             hud->SetActive(withUi);
             renderer.SetShadows(shadows);
             std::vector<double> cpu, gpuWait, thread;
             Result r;
             for (int i = 0; i < frames; ++i) {
-                float z = 4 + static_cast<float>(i) * 0.4f;
-                bed.runner->transform().SetPosition({0, 0, z});
-                bed.FollowWithCamera({0, 0, z});
-                engine.Frame(1.0 / 60.0);  // no renderer system added: draw below, timed alone
+                if (!still || i == 0) {
+                    float z = 4 + static_cast<float>(still ? 100 : i) * 0.4f;
+                    bed.runner->transform().SetPosition({0, 0, z});
+                    bed.FollowWithCamera({0, 0, z});
+                    engine.Frame(1.0 / 60.0);  // no renderer system added: draw below, timed alone
+                }
                 const double threadStart = ThreadMilliseconds();
                 renderer.RenderFrame(w, h);
                 const double threadSpent = ThreadMilliseconds() - threadStart;
@@ -144,6 +147,7 @@ int main() {
                 }
                 r.drawCalls = std::max(r.drawCalls, renderer.Stats().drawCalls);
                 r.instances = std::max(r.instances, renderer.Stats().instances);
+                r.casters = std::max(r.casters, renderer.Stats().shadowCasters);
                 r.uiElements = renderer.Ui().ElementsPainted();
             }
             std::sort(cpu.begin(), cpu.end());
@@ -154,27 +158,32 @@ int main() {
             r.mean /= static_cast<double>(cpu.size());
             r.median = cpu[cpu.size() / 2];
             r.p95 = cpu[cpu.size() * 95 / 100];
+            r.max = cpu.back();
             r.gpuWait = gpuWait[gpuWait.size() / 2];
             return r;
         };
         const Result bare = measure(false, true);
         const Result flat = measure(false, false);
         const Result ui = measure(true, true);
+        const Result still = measure(false, true, true);
         std::printf("render bench: %d static pieces, %d frames at %dx%d\n", bed.staticPieces,
                     frames - 30, w, h);
-        for (const auto& [name, r] : {std::pair{"course", bare}, std::pair{"no shadows", flat},
-                                      std::pair{"course + HUD", ui}}) {
+        for (const auto& [name, r] :
+             {std::pair{"course", bare}, std::pair{"no shadows", flat},
+              std::pair{"course + HUD", ui}, std::pair{"held still", still}}) {
             std::printf(
                 "  %-13s CPU per frame (excluding GPU wait): mean %.3f ms, median %.3f ms, "
-                "p95 %.3f ms; the drawing thread's own CPU time median %.3f ms; glFinish wait "
-                "(software GL here) median %.3f ms; draw calls at most %d (goal <= 150); "
-                "instances up to %d; UI elements %d\n",
-                name, r.mean, r.median, r.p95, r.thread, r.gpuWait, r.drawCalls, r.instances,
-                r.uiElements);
+                "p95 %.3f ms, max %.3f ms; the drawing thread's own CPU time median %.3f ms; "
+                "glFinish wait (software GL here) median %.3f ms; draw calls at most %d (goal <= "
+                "150); instances up to %d; shadow casters up to %d; UI elements %d\n",
+                name, r.mean, r.median, r.p95, r.max, r.thread, r.gpuWait, r.drawCalls, r.instances,
+                r.casters, r.uiElements);
         }
         std::printf("  HUD cost: median CPU with / without = %.2f\n", ui.median / bare.median);
-        std::printf("  shadow cost: median CPU with / without = %.2f, draw calls %d / %d\n",
-                    bare.median / flat.median, bare.drawCalls, flat.drawCalls);
+        std::printf(
+            "  shadow cost: median CPU with / without = %.2f, mean %.2f, draw calls %d / %d\n",
+            bare.median / flat.median, bare.mean / flat.mean, bare.drawCalls, flat.drawCalls);
+        std::printf("  held still / running, median CPU = %.2f\n", still.median / bare.median);
     }
     glfwDestroyWindow(window);
     glfwTerminate();

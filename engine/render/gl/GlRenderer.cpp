@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -47,6 +48,12 @@ Vec3 HueRgb(float h) {
             Clamp01(2 - std::fabs(h * 6 - 4))};
 }
 
+// Byte for byte: a caster that moved by the least amount draws its map again.
+bool Same(const std::vector<Instance>& a, const std::vector<Instance>& b) {
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Instance)) == 0);
+}
+
 Color TintOf(const Material* m) {
     return m ? m->GetColor(m->HasProperty("_TintColor") ? "_TintColor" : "_Color") : Color{};
 }
@@ -64,12 +71,12 @@ GlRenderer::~GlRenderer() {
 
 bool GlRenderer::Init(const std::string& fontPath) {
     if (!world_.Build(shaders::kWorldVertex, shaders::kWorldFragment, "world") ||
-        !shadow_.Build(shaders::kWorldVertex, shaders::kShadowFragment, "shadow") ||
+        !shadow_.Build(shaders::kShadowVertex, shaders::kShadowFragment, "shadow") ||
         !sky_.Build(shaders::kSkyVertex, shaders::kSkyFragment, "sky") ||
         !sprite_.Build(shaders::kSpriteVertex, shaders::kSpriteFragment, "sprite")) {
         return false;
     }
-    if (!shadowMaps_[0].Create() || !shadowMaps_[1].Create()) {
+    if (!shadowMaps_[0].Create() || !shadowMaps_[1].Create() || !stillMap_.map.Create()) {
         Log::Warning("renderer: no depth framebuffer, drawn without shadows");
     }
     worldAlpha_.Init();
@@ -97,6 +104,7 @@ void GlRenderer::SyncRegistries() {
             meshes_[i].mesh->Upload(data);
         }
         meshVersion_ = meshRegistry_.Version();
+        stillMap_.drawn = false;
     }
     const auto& kinds = shadingRegistry_.Entries();
     // The draw order follows the shader's own codes, mode first, so that
@@ -111,6 +119,7 @@ void GlRenderer::SyncRegistries() {
         return a < b;
     });
     kinds_ = kinds.size();
+    slots_.resize(meshes_.size());
     const size_t groups = meshes_.size() * kinds_ * 2;
     if (groups_.size() != groups) {
         groups_.resize(groups);
@@ -185,12 +194,11 @@ void GlRenderer::RenderFrame(int width, int height) {
         break;
     }
 
-    glClearColor(skyHorizon_.r, skyHorizon_.g, skyHorizon_.b, 1);
-    glClearDepth(1.0);
-    glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    if (Camera* camera = Camera::Main(engine_)) DrawWorld(*camera, true);
+    if (Camera* camera = Camera::Main(engine_)) {
+        DrawWorld(*camera, true);
+    } else {
+        ClearPicture();
+    }
 
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -215,13 +223,13 @@ void GlRenderer::DrawWorld(const Camera& camera, bool main) {
     cameraUp_ = camera.transform().Up();
     Gather(camera);
     if (main) {
-        // Into the map the next frame reads, before anything is drawn into
-        // the picture: switching targets then has nothing of the picture to
-        // hand over, and the world pass below reads the other map, which the
-        // frame before finished, so it never waits on this one. Shadows are
-        // one frame behind their casters. The overlay cameras' small views
-        // read the same map.
+        // The shadow map first, even before the picture is cleared: the
+        // picture's target is then switched away from and back to with
+        // nothing of it to hand over (a tiled GPU would store the cleared
+        // tiles and load them again; a software one rasterises the clear on
+        // its own). The overlay cameras' small views read the same map.
         DrawShadows(camera);
+        ClearPicture();
         DrawSky(camera);
     }
     // Outward faces appear clockwise through the mirrored view.
@@ -241,6 +249,13 @@ void GlRenderer::DrawWorld(const Camera& camera, bool main) {
     DrawGroups(true);
     DrawSprites(worldAdditive_, true);
     glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::ClearPicture() {
+    glClearColor(skyHorizon_.r, skyHorizon_.g, skyHorizon_.b, 1);
+    glClearDepth(1.0);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 void GlRenderer::DrawOverlayCameras(int width, int height) {
@@ -454,43 +469,119 @@ void GlRenderer::AddParticles(const Camera& camera) {
 }
 
 void GlRenderer::DrawShadows(const Camera& camera) {
-    shadowsDrawn_ = false;
-    ShadowMap& map = shadowMaps_[1 - shadowRead_];
-    if (!map.Ready() || !shadowsWanted_) return;
+    stillMap_.valid = shadowsDrawn_ = false;
+    if (!shadowsWanted_ || !stillMap_.map.Ready() || !shadowMaps_[0].Ready() ||
+        !shadowMaps_[1].Ready()) {
+        return;
+    }
     // The stretch of course a player reads, from the runner's feet to well
     // ahead: about where the view's centre line meets the course and on.
-    const Vec3 forward = camera.transform().Forward();
+    const Vec3 focus = cameraPos_ + camera.transform().Forward() * 36.0f;
     const float radius = 30;
-    map.Fit(cameraPos_ + forward * 36.0f, lightDir_, radius);
-    map.Begin();
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    // Pushes the casters' depth back a little so lit faces do not shade themselves.
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 3.0f);
-    shadow_.Use();
-    shadow_.Set("u_viewProj", map.LightViewProj());
-    shadow_.Set("u_shadowMatrix", Mat4(1));
+    ShadowMap& map = shadowMaps_[1 - shadowRead_];
+    map.Fit(focus, lightDir_, radius);
+    const bool reframed = stillMap_.map.LightViewProj() != map.LightViewProj();
+    stillMap_.map.Fit(focus, lightDir_, radius);
+
+    // Every caster in the same order as the frame before (Gather's), so a
+    // slot that holds the same bytes is the same piece, still. Only what
+    // reaches into the light's box is drawn: the rest would be clipped away
+    // after its vertices were shaded. Molten or glowing surfaces give light;
+    // they cast nothing. The kinds of one mesh share a draw here.
     const auto& kinds = shadingRegistry_.Entries();
+    int casters = 0;
+    bool stillChanged = reframed;
     for (size_t mesh = 0; mesh < meshes_.size(); ++mesh) {
-        if (meshes_[mesh].mesh->IndexCount() == 0) continue;
-        for (int shading : kindOrder_) {
-            const ShadingKind& kind = kinds[static_cast<size_t>(shading)].kind;
-            // Molten or glowing surfaces give light; they cast nothing.
-            if (kind.mode == ShadingMode::Glow || kind.mode == ShadingMode::Noise) continue;
-            Look look;
-            look.shading = shading;
-            auto& list = groups_[GroupIndex(static_cast<int>(mesh), look)];
+        CasterSlots& slots = slots_[mesh];
+        slots.moving.clear();
+        slots.still.clear();
+        const GpuMesh& gpu = *meshes_[mesh].mesh;
+        size_t slot = 0;
+        if (gpu.IndexCount() > 0) {
+            for (int shading : kindOrder_) {
+                const ShadingKind& kind = kinds[static_cast<size_t>(shading)].kind;
+                if (kind.mode == ShadingMode::Glow || kind.mode == ShadingMode::Noise) continue;
+                Look look;
+                look.shading = shading;
+                for (const Instance& instance : groups_[GroupIndex(static_cast<int>(mesh), look)]) {
+                    if (slot == slots.last.size()) {
+                        slots.last.push_back(instance);
+                        slots.stillFrames.push_back(0);
+                    } else if (std::memcmp(&slots.last[slot], &instance, sizeof(Instance)) != 0) {
+                        slots.last[slot] = instance;
+                        slots.stillFrames[slot] = 0;
+                    } else if (slots.stillFrames[slot] < kSettleFrames) {
+                        ++slots.stillFrames[slot];
+                    }
+                    const Mat4& m = instance.model;
+                    const float scale = std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])),
+                                                  glm::length(Vec3(m[2]))});
+                    const Vec3 centre(m * Vec4(gpu.BoundsCentre(), 1));
+                    if (map.Reaches(centre, gpu.BoundsRadius() * scale)) {
+                        auto& list =
+                            slots.stillFrames[slot] >= kSettleFrames ? slots.still : slots.moving;
+                        list.push_back(instance);
+                    }
+                    ++slot;
+                }
+            }
+        }
+        slots.last.resize(slot);
+        slots.stillFrames.resize(slot);
+        stillChanged = stillChanged || !Same(slots.still, slots.stillDrawn);
+        casters += static_cast<int>(slots.still.size() + slots.moving.size());
+    }
+    stats_.shadowCasters = casters;
+
+    auto drawInto = [this](ShadowMap& target, bool still) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDisable(GL_BLEND);
+        // Faces turned from the sun lie behind its own faces of the same
+        // piece (every mesh is closed or seen only from outside, as the
+        // picture culls them too), so they would only double the fill. The
+        // sun's view is not mirrored: outward faces come counter-clockwise.
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CCW);
+        // Pushes the casters' depth back a little so lit faces do not shade themselves.
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 3.0f);
+        shadow_.Use();
+        shadow_.Set("u_viewProj", target.LightViewProj());
+        for (size_t mesh = 0; mesh < meshes_.size(); ++mesh) {
+            const auto& list = still ? slots_[mesh].still : slots_[mesh].moving;
             if (list.empty()) continue;
-            meshes_[mesh].mesh->DrawInstanced(list);
+            meshes_[mesh].mesh->DrawInstanced(list, InstanceStream::Shadow);
             ++stats_.drawCalls;
         }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glDisable(GL_CULL_FACE);
+    };
+    // The still casters keep a map of their own, drawn again only when one
+    // of them moves, leaves or settles, or the box jumps to the next grid
+    // point: the level's pieces are drawn once every few metres of running.
+    if (stillChanged || !stillMap_.drawn) {
+        stillMap_.map.Begin();
+        drawInto(stillMap_.map, true);
+        stillMap_.map.End();
+        for (size_t mesh = 0; mesh < meshes_.size(); ++mesh) {
+            slots_[mesh].stillDrawn = slots_[mesh].still;
+        }
+        stillMap_.drawn = true;
     }
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    map.End();
     shadowsDrawn_ = true;
+    bool anyMoving = false;
+    for (const CasterSlots& slots : slots_) anyMoving = anyMoving || !slots.moving.empty();
+    if (!anyMoving) {
+        stillMap_.valid = true;  // read as it is
+        return;
+    }
+    // The moving ones over a copy of it, into one of two maps taking turns:
+    // drawing never waits for the picture before to finish reading it.
+    map.BeginCopyOf(stillMap_.map);
+    drawInto(map, false);
+    map.End();
     shadowRead_ = 1 - shadowRead_;
 }
 
@@ -511,8 +602,9 @@ void GlRenderer::DrawGroups(bool transparent) {
     world_.Set("u_skyBottom", skyBottom_);
     world_.Set("u_ambient", ambient_);
     world_.Set("u_time", time_);
-    const ShadowMap& map = shadowMaps_[shadowRead_];
+    const ShadowMap& map = stillMap_.valid ? stillMap_.map : shadowMaps_[shadowRead_];
     world_.Set("u_shadowMatrix", map.TextureMatrix());
+    world_.Set("u_shadowWindow", map.Window());
     world_.Set("u_shadows", shadowsDrawn_ ? 1 : 0);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, map.Texture());

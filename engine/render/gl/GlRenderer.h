@@ -3,14 +3,17 @@
 // (the same shaders build for GLES 3.0). As an engine System it renders in
 // the frame's rendering phase; it needs a current GL context from Init on.
 //
-// One frame: the opaque meshes into one of the sun's two shadow maps
-// (ShadowMap), for the next frame; the sky gradient; every mesh and shading
-// kind as one instanced draw (lit by the sun with soft shadows from the
-// other map, a fixed light per face direction and a bevel on blocks), the
-// posed figures folded into the box draw; mesh labels and trails, glows,
-// particles; then the engine's UI canvases and the overlays last, in one
-// draw. A whole level costs a few dozen draw calls. Shadows lag their
-// casters by one frame.
+// One frame: the shadow map (ShadowMap) of the opaque meshes that reach into
+// the sun's box, one draw per mesh: the casters that have kept still for a
+// few frames are kept in a map of their own, drawn again only when one of
+// them changes or the box jumps to its next grid point, and the moving ones
+// are drawn over a copy of it (with none, the still map is read as it is);
+// the sky gradient; every mesh and shading kind as one instanced draw (lit
+// by the sun with soft shadows from that map, a fixed light per face
+// direction and a bevel on blocks), the posed figures folded into the box
+// draw; mesh labels and trails, glows, particles; then the engine's UI
+// canvases and the overlays last, in one draw. A whole level costs a few
+// dozen draw calls.
 //
 // What it can draw comes from the engine's registries: meshes
 // (MeshRegistry), shading kinds (ShadingRegistry), figures (PoseRegistry)
@@ -54,6 +57,9 @@ struct RenderStats {
     int drawCalls = 0;
     int instances = 0;
     int particles = 0;
+    // Instances drawn into the shadow map's depth, or that it still holds
+    // from an earlier frame when nothing it shows has moved.
+    int shadowCasters = 0;
     double cpuMilliseconds = 0;  // building and submitting the frame, not waiting for the GPU
 };
 
@@ -124,6 +130,7 @@ class GlRenderer final : public System {
     void DrawGroups(bool transparent);
     void DrawSprites(SpriteBatch& batch, bool additive);
     void DrawSky(const Camera& camera);
+    void ClearPicture();
     // The meshes, figures, shadows, trails and particles as `camera` sees them.
     // The main camera also draws the shadow map and the sky; an overlay
     // camera draws only the world into its own rectangle.
@@ -137,13 +144,32 @@ class GlRenderer final : public System {
     ShadingRegistry& shadingRegistry_;
     PoseRegistry& poseRegistry_;
     ShaderProgram world_, shadow_, sky_, sprite_;
-    // Two maps taking turns: a frame reads the one the frame before drew
-    // and draws the other, so drawing a map never has to wait for a picture
-    // still reading it.
+    // What the depth pass knows of one mesh's casters: the last frame's
+    // list slot by slot and how many frames each slot has held still, this
+    // frame's casters split into still and moving, and the still ones as
+    // the still map holds them.
+    struct CasterSlots {
+        std::vector<Instance> last;
+        std::vector<uint8_t> stillFrames;
+        std::vector<Instance> still, moving, stillDrawn;
+    };
+    // Frames a caster keeps its place before it counts as still: something
+    // that moves on some frames only stays with the moving ones.
+    static constexpr uint8_t kSettleFrames = 4;
+    // The still casters' map, and two maps taking turns for a copy of it with
+    // the moving casters over it, so drawing a map never has to wait for
+    // the picture before still reading it.
+    struct StillMap {
+        ShadowMap map;
+        bool drawn = false;  // holds the stillDrawn lists
+        bool valid = false;  // this frame reads it as it is: nothing moves
+    };
+    StillMap stillMap_;
     ShadowMap shadowMaps_[2];
-    int shadowRead_ = 0;  // the map this frame's world pass samples
+    int shadowRead_ = 0;  // the map this frame's world pass samples, unless the still one
     bool shadowsDrawn_ = false;
     bool shadowsWanted_ = true;
+    std::vector<CasterSlots> slots_;  // per mesh
     std::vector<GpuEntry> meshes_;
     uint32_t meshVersion_ = 0;
     size_t kinds_ = 0;

@@ -82,6 +82,7 @@ uniform vec3 u_fogColor;
 uniform float u_time;
 uniform highp sampler2DShadow u_shadowMap;
 uniform int u_shadows;  // the map holds this frame's casters
+uniform vec4 u_shadowWindow;  // the part of it read: min xy, max xy
 layout(location = 0) out vec4 o_color;
 
 vec3 Hue(float h) {
@@ -90,11 +91,15 @@ vec3 Hue(float h) {
 
 // How much sun reaches this point: 1 lit, 0 in shadow. Nine filtered taps
 // (each already four comparisons) soften the edge over about two texels;
-// outside the map it is all sun.
+// outside the window round the camera's stretch of course it is all sun
+// (the map reaches further, but by steps, and its edge would jump).
 float Sunlight(float facing) {
     if (u_shadows == 0) return 1.0;
     vec3 p = v_shadowPos.xyz / v_shadowPos.w;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    if (p.x <= u_shadowWindow.x || p.x >= u_shadowWindow.z || p.y <= u_shadowWindow.y ||
+        p.y >= u_shadowWindow.w || p.z >= 1.0) {
+        return 1.0;
+    }
     // Faces turned from the sun need more slack against their own depth.
     p.z -= 0.0008 + 0.0025 * (1.0 - facing);
     vec2 texel = 1.0 / vec2(textureSize(u_shadowMap, 0));
@@ -190,7 +195,24 @@ void main() {
 }
 )";
 
-// The shadow pass writes depth only.
+// The shadow pass places the casters as the world pass does (the same
+// products, so the depths match what the picture computes) and writes depth
+// only: a software rasteriser runs vertex shaders on the drawing thread, and
+// a phone's GPU is spared the normals and varyings nobody reads.
+const char* const kShadowVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 4) in vec4 i_m0;
+layout(location = 5) in vec4 i_m1;
+layout(location = 6) in vec4 i_m2;
+layout(location = 7) in vec4 i_m3;
+uniform mat4 u_viewProj;
+void main() {
+    mat4 model = mat4(i_m0, i_m1, i_m2, i_m3);
+    vec4 world = model * vec4(a_position, 1.0);
+    gl_Position = u_viewProj * world;
+}
+)";
+
 const char* const kShadowFragment = R"(
 void main() {}
 )";

@@ -10,6 +10,7 @@ namespace eng::gl::shaders {
 extern const char* const kFragmentLibrary;
 extern const char* const kWorldVertex;
 extern const char* const kWorldFragment;
+extern const char* const kShadowVertex;
 extern const char* const kShadowFragment;
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;

@@ -46,16 +46,39 @@ bool ShadowMap::Create() {
 void ShadowMap::Fit(const Vec3& focus, const Vec3& towardsLight, float radius) {
     Vec3 dir = glm::normalize(towardsLight);
     Vec3 up = std::fabs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-    // Far enough back along the light that tall props behind the box still cast into it.
+    // The light's turn alone, so that the grid is fixed on the ground.
+    const Mat4 turn = glm::lookAt(Vec3(0), -dir, up);
+    const float texel = 2 * radius / static_cast<float>(kCoverTexels);
+    const float grid = texel * static_cast<float>(kGridTexels);
+    // Reaching at least twice the radius up the light from the focus, so
+    // tall props behind the box still cast into it, and the rest of its
+    // depth down. Along the light the box jumps too, by kDepthStep, so that
+    // a box framed again round the same grid point has the same depths; the
+    // depth itself stays what the shader's and the offset's slack are
+    // measured against.
     const float depth = radius * 4;
-    Mat4 view = glm::lookAt(focus + dir * depth * 0.5f, focus, up);
-    // Whole texels only: the map slides with the camera without its edges shimmering.
-    const float texel = 2 * radius / static_cast<float>(kSize);
-    Vec4 origin = view * Vec4(0, 0, 0, 1);
-    Vec2 snap(std::fmod(origin.x, texel), std::fmod(origin.y, texel));
-    view = glm::translate(Mat4(1), Vec3(-snap, 0)) * view;
-    Mat4 proj = glm::ortho(-radius, radius, -radius, radius, 0.0f, depth);
-    lightViewProj_ = proj * view;
+    const Vec3 at(turn * Vec4(focus, 1));
+    const float top = std::ceil((at.z + radius * 2) / kDepthStep) * kDepthStep;
+    const Vec3 centre(std::round(at.x / grid) * grid, std::round(at.y / grid) * grid,
+                      top - depth * 0.5f);
+    lightView_ = glm::translate(Mat4(1), -(centre + Vec3(0, 0, depth * 0.5f))) * turn;
+    halfWidth_ = texel * static_cast<float>(kSize) * 0.5f;
+    depth_ = depth;
+    Mat4 proj = glm::ortho(-halfWidth_, halfWidth_, -halfWidth_, halfWidth_, 0.0f, depth);
+    lightViewProj_ = proj * lightView_;
+    // The window is the focus's square in whole texels, so its edge moves
+    // texel by texel, as shadows' texels do.
+    const Vec2 snapped(at.x - std::fmod(at.x, texel), at.y - std::fmod(at.y, texel));
+    const Vec2 middle = (snapped - Vec2(centre)) / (2 * halfWidth_) + 0.5f;
+    const float reach = radius / (2 * halfWidth_);
+    window_ = Vec4(middle - reach, middle + reach);
+}
+
+bool ShadowMap::Reaches(const Vec3& centre, float radius) const {
+    // The light looks down its view's -Z, from 0 to `depth_` away.
+    const Vec3 p(lightView_ * Vec4(centre, 1));
+    return std::fabs(p.x) <= halfWidth_ + radius && std::fabs(p.y) <= halfWidth_ + radius &&
+           p.z <= radius && p.z >= -depth_ - radius;
 }
 
 Mat4 ShadowMap::TextureMatrix() const {
@@ -63,14 +86,27 @@ Mat4 ShadowMap::TextureMatrix() const {
     return bias * lightViewProj_;
 }
 
-void ShadowMap::Begin() {
+void ShadowMap::Bind() {
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFbo_);
     glGetIntegerv(GL_VIEWPORT, previousViewport_);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glViewport(0, 0, kSize, kSize);
+}
+
+void ShadowMap::Begin() {
+    Bind();
     glClearDepth(1.0);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
+}
+
+void ShadowMap::BeginCopyOf(const ShadowMap& source) {
+    Bind();
+    // Same size and format: drivers copy the texels as they are (a software
+    // one with a plain memory copy).
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source.fbo_);
+    glBlitFramebuffer(0, 0, kSize, kSize, 0, 0, kSize, kSize, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
 }
 
 void ShadowMap::End() {

@@ -277,7 +277,7 @@ TEST_F(GlFixture, ABlockShadowsTheGroundAwayFromTheSunAndAShakeMovesOnlyThePictu
     const Vec3 block(0, 1.2f, 8);
     const gl::Image bare = Draw();
     Piece(*engine, "Box", Paint({0.2f, 0.4f, 0.9f, 1}), block, {1, 2.4f, 1});
-    Draw();  // a frame's shadows come from the map the frame before drew
+    Draw();
     const gl::Image shaded = Draw();
     auto pixel = [&](const gl::Image& image, const Vec3& world) {
         const Vec3 p = camera->WorldToScreenPoint(world);
@@ -298,6 +298,81 @@ TEST_F(GlFixture, ABlockShadowsTheGroundAwayFromTheSunAndAShakeMovesOnlyThePictu
     EXPECT_GT(moved.count, 200) << "the picture follows the shake";
     EXPECT_EQ(camera->transform().Position(), before);
     EXPECT_EQ(camera->WorldToScreenPoint(block), screen) << "what the game projects stays put";
+}
+
+// The depth pass draws only the faces turned to the sun and only what
+// reaches into its box; neither may lose a shadow. A one-sided plane facing
+// the sun is all front face; a beam whose middle lies far outside the box
+// still crosses it.
+TEST_F(GlFixture, CastersThatReachIntoTheSunsBoxKeepTheirShadows) {
+    Piece(*engine, "Box", Paint({0.8f, 0.8f, 0.8f, 1}), {0, -0.5f, 8}, {30, 1, 30});
+    Camera* camera = MainCamera(*engine, {0, 9, -4}, {50, 0, 0});
+    const gl::Image bare = Draw();
+    auto luma = [&](const gl::Image& image, const Vec3& world) {
+        const Vec3 p = camera->WorldToScreenPoint(world);
+        const uint8_t* c = image.At(static_cast<int>(p.x), static_cast<int>(p.y));
+        return c[0] + c[1] + c[2];
+    };
+    // With the default sun a piece 2 up throws its shadow about 0.8 to +x
+    // and 0.95 to +z; the points below are not hidden from the camera.
+    MeshRenderer* plane =
+        Piece(*engine, "Plane", Paint({0.9f, 0.3f, 0.3f, 1}), {-3, 2, 8}, Vec3(0.2f));
+    MeshRenderer* beam =
+        Piece(*engine, "Box", Paint({0.3f, 0.9f, 0.3f, 1}), {101, 2, 8}, {200, 0.3f, 0.3f});
+    const gl::Image shaded = Draw();
+    const Vec3 underPlane(-2.2f, 0, 8.95f), underBeam(3, 0, 8.95f);
+    EXPECT_LT(luma(shaded, underPlane), luma(bare, underPlane) - 40);
+    EXPECT_LT(luma(shaded, underBeam), luma(bare, underBeam) - 40);
+    plane->SetEnabled(false);
+    beam->SetEnabled(false);
+    EXPECT_EQ(Compare(bare, Draw()).count, 0) << "and the shadows go with them";
+}
+
+// Casters that keep still are drawn into a map kept from frame to frame;
+// whatever changes in it (a caster moved by a little or gone, the box moved
+// on with the camera) draws it again, so a shadow never stays where its
+// caster was nor slides off it.
+TEST_F(GlFixture, TheStillCastersMapIsKeptOnlyWhileNothingInItChanges) {
+    Piece(*engine, "Box", Paint({0.8f, 0.8f, 0.8f, 1}), {0, -0.5f, 8}, {60, 1, 60});
+    Camera* camera = MainCamera(*engine, {0, 9, -4}, {50, 0, 0});
+    MeshRenderer* block =
+        Piece(*engine, "Box", Paint({0.2f, 0.4f, 0.9f, 1}), {0, 1.2f, 8}, {1, 2.4f, 1});
+    auto luma = [&](const gl::Image& image, const Vec3& world) {
+        const Vec3 p = camera->WorldToScreenPoint(world);
+        const uint8_t* c = image.At(static_cast<int>(p.x), static_cast<int>(p.y));
+        return c[0] + c[1] + c[2];
+    };
+    // Away from the sun, past the block's foot: in its shadow.
+    auto lee = [&] { return block->transform().Position() + Vec3(0.9f, -1.2f, 1.6f); };
+    const gl::Image first = Draw();
+    const int firstCalls = renderer->Stats().drawCalls;
+    gl::Image still;
+    for (int i = 0; i < 6; ++i) still = Draw();
+    EXPECT_EQ(Compare(first, still).count, 0);
+    EXPECT_LT(renderer->Stats().drawCalls, firstCalls) << "no shadow pass once all is still";
+    EXPECT_EQ(renderer->Stats().shadowCasters, 2);
+
+    const Vec3 oldLee = lee();
+    block->transform().SetPosition({3, 1.2f, 8});
+    const gl::Image moved = Draw();
+    EXPECT_GT(luma(moved, oldLee), luma(still, oldLee) + 40) << "the old shadow is gone";
+    EXPECT_LT(luma(moved, lee()), luma(still, lee()) - 40) << "and lies by the block";
+
+    for (int i = 0; i < 6; ++i) Draw();
+    const int stillCalls = renderer->Stats().drawCalls;
+    // Back along the view, far enough for the box to jump a grid point: the
+    // shadow stays at the block's foot.
+    camera->transform().SetPosition(camera->transform().Position() -
+                                    camera->transform().Forward() * 10.0f);
+    const gl::Image panned = Draw();
+    ASSERT_GT(renderer->Stats().drawCalls, stillCalls) << "the box has moved on";
+    const Vec3 sunny = lee() + Vec3(-2.5f, 0, -3);
+    EXPECT_LT(luma(panned, lee()), luma(panned, sunny) - 40);
+
+    block->SetEnabled(false);
+    for (int i = 0; i < 6; ++i) Draw();
+    const gl::Image gone = Draw();
+    EXPECT_GT(luma(gone, lee()), luma(panned, lee()) + 40) << "no shadow without its caster";
 }
 
 TEST_F(GlFixture, ALevelSizedSceneStaysWithinTheDrawCallBudget) {
