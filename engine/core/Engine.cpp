@@ -621,6 +621,7 @@ void Engine::Frame(double dt) {
     scheduler_.RunFrameRoutines(time_.time);
     MergePendingLive();
     RunPass(Component::kWantsLateUpdate, &Component::LateUpdate);
+    for (System* s : systems_) s->Animate();
     for (System* s : systems_) s->Render();
     scheduler_.RunEndOfFrameRoutines();
     inPass_ = false;

@@ -13,6 +13,7 @@
 //   Start for components that have not started; then Update
 //   due calls by name, then routines waiting for seconds or the next frame
 //   LateUpdate
+//   systems' animation (motion only the eye sees, once the camera is placed)
 //   systems' rendering
 //   routines waiting for the end of the frame resume
 //   deferred destroys; a requested scene load happens here; its callbacks
@@ -60,6 +61,10 @@ class System {
     virtual ~System() = default;
     virtual void PhysicsStep(float /*dt*/) {}
     virtual void SampleInput() {}
+    // After LateUpdate, before Render: motion that nothing in the game reads
+    // (a spinning blade, a bobbing pickup), worked out once the frame has put
+    // the camera where it will draw from. Not while paused.
+    virtual void Animate() {}
     virtual void Render() {}
     // Before the objects of a scene are destroyed by an unload.
     virtual void SceneUnloading(int /*scene*/) {}
