@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <iterator>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
@@ -507,31 +508,39 @@ void Engine::Quit() {
 // ---- the frame -------------------------------------------------------------------
 
 namespace {
-// Appends and restores the (order, creation) order. That pair is unique, so
-// a plain sort is stable enough and, unlike stable_sort, needs no buffer.
+// Adds the picked ones and keeps the (order, creation) order. That pair is
+// unique, so any sort gives the one order; only the few added are sorted,
+// and a late-ordered one is merged in through `merged`, whose capacity is
+// kept so that a steady frame allocates nothing.
 template <class Pick>
-void MergeSorted(std::vector<Component*>& list, const std::vector<Component*>& added, Pick pick) {
+void MergeSorted(std::vector<Component*>& list, const std::vector<Component*>& added, Pick pick,
+                 std::vector<Component*>& merged) {
     const size_t before = list.size();
     for (Component* c : added) {
         if (pick(c)) list.push_back(c);
     }
     if (list.size() == before) return;
-    const bool sorted = before == 0 || !ByOrder(list[before], list[before - 1]);
-    if (!sorted ||
-        !std::is_sorted(list.begin() + static_cast<std::ptrdiff_t>(before), list.end(), ByOrder)) {
-        std::sort(list.begin(), list.end(), ByOrder);
-    }
+    const auto tail = list.begin() + static_cast<std::ptrdiff_t>(before);
+    if (!std::is_sorted(tail, list.end(), ByOrder)) std::sort(tail, list.end(), ByOrder);
+    if (before == 0 || !ByOrder(*tail, *(tail - 1))) return;
+    merged.clear();
+    merged.reserve(list.size());
+    std::merge(list.begin(), tail, tail, list.end(), std::back_inserter(merged), ByOrder);
+    list.swap(merged);
 }
 }  // namespace
 
 void Engine::MergePendingLive() {
     if (pendingLive_.empty()) return;
-    MergeSorted(live_, pendingLive_, [](Component*) { return true; });
+    MergeSorted(
+        live_, pendingLive_, [](Component*) { return true; }, mergeScratch_);
     // Each pass walks only the components whose type takes it, so the many
     // with no per-frame hook cost nothing per frame.
     for (size_t p = 0; p < passes_.size(); ++p) {
         const uint8_t want = static_cast<uint8_t>(1u << p);
-        MergeSorted(passes_[p], pendingLive_, [want](Component* c) { return c->Wants() & want; });
+        MergeSorted(
+            passes_[p], pendingLive_, [want](Component* c) { return c->Wants() & want; },
+            mergeScratch_);
     }
     pendingLive_.clear();
 }
@@ -560,7 +569,11 @@ void Engine::RunStarts() {
     });
     if (!anyDue) return;
     startScratch_.swap(pendingStart_);
-    std::sort(startScratch_.begin(), startScratch_.end(), ByOrder);
+    // What is left waiting stays in order, so mostly only the newly woken
+    // are out of it.
+    if (!std::is_sorted(startScratch_.begin(), startScratch_.end(), ByOrder)) {
+        std::sort(startScratch_.begin(), startScratch_.end(), ByOrder);
+    }
     for (Component* c : startScratch_) {
         if (c->destroyed_ || c->started_) continue;
         if (c->IsActiveAndEnabled()) {

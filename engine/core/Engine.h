@@ -211,6 +211,7 @@ class Engine {
     bool startsDue_ = false;
     std::vector<Component*> startScratch_;
     std::vector<Component*> awakeScratch_;
+    std::vector<Component*> mergeScratch_;
     std::deque<std::vector<GameObject*>> scratch_;  // deque: outer levels stay valid
     size_t scratchDepth_ = 0;
 
