@@ -25,6 +25,14 @@ bool ByOrder(const Component* a, const Component* b) {
 }
 }  // namespace
 
+namespace {
+// Grows in steps, so that many small trees made live one after another
+// (copies from a template) do not each move the list.
+void Reserve(std::vector<Component*>& list, size_t size) {
+    if (list.capacity() < size) list.reserve(std::max(size, list.capacity() * 2));
+}
+}  // namespace
+
 Engine::Engine(EngineConfig config)
     : config_(config),
       random_(config.seed),
@@ -38,6 +46,9 @@ Engine::Engine(EngineConfig config)
     for (auto& pass : passes_) pass.reserve(64);
     pendingLive_.reserve(64);
     pendingStart_.reserve(64);
+    // Activations nest (an OnEnable that activates another object); the
+    // first few levels are made now rather than mid-run.
+    for (int depth = 0; depth < 4; ++depth) scratch_.emplace_back().reserve(64);
 }
 
 Engine::~Engine() {
@@ -154,6 +165,18 @@ void Engine::MakeLive(std::span<GameObject* const> roots, int scene) {
             if (SceneInfo* info = SceneByHandle(target)) info->roots.push_back(root);
         }
     }
+    // Room, made now, for every component of the tree to wake and take its
+    // passes, now or at a later first activation (a panel, a pooled copy):
+    // those come mid-run, where nothing should allocate.
+    size_t components = 0;
+    for (const GameObject* o : tree) components += o->components_.size();
+    const size_t total = live_.size() + pendingLive_.size() + components;
+    Reserve(pendingLive_, pendingLive_.size() + components);
+    Reserve(pendingStart_, pendingStart_.size() + components);
+    Reserve(startScratch_, pendingStart_.capacity());
+    Reserve(live_, total);
+    Reserve(mergeScratch_, total);
+    for (auto& pass : passes_) Reserve(pass, total);
     // Awake in execution order across the whole tree, so that references
     // between its components are already set when any of them wakes.
     const size_t first = awakeScratch_.size();
