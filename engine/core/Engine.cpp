@@ -167,13 +167,13 @@ void Engine::MakeLive(std::span<GameObject* const> roots, int scene) {
     }
     // Room, made now, for every component of the tree to wake and take its
     // passes, now or at a later first activation (a panel, a pooled copy):
-    // those come mid-run, where nothing should allocate.
+    // those come mid-run, where nothing should allocate. (Not the list of
+    // starts being run: a Start may make objects live.)
     size_t components = 0;
     for (const GameObject* o : tree) components += o->components_.size();
     const size_t total = live_.size() + pendingLive_.size() + components;
     Reserve(pendingLive_, pendingLive_.size() + components);
     Reserve(pendingStart_, pendingStart_.size() + components);
-    Reserve(startScratch_, pendingStart_.capacity());
     Reserve(live_, total);
     Reserve(mergeScratch_, total);
     for (auto& pass : passes_) Reserve(pass, total);
