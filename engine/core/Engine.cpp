@@ -79,6 +79,13 @@ Extension& Engine::AddExtension(const void* key, std::unique_ptr<Extension> exte
     return *extensions_.back().second;
 }
 
+// By index: a system may be made during another's turn (an extension made
+// on first use, from a contact callback), which appends to the list.
+template <class... Args>
+void Engine::EachSystem(void (System::*hook)(Args...), Args... args) {
+    for (size_t i = 0; i < systems_.size(); ++i) (systems_[i]->*hook)(args...);
+}
+
 void Engine::RemoveSystem(System* system) {
     systems_.erase(std::remove(systems_.begin(), systems_.end(), system), systems_.end());
 }
@@ -483,7 +490,7 @@ const Engine::SceneInfo* Engine::GetScene(int handle) const {
 
 void Engine::UnloadScene(int handle) {
     assert(!inPass_ && "unload scenes through RequestSceneChange");
-    for (System* s : systems_) s->SceneUnloading(handle);
+    EachSystem(&System::SceneUnloading, handle);
     // Objects waiting for a delayed destroy in this scene go now.
     SceneInfo* info = SceneByHandle(handle);
     if (!info) return;
@@ -618,15 +625,15 @@ void Engine::FixedStep() {
     inPass_ = true;
     RunPass(Component::kWantsFixedUpdate, &Component::FixedUpdate);
     scheduler_.RunFixedUpdateRoutines();
-    for (System* s : systems_) s->PhysicsStep(time_.fixedDeltaTime);
+    EachSystem(&System::PhysicsStep, time_.fixedDeltaTime);
     inPass_ = false;
     time_.inFixedStep = false;
 }
 
 void Engine::Frame(double dt) {
     if (paused_) {
-        for (System* s : systems_) s->SampleInput();
-        for (System* s : systems_) s->Render();
+        EachSystem(&System::SampleInput);
+        EachSystem(&System::Render);
         return;
     }
     ++time_.frameCount;
@@ -647,7 +654,7 @@ void Engine::Frame(double dt) {
     time_.time = time_.frameTime;
     time_.deltaTime = static_cast<float>(delta);
 
-    for (System* s : systems_) s->SampleInput();
+    EachSystem(&System::SampleInput);
 
     RunStarts();
     MergePendingLive();
@@ -657,8 +664,8 @@ void Engine::Frame(double dt) {
     scheduler_.RunFrameRoutines(time_.time);
     MergePendingLive();
     RunPass(Component::kWantsLateUpdate, &Component::LateUpdate);
-    for (System* s : systems_) s->Animate();
-    for (System* s : systems_) s->Render();
+    EachSystem(&System::Animate);
+    EachSystem(&System::Render);
     scheduler_.RunEndOfFrameRoutines();
     inPass_ = false;
 

@@ -192,6 +192,8 @@ class Engine {
     void ReleaseScratch();
     template <class F>
     void ForLive(F&& f);
+    template <class... Args>
+    void EachSystem(void (System::*hook)(Args...), Args... args);
 
     EngineConfig config_;
     TimeState time_;
