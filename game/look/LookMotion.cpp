@@ -9,6 +9,12 @@ namespace longbar {
 
 namespace {
 constexpr float kTau = 6.2831853f;
+
+// What fmod(x, period) gives, sign and all, to within a rounding: the
+// library's exact remainder costs more than the rest of a pose.
+float Wrap(float x, float period) {
+    return x - period * std::trunc(x / period);
+}
 const eng::Vec3 kAxes[3] = {eng::kVec3Right, eng::kVec3Up, eng::kVec3Forward};
 }  // namespace
 
@@ -52,12 +58,12 @@ void LookMotion::Pose(float now) {
     posing_ = true;
     eng::Transform& t = transform();
     if (spinAxis_ == 3) {
-        const eng::Vec3 turned(std::fmod(spin.x * now, 360.0f), std::fmod(spin.y * now, 360.0f),
-                               std::fmod(spin.z * now, 360.0f));
+        const eng::Vec3 turned(Wrap(spin.x * now, 360), Wrap(spin.y * now, 360),
+                               Wrap(spin.z * now, 360));
         t.SetLocalRotation(baseRotation_ * eng::QuatFromEuler(turned));
     } else if (spinAxis_ >= 0) {
         // The Euler form with two of its three turns at zero.
-        const float turned = std::fmod(spin[spinAxis_] * now, 360.0f);
+        const float turned = Wrap(spin[spinAxis_] * now, 360);
         t.SetLocalRotation(baseRotation_ * glm::angleAxis(glm::radians(turned), kAxes[spinAxis_]));
     }
     if (bobHeight != 0 && bobPeriod > 0) {
@@ -80,7 +86,7 @@ void LookMotion::Pose(float now) {
     }
     if (twinkle > 0 && twinklePeriod > 0) {
         // A short flash in each period, dark the rest of it.
-        const float cycle = std::fmod(now / twinklePeriod + phase_ * 3.7f, 1.0f);
+        const float cycle = Wrap(now / twinklePeriod + phase_ * 3.7f, 1);
         const float flash = std::max(0.0f, 1 - std::fabs(cycle - 0.5f) * 6);
         t.SetLocalScale(baseScale_ * (flash * twinkle));
     }
