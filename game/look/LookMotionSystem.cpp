@@ -180,15 +180,14 @@ void LookMotionSystem::Animate() {
     Settle();
     posed_ = 0;
     const auto now = static_cast<float>(std::fmod(eng::Time::Now(), 3600.0));
-    if (!Window(low_, high_)) {
-        low_ = -std::numeric_limits<float>::infinity();
-        high_ = std::numeric_limits<float>::infinity();
+    float low = 0, high = 0;
+    if (!Window(low, high)) {
         PoseRange(sorted_.begin(), sorted_.end(), now);
         return;
     }
     const auto from =
-        std::lower_bound(sorted_.begin(), sorted_.end(), Entry{low_, nullptr}, ByZ<Entry, Entry>);
-    const auto to = std::upper_bound(from, sorted_.end(), Entry{high_, nullptr}, ByZ<Entry, Entry>);
+        std::lower_bound(sorted_.begin(), sorted_.end(), Entry{low, nullptr}, ByZ<Entry, Entry>);
+    const auto to = std::upper_bound(from, sorted_.end(), Entry{high, nullptr}, ByZ<Entry, Entry>);
     PoseRange(from, to, now);
 }
 

@@ -36,20 +36,20 @@ class LookMotionSystem final : public eng::Extension, public eng::System {
     // own place (a blade's radius, a bob) and what moves between frames.
     static constexpr float kMargin = 10;
 
-    void Add(LookMotion& motion);
-    void Remove(LookMotion& motion);
-    void Moved(LookMotion& motion);
-
     void Animate() override;
 
-    // The window of Z posed in the last frame (lo > hi: none; every motion
-    // when there was no camera), and how many motions that was.
-    float WindowLow() const { return low_; }
-    float WindowHigh() const { return high_; }
+    // How many motions the last frame posed, and how many are filed.
     size_t PosedLastFrame() const { return posed_; }
     size_t Count() const;
 
   private:
+    // A motion files itself when enabled, says when it moved, and leaves
+    // when disabled or gone.
+    friend class LookMotion;
+    void Add(LookMotion& motion);
+    void Remove(LookMotion& motion);
+    void Moved(LookMotion& motion);
+
     struct Entry {
         float z;
         LookMotion* motion;  // null once removed, until the next tidy
@@ -66,7 +66,6 @@ class LookMotionSystem final : public eng::Extension, public eng::System {
     std::vector<Entry> scratch_;      // the merge's output, kept for its capacity
     std::vector<eng::Camera*> cameras_;
     size_t removed_ = 0;  // null entries in sorted_
-    float low_ = 1, high_ = 0;
     size_t posed_ = 0;
 };
 
