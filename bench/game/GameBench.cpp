@@ -20,7 +20,8 @@
 // per-frame cost at each course size; and the first level frame: the frame
 // in which the boot scene hands over to the level (its load) and the frame
 // after it, for the first level of the process (nothing made yet) and the
-// worst of the others. Nothing is asserted: run it pinned
+// worst of the others; and per steady frame, how many of the piece motions
+// filed were posed (those the cameras reach). Nothing is asserted: run it pinned
 // to one core (taskset -c N) and read the ratios.
 
 #include <LinearMath/btAlignedAllocator.h>
@@ -53,6 +54,7 @@
 #include "engine/scene/SceneManager.h"
 #include "game/course/FinishStep.h"
 #include "game/flow/GameManager.h"
+#include "game/look/LookMotionSystem.h"
 #include "game/runner/PlayerController.h"
 #include "game/ui/UIManager.h"
 
@@ -145,7 +147,9 @@ struct Figures {
     std::string worstAt;  // level and frame of the worst
     long steadyBulletAllocs = 0;
     size_t colliders = 0;  // at the level's end, the largest of the runs
-    int pieces = 0;        // course pieces of the largest level
+    long posedLooks = 0;   // piece motions posed, and filed, over the steady frames
+    long filedLooks = 0;
+    int pieces = 0;  // course pieces of the largest level
     // The switch from the boot scene to the level: the frame that loads it
     // and the one after, the first level's and the worst of the rest.
     double firstSwitch = -1;
@@ -161,6 +165,8 @@ struct Figures {
         steadyBullet += f.steadyBullet;
         steadyNews += f.steadyNews;
         steadyBulletAllocs += f.steadyBulletAllocs;
+        posedLooks += f.posedLooks;
+        filedLooks += f.filedLooks;
         if (f.worstNews > worstNews || worstAt.empty()) {
             worstNews = f.worstNews;
             worstAt = f.worstAt;
@@ -290,6 +296,10 @@ Figures PlayLevel(LevelRecording& level, const LevelRecording* replay, int size,
             f.steadyBullet += world.Stats().bulletSeconds - bulletSeconds0;
             f.steadyNews += news;
             f.steadyBulletAllocs += gBulletAllocs - bullet0;
+            if (const auto* looks = engine.FindExt<longbar::LookMotionSystem>()) {
+                f.posedLooks += static_cast<long>(looks->PosedLastFrame());
+                f.filedLooks += static_cast<long>(looks->Count());
+            }
             if (news > f.worstNews || f.worstAt.empty()) {
                 f.worstNews = news;
                 f.worstAt = level.scene + " frame " + std::to_string(frame);
@@ -436,9 +446,11 @@ int main() {
         const double bullet = PerFrameUs(q.steadyBullet, q.steadyFrames);
         std::printf(
             "  x%-2d %4d pieces %4zu colliders (largest level): frame %6.2f us (%.2f of x1), "
-            "bullet %6.2f us, engine+game %6.2f us, allocations %.3f\n",
+            "bullet %6.2f us, engine+game %6.2f us, allocations %.3f, looks posed %.1f of %.1f\n",
             sizes[s], q.pieces, q.colliders, us, us / frameUs, bullet, us - bullet,
-            static_cast<double>(q.steadyNews) / static_cast<double>(q.steadyFrames));
+            static_cast<double>(q.steadyNews) / static_cast<double>(q.steadyFrames),
+            static_cast<double>(q.posedLooks) / static_cast<double>(q.steadyFrames),
+            static_cast<double>(q.filedLooks) / static_cast<double>(q.steadyFrames));
     }
     std::printf("first level frame (boot -> level: the loading frame + the next)\n");
     std::printf("  first level of the process  %.2f ms (load %.2f ms)\n",

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <iterator>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
@@ -24,6 +25,14 @@ bool ByOrder(const Component* a, const Component* b) {
 }
 }  // namespace
 
+namespace {
+// Grows in steps, so that many small trees made live one after another
+// (copies from a template) do not each move the list.
+void Reserve(std::vector<Component*>& list, size_t size) {
+    if (list.capacity() < size) list.reserve(std::max(size, list.capacity() * 2));
+}
+}  // namespace
+
 Engine::Engine(EngineConfig config)
     : config_(config),
       random_(config.seed),
@@ -37,6 +46,9 @@ Engine::Engine(EngineConfig config)
     for (auto& pass : passes_) pass.reserve(64);
     pendingLive_.reserve(64);
     pendingStart_.reserve(64);
+    // Activations nest (an OnEnable that activates another object); the
+    // first few levels are made now rather than mid-run.
+    for (int depth = 0; depth < 4; ++depth) scratch_.emplace_back().reserve(64);
 }
 
 Engine::~Engine() {
@@ -65,6 +77,13 @@ Extension* Engine::FindExtension(const void* key) const {
 Extension& Engine::AddExtension(const void* key, std::unique_ptr<Extension> extension) {
     extensions_.emplace_back(key, std::move(extension));
     return *extensions_.back().second;
+}
+
+// By index: a system may be made during another's turn (an extension made
+// on first use, from a contact callback), which appends to the list.
+template <class... Args>
+void Engine::EachSystem(void (System::*hook)(Args...), Args... args) {
+    for (size_t i = 0; i < systems_.size(); ++i) (systems_[i]->*hook)(args...);
 }
 
 void Engine::RemoveSystem(System* system) {
@@ -153,6 +172,18 @@ void Engine::MakeLive(std::span<GameObject* const> roots, int scene) {
             if (SceneInfo* info = SceneByHandle(target)) info->roots.push_back(root);
         }
     }
+    // Room, made now, for every component of the tree to wake and take its
+    // passes, now or at a later first activation (a panel, a pooled copy):
+    // those come mid-run, where nothing should allocate. (Not the list of
+    // starts being run: a Start may make objects live.)
+    size_t components = 0;
+    for (const GameObject* o : tree) components += o->components_.size();
+    const size_t total = live_.size() + pendingLive_.size() + components;
+    Reserve(pendingLive_, pendingLive_.size() + components);
+    Reserve(pendingStart_, pendingStart_.size() + components);
+    Reserve(live_, total);
+    Reserve(mergeScratch_, total);
+    for (auto& pass : passes_) Reserve(pass, total);
     // Awake in execution order across the whole tree, so that references
     // between its components are already set when any of them wakes.
     const size_t first = awakeScratch_.size();
@@ -459,7 +490,7 @@ const Engine::SceneInfo* Engine::GetScene(int handle) const {
 
 void Engine::UnloadScene(int handle) {
     assert(!inPass_ && "unload scenes through RequestSceneChange");
-    for (System* s : systems_) s->SceneUnloading(handle);
+    EachSystem(&System::SceneUnloading, handle);
     // Objects waiting for a delayed destroy in this scene go now.
     SceneInfo* info = SceneByHandle(handle);
     if (!info) return;
@@ -507,31 +538,39 @@ void Engine::Quit() {
 // ---- the frame -------------------------------------------------------------------
 
 namespace {
-// Appends and restores the (order, creation) order. That pair is unique, so
-// a plain sort is stable enough and, unlike stable_sort, needs no buffer.
+// Adds the picked ones and keeps the (order, creation) order. That pair is
+// unique, so any sort gives the one order; only the few added are sorted,
+// and a late-ordered one is merged in through `merged`, whose capacity is
+// kept so that a steady frame allocates nothing.
 template <class Pick>
-void MergeSorted(std::vector<Component*>& list, const std::vector<Component*>& added, Pick pick) {
+void MergeSorted(std::vector<Component*>& list, const std::vector<Component*>& added, Pick pick,
+                 std::vector<Component*>& merged) {
     const size_t before = list.size();
     for (Component* c : added) {
         if (pick(c)) list.push_back(c);
     }
     if (list.size() == before) return;
-    const bool sorted = before == 0 || !ByOrder(list[before], list[before - 1]);
-    if (!sorted ||
-        !std::is_sorted(list.begin() + static_cast<std::ptrdiff_t>(before), list.end(), ByOrder)) {
-        std::sort(list.begin(), list.end(), ByOrder);
-    }
+    const auto tail = list.begin() + static_cast<std::ptrdiff_t>(before);
+    if (!std::is_sorted(tail, list.end(), ByOrder)) std::sort(tail, list.end(), ByOrder);
+    if (before == 0 || !ByOrder(*tail, *(tail - 1))) return;
+    merged.clear();
+    merged.reserve(list.size());
+    std::merge(list.begin(), tail, tail, list.end(), std::back_inserter(merged), ByOrder);
+    list.swap(merged);
 }
 }  // namespace
 
 void Engine::MergePendingLive() {
     if (pendingLive_.empty()) return;
-    MergeSorted(live_, pendingLive_, [](Component*) { return true; });
+    MergeSorted(
+        live_, pendingLive_, [](Component*) { return true; }, mergeScratch_);
     // Each pass walks only the components whose type takes it, so the many
     // with no per-frame hook cost nothing per frame.
     for (size_t p = 0; p < passes_.size(); ++p) {
         const uint8_t want = static_cast<uint8_t>(1u << p);
-        MergeSorted(passes_[p], pendingLive_, [want](Component* c) { return c->Wants() & want; });
+        MergeSorted(
+            passes_[p], pendingLive_, [want](Component* c) { return c->Wants() & want; },
+            mergeScratch_);
     }
     pendingLive_.clear();
 }
@@ -560,7 +599,11 @@ void Engine::RunStarts() {
     });
     if (!anyDue) return;
     startScratch_.swap(pendingStart_);
-    std::sort(startScratch_.begin(), startScratch_.end(), ByOrder);
+    // What is left waiting stays in order, so mostly only the newly woken
+    // are out of it.
+    if (!std::is_sorted(startScratch_.begin(), startScratch_.end(), ByOrder)) {
+        std::sort(startScratch_.begin(), startScratch_.end(), ByOrder);
+    }
     for (Component* c : startScratch_) {
         if (c->destroyed_ || c->started_) continue;
         if (c->IsActiveAndEnabled()) {
@@ -582,15 +625,15 @@ void Engine::FixedStep() {
     inPass_ = true;
     RunPass(Component::kWantsFixedUpdate, &Component::FixedUpdate);
     scheduler_.RunFixedUpdateRoutines();
-    for (System* s : systems_) s->PhysicsStep(time_.fixedDeltaTime);
+    EachSystem(&System::PhysicsStep, time_.fixedDeltaTime);
     inPass_ = false;
     time_.inFixedStep = false;
 }
 
 void Engine::Frame(double dt) {
     if (paused_) {
-        for (System* s : systems_) s->SampleInput();
-        for (System* s : systems_) s->Render();
+        EachSystem(&System::SampleInput);
+        EachSystem(&System::Render);
         return;
     }
     ++time_.frameCount;
@@ -611,7 +654,7 @@ void Engine::Frame(double dt) {
     time_.time = time_.frameTime;
     time_.deltaTime = static_cast<float>(delta);
 
-    for (System* s : systems_) s->SampleInput();
+    EachSystem(&System::SampleInput);
 
     RunStarts();
     MergePendingLive();
@@ -621,7 +664,8 @@ void Engine::Frame(double dt) {
     scheduler_.RunFrameRoutines(time_.time);
     MergePendingLive();
     RunPass(Component::kWantsLateUpdate, &Component::LateUpdate);
-    for (System* s : systems_) s->Render();
+    EachSystem(&System::Animate);
+    EachSystem(&System::Render);
     scheduler_.RunEndOfFrameRoutines();
     inPass_ = false;
 

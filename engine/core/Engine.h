@@ -13,6 +13,7 @@
 //   Start for components that have not started; then Update
 //   due calls by name, then routines waiting for seconds or the next frame
 //   LateUpdate
+//   systems' animation (motion only the eye sees, once the camera is placed)
 //   systems' rendering
 //   routines waiting for the end of the frame resume
 //   deferred destroys; a requested scene load happens here; its callbacks
@@ -60,6 +61,10 @@ class System {
     virtual ~System() = default;
     virtual void PhysicsStep(float /*dt*/) {}
     virtual void SampleInput() {}
+    // After LateUpdate, before Render: motion that nothing in the game reads
+    // (a spinning blade, a bobbing pickup), worked out once the frame has put
+    // the camera where it will draw from. Not while paused.
+    virtual void Animate() {}
     virtual void Render() {}
     // Before the objects of a scene are destroyed by an unload.
     virtual void SceneUnloading(int /*scene*/) {}
@@ -187,6 +192,8 @@ class Engine {
     void ReleaseScratch();
     template <class F>
     void ForLive(F&& f);
+    template <class... Args>
+    void EachSystem(void (System::*hook)(Args...), Args... args);
 
     EngineConfig config_;
     TimeState time_;
@@ -206,6 +213,7 @@ class Engine {
     bool startsDue_ = false;
     std::vector<Component*> startScratch_;
     std::vector<Component*> awakeScratch_;
+    std::vector<Component*> mergeScratch_;
     std::deque<std::vector<GameObject*>> scratch_;  // deque: outer levels stay valid
     size_t scratchDepth_ = 0;
 

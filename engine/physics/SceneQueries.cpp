@@ -129,29 +129,34 @@ struct RayPass final : btBroadphaseRayCallback {
     }
     bool process(const btBroadphaseProxy* proxy) override {
         auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (others.needsCollision(object->getBroadphaseHandle())) {
+        const auto* p = RecordOf(object);
+        // Bullet's answer for a lone box would be thrown away (see
+        // skipBoxes), so its cast is not made at all: most of what a ray
+        // crosses on a course is boxes.
+        BoxCollider* lone = p && p->collider ? dynamic_cast<BoxCollider*>(p->collider) : nullptr;
+        if (!lone && others.needsCollision(object->getBroadphaseHandle())) {
             btCollisionWorld::rayTestSingle(fromTrans, toTrans, object, object->getCollisionShape(),
                                             object->getWorldTransform(), others);
         }
-        const auto* p = RecordOf(object);
         if (!p || !(p->layerBits & mask)) return true;
         if (p->collider) {
-            Consider(*p->collider);
+            if (lone) Consider(*lone);
         } else if (p->body) {
-            for (Collider* c : p->body->CompoundColliders()) Consider(*c);
+            for (Collider* c : p->body->CompoundColliders()) {
+                if (auto* box = dynamic_cast<BoxCollider*>(c)) Consider(*box);
+            }
         }
         return true;
     }
-    void Consider(Collider& c) {
-        const auto* box = dynamic_cast<const BoxCollider*>(&c);
-        if (!box || (c.IsTrigger() && !triggers)) return;
-        if (!(mask & (1u << (c.gameObject().Layer() & 31)))) return;
+    void Consider(BoxCollider& box) {
+        if (box.IsTrigger() && !triggers) return;
+        if (!(mask & (1u << (box.gameObject().Layer() & 31)))) return;
         float f = 0;
         Vec3 n;
-        if (ExactBoxHit(*box, origin, end, f, n) && f > 1e-6f && f < fraction) {
+        if (ExactBoxHit(box, origin, end, f, n) && f > 1e-6f && f < fraction) {
             fraction = f;
             normal = n;
-            hit = &c;
+            hit = &box;
         }
     }
     Vec3 origin, end;

@@ -3,13 +3,23 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Time.h"
-#include "engine/core/Transform.h"
+#include "game/look/LookMotionSystem.h"
 
 namespace longbar {
 
 namespace {
 constexpr float kTau = 6.2831853f;
+
+// What fmod(x, period) gives, sign and all, to within a rounding: the
+// library's exact remainder costs more than the rest of a pose.
+float Wrap(float x, float period) {
+    return x - period * std::trunc(x / period);
+}
+const eng::Vec3 kAxes[3] = {eng::kVec3Right, eng::kVec3Up, eng::kVec3Forward};
+}  // namespace
+
+LookMotion::~LookMotion() {
+    if (system_) system_->Remove(*this);
 }
 
 void LookMotion::Visit(eng::FieldVisitor& v) {
@@ -26,35 +36,61 @@ void LookMotion::Awake() {
     baseScale_ = transform().LocalScale();
     const eng::Vec3 at = transform().Position();
     phase_ = std::fmod(std::fabs(at.x * 0.37f + at.z * 0.11f), 1.0f);
+    const int turning = (spin.x != 0) + (spin.y != 0) + (spin.z != 0);
+    spinAxis_ = turning == 0 ? -1 : turning > 1 ? 3 : spin.x != 0 ? 0 : spin.y != 0 ? 1 : 2;
 }
 
-void LookMotion::Update() {
-    const auto now = static_cast<float>(std::fmod(eng::Time::Now(), 3600.0));
-    if (spin != eng::Vec3(0)) {
-        const eng::Vec3 turned(std::fmod(spin.x * now, 360.0f), std::fmod(spin.y * now, 360.0f),
-                               std::fmod(spin.z * now, 360.0f));
-        transform().SetLocalRotation(baseRotation_ * eng::QuatFromEuler(turned));
+void LookMotion::OnEnable() {
+    LookMotionSystem::Of(engine()).Add(*this);
+    transform().AddWatch(*this);
+}
+
+void LookMotion::OnDisable() {
+    transform().RemoveWatch(*this);
+    if (system_) system_->Remove(*this);
+}
+
+void LookMotion::TransformChanged() {
+    if (!posing_ && system_) system_->Moved(*this);
+}
+
+void LookMotion::Pose(float now) {
+    posing_ = true;
+    eng::Transform& t = transform();
+    if (spinAxis_ == 3) {
+        const eng::Vec3 turned(Wrap(spin.x * now, 360), Wrap(spin.y * now, 360),
+                               Wrap(spin.z * now, 360));
+        t.SetLocalRotation(baseRotation_ * eng::QuatFromEuler(turned));
+    } else if (spinAxis_ >= 0) {
+        // The Euler form with two of its three turns at zero.
+        const float turned = Wrap(spin[spinAxis_] * now, 360);
+        t.SetLocalRotation(baseRotation_ * glm::angleAxis(glm::radians(turned), kAxes[spinAxis_]));
     }
     if (bobHeight != 0 && bobPeriod > 0) {
         const float s = std::sin(kTau * (now / bobPeriod + phase_));
         // Up in the world, whatever the parent's turn and scale (a pickup
         // lies on its side, a few centimetres thick).
-        eng::Vec3 up = eng::kVec3Up;
-        if (const eng::Transform* parent = transform().Parent()) {
-            up = glm::inverse(parent->Rotation()) * up;
-            const eng::Vec3 scale = parent->LossyScale();
-            for (int axis = 0; axis < 3; ++axis) {
-                if (std::fabs(scale[axis]) > 1e-6f) up[axis] /= scale[axis];
+        if (const eng::Transform* parent = t.Parent()) {
+            if (bobUpStamp_ != parent->WorldChangeStamp()) {
+                bobUpStamp_ = parent->WorldChangeStamp();
+                bobUp_ = glm::inverse(parent->Rotation()) * eng::kVec3Up;
+                const eng::Vec3 scale = parent->LossyScale();
+                for (int axis = 0; axis < 3; ++axis) {
+                    if (std::fabs(scale[axis]) > 1e-6f) bobUp_[axis] /= scale[axis];
+                }
             }
+        } else {
+            bobUp_ = eng::kVec3Up;
         }
-        transform().SetLocalPosition(basePosition_ + up * (bobHeight * s));
+        t.SetLocalPosition(basePosition_ + bobUp_ * (bobHeight * s));
     }
     if (twinkle > 0 && twinklePeriod > 0) {
         // A short flash in each period, dark the rest of it.
-        const float cycle = std::fmod(now / twinklePeriod + phase_ * 3.7f, 1.0f);
+        const float cycle = Wrap(now / twinklePeriod + phase_ * 3.7f, 1);
         const float flash = std::max(0.0f, 1 - std::fabs(cycle - 0.5f) * 6);
-        transform().SetLocalScale(baseScale_ * (flash * twinkle));
+        t.SetLocalScale(baseScale_ * (flash * twinkle));
     }
+    posing_ = false;
 }
 
 }  // namespace longbar

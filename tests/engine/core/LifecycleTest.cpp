@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
 #include "tests/engine/core/Recorder.h"
@@ -351,6 +355,50 @@ TEST(Lifecycle, ATypeTakesThePassesItDeclares) {
     EXPECT_EQ(counting->updates, 3);
     EXPECT_EQ(counting->Wants(), Component::kWantsUpdate);
     EXPECT_EQ(idle->Wants(), 0);
+}
+
+// Systems take their turns in the frame: motion for the eye after LateUpdate
+// and before drawing. One made during another's turn (per-engine state made
+// on first use, from a contact) joins the list safely and takes the turns
+// that follow.
+struct LoggingSystem final : System {
+    CallLog* log = nullptr;
+    std::string id;
+    Engine* engine = nullptr;
+    std::unique_ptr<LoggingSystem> made;  // made during its first physics step
+    void PhysicsStep(float) override {
+        log->Add(id, "PhysicsStep");
+        if (engine && !made) {
+            made = std::make_unique<LoggingSystem>();
+            made->log = log;
+            made->id = id + "+";
+            engine->AddSystem(made.get());
+            // Enough more that the list must move while it is walked.
+            for (int i = 0; i < 64; ++i) engine->AddSystem(&idle);
+        }
+    }
+    void Animate() override { log->Add(id, "Animate"); }
+    void Render() override { log->Add(id, "Render"); }
+    System idle;
+};
+
+TEST(Lifecycle, SystemsAnimateAfterLateUpdateAndMayBeMadeDuringATurn) {
+    Fixture f;
+    LoggingSystem first;
+    first.log = &f.log;
+    first.id = "S";
+    first.engine = &f.engine;
+    f.engine.AddSystem(&first);
+    f.engine.MakeLive(f.Make("A"));
+    f.Take();
+    f.engine.Frame(0.02);
+    EXPECT_EQ(f.Take(),
+              (std::vector<std::string>{"A.Start", "A.FixedUpdate", "S.PhysicsStep",
+                                        "S+.PhysicsStep", "A.Update", "A.LateUpdate", "S.Animate",
+                                        "S+.Animate", "S.Render", "S+.Render"}));
+    f.engine.RemoveSystem(&first.idle);
+    f.engine.RemoveSystem(first.made.get());
+    f.engine.RemoveSystem(&first);
 }
 
 }  // namespace
