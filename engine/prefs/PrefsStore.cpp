@@ -156,6 +156,19 @@ bool PrefsStore::OpenDatabase(const std::string& uri, std::string& error) {
             return false;
         }
     }
+#ifndef __EMSCRIPTEN__
+    // With the write-ahead log a commit under FULL costs one sync of the log
+    // instead of the rollback journal's several, and is as durable: a log
+    // left by a killed process is replayed on the next open. The page's file
+    // system has no shared memory for the log's index, and its syncs cost
+    // nothing, so the browser keeps the rollback journal. Switched last, once
+    // the file has passed every check: a file that is refused is moved aside
+    // exactly as it was found. A switch refused (another copy of the game
+    // holding the file past the busy timeout) leaves the rollback journal,
+    // as durable, rather than a healthy file taken for a damaged one.
+    if (uri != ":memory:")
+        sqlite3_exec(db_, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+#endif
     return true;
 }
 
