@@ -173,6 +173,8 @@ void GameHost::Frame(double dt) {
     remoteConfig_->DeliverNotes();
     if (ads_) ads_->Advance(dt);
     engine_->Frame(dt);
+    // The reminder calls of the frame are written once, together.
+    notifications_->Flush();
 }
 
 GameHost::~GameHost() {
@@ -182,6 +184,7 @@ GameHost::~GameHost() {
     // outside clients are still installed.
     engine_->Quit();
     engine_->UnloadAllScenes();
+    notifications_->Flush();
     scenes_.reset();
     audio_.reset();
     ui_.reset();

@@ -51,6 +51,10 @@ LocalNotificationClient::LocalNotificationClient(std::filesystem::path file)
     if (!file_.empty()) Load();
 }
 
+LocalNotificationClient::~LocalNotificationClient() {
+    Flush();
+}
+
 void LocalNotificationClient::Load() {
     std::error_code ec;
     if (!std::filesystem::exists(file_, ec)) return;
@@ -93,7 +97,9 @@ void LocalNotificationClient::Load() {
     }
 }
 
-void LocalNotificationClient::Save() {
+void LocalNotificationClient::Flush() {
+    if (!unsaved_) return;
+    unsaved_ = false;
     if (file_.empty()) return;
     nlohmann::json doc = {{"channels", nlohmann::json::array()},
                           {"pending", nlohmann::json::array()},
@@ -119,7 +125,7 @@ bool LocalNotificationClient::DeleteChannel(const std::string& channelId) {
     const bool existed = found != channels_.end();
     if (existed) {
         channels_.erase(found);
-        Save();
+        unsaved_ = true;
     }
     if (eng::Trace* trace = TraceOrNull()) {
         trace->Emit("notification_channel_delete", "id", channelId, "ok", existed);
@@ -136,7 +142,7 @@ void LocalNotificationClient::RegisterChannel(const NotificationChannel& channel
     } else {
         channels_.push_back(channel);
     }
-    Save();
+    unsaved_ = true;
     if (eng::Trace* trace = TraceOrNull()) {
         trace->Send("notification_channel", ChannelJson(channel));
     }
@@ -145,7 +151,7 @@ void LocalNotificationClient::RegisterChannel(const NotificationChannel& channel
 void LocalNotificationClient::CancelAllNotifications() {
     const size_t cancelled = pending_.size();
     pending_.clear();
-    Save();
+    unsaved_ = true;
     if (eng::Trace* trace = TraceOrNull()) {
         trace->Emit("notification_cancel_all", "count", cancelled);
     }
@@ -164,7 +170,7 @@ int LocalNotificationClient::SendNotification(const Notification& notification,
     }
     Pending pending{nextId_++, channelId, notification};
     pending_.push_back(pending);
-    Save();
+    unsaved_ = true;
     if (eng::Trace* trace = TraceOrNull()) trace->Send("notification_send", PendingJson(pending));
     return pending.id;
 }

@@ -1,12 +1,15 @@
 #pragma once
 // The notification service kept on the device: the registered channels and
 // the pending notifications live in one JSON file in the data folder
-// (notifications.json), rewritten whole and atomically after every call that
-// changes it, so what a killed game had scheduled is still there for the
-// next start; a call that leaves the document as it stands writes nothing. Each
-// call is a trace event ("notification_channel_delete",
-// "notification_channel", "notification_cancel_all", "notification_send"), so
-// a headless run shows what would have been on the device.
+// (notifications.json), rewritten whole and atomically. The game makes its
+// calls in runs (cancel all, a channel, a series of sends), so the calls are
+// gathered and written once by Flush: the host flushes at the end of every
+// frame, the caller when the game goes to the background or quits, and the
+// client itself when it is destroyed; what a killed game had scheduled before
+// then is still there for the next start. A flush that would leave the
+// document as it stands writes nothing. Each call is a trace event at once
+// ("notification_channel_delete", "notification_channel", "notification_cancel_all",
+// "notification_send"), so a headless run shows what would have been on the device.
 //
 // With no file the client keeps its state in memory only. A file that cannot
 // be read is logged and replaced at the next write.
@@ -32,8 +35,12 @@ class LocalNotificationClient final : public NotificationClient {
     };
 
     explicit LocalNotificationClient(std::filesystem::path file = {});
+    // Writes what the calls since the last flush changed.
+    ~LocalNotificationClient() override;
+    LocalNotificationClient(const LocalNotificationClient&) = delete;
+    LocalNotificationClient& operator=(const LocalNotificationClient&) = delete;
 
-    // Called with the file after each write that succeeded (none for a call
+    // Called with the file after each write that succeeded (none for a flush
     // that changed nothing): the browser copies it into the page's lasting
     // storage.
     void SetOnWritten(std::function<void(const std::filesystem::path&)> onWritten) {
@@ -44,13 +51,13 @@ class LocalNotificationClient final : public NotificationClient {
     void RegisterChannel(const NotificationChannel& channel) override;
     void CancelAllNotifications() override;
     int SendNotification(const Notification& notification, const std::string& channelId) override;
+    void Flush() override;
 
     const std::vector<NotificationChannel>& Channels() const { return channels_; }
     const std::vector<Pending>& PendingNotifications() const { return pending_; }
 
   private:
     void Load();
-    void Save();
 
     std::filesystem::path file_;
     // The file's content as last read or written; empty while there is none.
@@ -59,6 +66,8 @@ class LocalNotificationClient final : public NotificationClient {
     std::vector<NotificationChannel> channels_;
     std::vector<Pending> pending_;
     int nextId_ = 1;
+    // A call since the last flush may have changed the document.
+    bool unsaved_ = false;
 };
 
 }  // namespace longbar

@@ -45,6 +45,10 @@ class NotificationClient {
     // (no such channel).
     virtual int SendNotification(const Notification& notification,
                                  const std::string& channelId) = 0;
+    // Makes every call so far last past the process: called when the game
+    // goes to the background or quits. A service that keeps each call at
+    // once has nothing to do.
+    virtual void Flush() {}
 };
 
 }  // namespace longbar

@@ -147,6 +147,33 @@ bool PrefsStore::OpenDatabase(const std::string& uri, std::string& error) {
         return false;
     }
 
+    // With the write-ahead log a commit under FULL costs one sync of the log
+    // instead of the rollback journal's several, and is as durable: a log
+    // left by a killed process is replayed on the next open. A switch refused
+    // (another copy of the game holding the file past the busy timeout)
+    // leaves the rollback journal, as durable, rather than a healthy file
+    // taken for a damaged one.
+    const auto useLog = [&] {
+#ifndef __EMSCRIPTEN__
+        // The page's file system has no shared memory for the log's index,
+        // and its syncs cost nothing: the browser keeps the rollback journal.
+        if (uri != ":memory:") {
+            sqlite3_exec(db_, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+        }
+#endif
+    };
+    // A new file takes the log before its first commit, the table; one that
+    // holds something only once it has passed every check below, so that a
+    // refused file is moved aside exactly as it was found.
+    sqlite3_stmt* pages = nullptr;
+    bool empty = false;
+    if (sqlite3_prepare_v2(db_, "PRAGMA page_count", -1, &pages, nullptr) == SQLITE_OK &&
+        sqlite3_step(pages) == SQLITE_ROW) {
+        empty = sqlite3_column_int64(pages, 0) == 0;
+    }
+    sqlite3_finalize(pages);
+    if (empty) useLog();
+
     if (!exec(kSchema)) return false;
     // Preparing against the table also rejects a "prefs" table of another shape.
     for (int i = 0; i < kStatementCount; ++i) {
@@ -156,6 +183,7 @@ bool PrefsStore::OpenDatabase(const std::string& uri, std::string& error) {
             return false;
         }
     }
+    if (!empty) useLog();
     return true;
 }
 

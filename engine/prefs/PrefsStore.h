@@ -4,7 +4,8 @@
 //
 // Every write is its own committed transaction before the call returns (or,
 // inside a batch, the batch's one commit), so a process that is killed right
-// after a write finds the value on the next launch. A key remembers the kind it was last written
+// after a write finds the value on the next launch (on the desktop through
+// SQLite's write-ahead log, one sync per commit). A key remembers the kind it was last written
 // with; reading it as another kind gives the caller's default, never a converted value.
 //
 // A file that SQLite cannot open or that fails its integrity check is renamed

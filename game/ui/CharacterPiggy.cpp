@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
+#include "engine/prefs/Prefs.h"
 #include "game/flow/SavedState.h"
 #include "game/ui/RenderPack.h"
 #include "game/ui/ShopMenu.h"
@@ -89,6 +90,8 @@ void CharacterPiggy::ActivatePanel() {
                              "start", start, "complete", Completes(start));
     StartCoroutine(FillCharacter(start));
     const float next = start + ProgressRate;
+    // One commit: a completed character is never found with its percent not reset.
+    eng::Prefs::Batch batch;
     SavedState::Set(CURRENTPERCENTKEY, next);
     if (next >= 1) {
         SavedState::Set(CURRENTCHARACTERINDEXKEY, CharacterOrderIndex + 1);

@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Trace.h"
+#include "engine/prefs/Prefs.h"
 #include "game/flow/SavedState.h"
 #include "game/runner/PlayerController.h"
 #include "game/ui/RenderPack.h"
@@ -101,6 +102,8 @@ void ShopMenu::GemPurchase() {
     EnsureLoaded();
     if (PurchasedIndexes.size() >= Items.size()) return;
     UIManager* ui = UIManager::Instance;
+    // The gems paid and the character they bought are saved as one commit.
+    eng::Prefs::Batch batch;
     if (!ui || !ui->UseGem(GemAmount)) return;
     UnlockItem();
     UpdateShopBtn();
@@ -139,6 +142,8 @@ void ShopMenu::PurchaseIndex(int CharIndex) {
     EnsureLoaded();
     ShopBtn* item = ItemAt(CharIndex);
     if (!item) return;
+    // The selection and the owned list are saved as one commit.
+    eng::Prefs::Batch batch;
     item->SetLock(false);
     PurchasedIndexes.push_back(CharIndex);
     SelectItem(item);

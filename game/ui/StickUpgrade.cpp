@@ -63,6 +63,8 @@ void StickUpgrade::UpdateUpgradeBtn() {
 void StickUpgrade::GemUpgrade() {
     if (CurrentLevel < 0 || currentLevel() >= static_cast<int>(UpgradeCost.size())) return;
     UIManager* ui = UIManager::Instance;
+    // The gems paid and the level they bought are saved as one commit.
+    eng::Prefs::Batch batch;
     if (!ui || !ui->UseGem(UpgradeCost[static_cast<size_t>(CurrentLevel)])) return;
     Upgrade();
 }

@@ -35,14 +35,20 @@ void LocalNotificationManager::Start() {
     client.CancelAllNotifications();
 }
 
+// A game in the background may be ended without another frame: the series
+// is made lasting before the callback returns.
 void LocalNotificationManager::OnApplicationPause(bool paused) {
-    Platform::Notifications().CancelAllNotifications();
+    NotificationClient& client = Platform::Notifications();
+    client.CancelAllNotifications();
     if (paused) SetNotification_ScheduleRetuntion();
+    client.Flush();
 }
 
 void LocalNotificationManager::OnApplicationQuit() {
-    Platform::Notifications().CancelAllNotifications();
+    NotificationClient& client = Platform::Notifications();
+    client.CancelAllNotifications();
     SetNotification_ScheduleRetuntion();
+    client.Flush();
 }
 
 void LocalNotificationManager::SetNotification_ScheduleRetuntion() {

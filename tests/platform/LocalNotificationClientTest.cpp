@@ -57,10 +57,12 @@ TEST(LocalNotificationClient, KeepsChannelsAndPendingAcrossStarts) {
     // Identifiers go on from where the last run stopped, even once the
     // pending ones are gone.
     later.CancelAllNotifications();
+    later.Flush();
     EXPECT_TRUE(ReadJson(file)["pending"].empty());
     EXPECT_EQ(later.SendNotification(Reminder("three", 500048), kChannel.id), 3);
     EXPECT_TRUE(later.DeleteChannel(kChannel.id));
     EXPECT_FALSE(later.DeleteChannel(kChannel.id));
+    later.Flush();
     EXPECT_TRUE(ReadJson(file)["channels"].empty());
 }
 
@@ -89,13 +91,15 @@ TEST(LocalNotificationClient, UnreadableFileIsLoggedAndReplacedAtTheNextWrite) {
         EXPECT_TRUE(client.Channels().empty()) << text;
         EXPECT_TRUE(client.PendingNotifications().empty()) << text;
         client.RegisterChannel(kChannel);
+        client.Flush();
         EXPECT_EQ(ReadJson(file)["channels"].size(), 1u) << text;
     }
 }
 
 // Each write costs two syncs, and the game repeats calls that change nothing
 // (a cancel with nothing pending, the same channel again) at every start and
-// quit: only a changed document reaches the disk.
+// quit: only a changed document reaches the disk. Each step here is one
+// call and one flush.
 TEST(LocalNotificationClient, RewritesTheFileOnlyWhenTheDocumentChanges) {
     const eng::test::TempFolder folder;
     const auto file = folder / LocalNotificationClient::kFileName;
@@ -121,6 +125,7 @@ TEST(LocalNotificationClient, RewritesTheFileOnlyWhenTheDocumentChanges) {
         };
         for (const Step& step : steps) {
             step.call();
+            client.Flush();
             EXPECT_EQ(writes, step.writes) << step.what;
         }
     }
@@ -130,6 +135,7 @@ TEST(LocalNotificationClient, RewritesTheFileOnlyWhenTheDocumentChanges) {
     later.SetOnWritten([&](const std::filesystem::path&) { ++writes; });
     later.CancelAllNotifications();
     later.RegisterChannel(kChannel);
+    later.Flush();
     EXPECT_EQ(writes, 4);
     EXPECT_EQ(ReadJson(file)["nextId"], 2);
     // A damaged file is replaced by the next call even when the state it
@@ -138,7 +144,43 @@ TEST(LocalNotificationClient, RewritesTheFileOnlyWhenTheDocumentChanges) {
     eng::Engine engine{eng::test::QuietConfig()};
     LocalNotificationClient damaged(file);
     damaged.CancelAllNotifications();
+    damaged.Flush();
     EXPECT_TRUE(ReadJson(file).is_object());
+}
+
+// The calls of a run are one write, made by the flush; a client destroyed
+// before any flush (the quit path, a host torn down) still leaves every call
+// of the run in the file, whole.
+TEST(LocalNotificationClient, GathersCallsIntoOneWriteAtTheFlushOrTheEnd) {
+    for (const bool flushFirst : {true, false}) {
+        SCOPED_TRACE(flushFirst ? "flushed" : "destroyed unflushed");
+        const eng::test::TempFolder folder;
+        const auto file = folder / LocalNotificationClient::kFileName;
+        int writes = 0;
+        {
+            LocalNotificationClient client(file);
+            client.SetOnWritten([&](const std::filesystem::path&) { ++writes; });
+            client.DeleteChannel(kChannel.id);
+            client.RegisterChannel(kChannel);
+            client.CancelAllNotifications();
+            client.SendNotification(Reminder("one", 500000), kChannel.id);
+            client.SendNotification(Reminder("two", 500024), kChannel.id);
+            EXPECT_EQ(writes, 0);
+            EXPECT_FALSE(std::filesystem::exists(file));
+            if (flushFirst) {
+                client.Flush();
+                EXPECT_EQ(writes, 1);
+                client.Flush();  // nothing called since
+            }
+        }
+        EXPECT_EQ(writes, 1);
+        EXPECT_FALSE(std::filesystem::exists(file.string() + ".tmp"));
+        const LocalNotificationClient later(file);
+        EXPECT_EQ(later.Channels(), std::vector<NotificationChannel>{kChannel});
+        ASSERT_EQ(later.PendingNotifications().size(), 2u);
+        EXPECT_EQ(later.PendingNotifications()[0].notification.title, "one");
+        EXPECT_EQ(later.PendingNotifications()[1].notification.title, "two");
+    }
 }
 
 TEST(LocalNotificationClient, EveryCallIsATraceEvent) {

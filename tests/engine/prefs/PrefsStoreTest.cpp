@@ -307,6 +307,82 @@ TEST(PrefsStore, DamagedFileIsMovedAsideAndStoreStartsFresh) {
     }
 }
 
+// A process killed after a commit leaves it in the write-ahead log beside
+// the file. When the file itself is then found damaged, nothing of that log
+// may reach the fresh file: replayed onto it, it would bring back pages of
+// the damaged one.
+TEST(PrefsStore, LogOfADamagedFileGoesAsideWithIt) {
+    TempFolder dir;
+    const auto file = dir / "prefs.sqlite3";
+    std::string bytes = ValidDatabaseWithManyKeys(file);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        PrefsStore store(file);
+        store.SetInt("GemAmount", 99);
+        raise(SIGKILL);
+        _exit(0);  // not reached
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const std::string wal = file.string() + "-wal";
+    ASSERT_TRUE(std::filesystem::exists(wal));
+    for (size_t i = 4096; i < bytes.size(); i += 4096) {
+        for (size_t j = 0; j < 64 && i + j < bytes.size(); ++j) bytes[i + j] = '\xEE';
+    }
+    WriteFile(file, bytes);
+
+    Engine engine(EngineConfig{.logToStderr = false});
+    PrefsStore store(file);
+    ASSERT_FALSE(store.MovedAside().empty());
+    EXPECT_FALSE(store.HasKey("GemAmount"));
+    EXPECT_FALSE(store.HasKey("key1"));
+    EXPECT_TRUE(store.SetInt("CurrentLevel", 5));
+    EXPECT_EQ(PrefsStore(file).GetInt("CurrentLevel"), 5);
+}
+
+// A second copy of the game in the middle of a commit neither makes this one
+// take the file for damaged nor fails its write: the write waits its turn.
+TEST(PrefsStore, SecondCopyHoldingTheFileMakesAWriteWaitNotFail) {
+    TempFolder dir;
+    const auto file = dir / "prefs.sqlite3";
+    {
+        PrefsStore before(file);
+        before.SetInt("GemAmount", 1);
+    }
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        PrefsStore store(file);
+        store.BeginBatch();
+        store.SetInt("GemAmount", 2);
+        const char byte = 1;
+        if (write(ready[1], &byte, 1) != 1) _exit(1);
+        usleep(300 * 1000);
+        _exit(store.EndBatch() ? 0 : 1);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    Engine engine(EngineConfig{.logToStderr = false});
+    engine.GetTrace().Capture(true);
+    PrefsStore store(file);
+    EXPECT_TRUE(store.MovedAside().empty());
+    EXPECT_EQ(store.GetInt("GemAmount"), 1);  // the other's batch is not committed yet
+    EXPECT_TRUE(store.SetInt("CurrentLevel", 4));
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(engine.GetTrace().Events("log").empty());
+    close(ready[0]);
+    close(ready[1]);
+
+    PrefsStore later(file);
+    EXPECT_EQ(later.GetInt("GemAmount"), 2);
+    EXPECT_EQ(later.GetInt("CurrentLevel"), 4);
+}
+
 TEST(PrefsStore, EmptyFileIsANewStoreNotDamage) {
     TempFolder dir;
     const auto file = dir / "prefs.sqlite3";

@@ -60,6 +60,8 @@ TEST(ReminderRun, BootSceneSchedulesTheAuthoredSeriesOnPauseAndQuit) {
         ASSERT_TRUE(host.Boot("", error)) << error;
         // Past the boot scene's hand-over: the manager lives on in the level.
         for (int i = 0; i < 200; ++i) host.Frame(1.0 / 60);
+        // The start's calls reached the file by the end of their frame.
+        EXPECT_EQ(ReadJson(file)["channels"][0]["id"], "Longbar_channel");
         EXPECT_TRUE(FireTimes(ReadJson(file)).empty());
         host.Engine().SetPaused(true);
         ExpectAuthoredSeries(ReadJson(file), "08");
