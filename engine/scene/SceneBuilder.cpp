@@ -242,7 +242,7 @@ SceneBuilder::SceneBuilder(Engine& engine, const SceneLoader& loader)
 
 std::vector<GameObject*> SceneBuilder::BuildScene(const std::string& path,
                                                   const std::string& label) {
-    return BuildFile(ReadFile(path, label), label);
+    return BuildFile(*ReadFile(path, label), label);
 }
 
 std::vector<GameObject*> SceneBuilder::BuildFile(const json& file, const std::string& label) {
@@ -260,7 +260,8 @@ GameObject& SceneBuilder::LoadTemplate(const std::string& authoredPath, const Lo
     OpenFile open(*this, path, label, from);
     Scope scope(engine_, label);
     try {
-        const json file = ReadFile(path, label);
+        const std::shared_ptr<const json> doc = ReadFile(path, label);
+        const json& file = *doc;
         const json& objects = CheckFile(file, label);
         if (objects.size() != 1) {
             Location{label}.Fail("a prefab has exactly one top-level object, this one has " +
@@ -288,7 +289,8 @@ std::shared_ptr<DataAsset> SceneBuilder::LoadAsset(const std::string& authoredPa
     OpenFile open(*this, path, label, from);
     std::shared_ptr<DataAsset> asset;
     try {
-        const json file = ReadFile(path, label);
+        const std::shared_ptr<const json> doc = ReadFile(path, label);
+        const json& file = *doc;
         Location where{label};
         if (!file.is_object()) where.Fail("expected an object with a \"type\"");
         auto type = file.find("type");
@@ -359,12 +361,13 @@ void SceneBuilder::ReadAsset(const std::string& field, const json& value, AssetR
     ref.SetAsset(std::move(asset));
 }
 
-json SceneBuilder::ReadFile(const std::string& path, const std::string& label) const {
+std::shared_ptr<const json> SceneBuilder::ReadFile(const std::string& path,
+                                                   const std::string& label) const {
     SceneLoader::JsonFile read = loader_.ReadJson(path);
     if (read.problem != SceneLoader::JsonFile::Problem::None) {
         throw LoadFailure{label + ": " + read.Refusal()};
     }
-    return std::move(read.value);
+    return std::move(read.doc);
 }
 
 // ---- objects ---------------------------------------------------------------------------

@@ -72,7 +72,8 @@ class SceneBuilder final : public RefSink {
     class OpenFile;
     class ReadingFields;
 
-    nlohmann::json ReadFile(const std::string& path, const std::string& label) const;
+    std::shared_ptr<const nlohmann::json> ReadFile(const std::string& path,
+                                                   const std::string& label) const;
 
     // `depth` is the level of the object to build in its file's tree: 1 for
     // a top-level object.

@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/engine/scene/TestTypes.h"
@@ -176,6 +178,80 @@ TEST(SceneLoader, LabelsNameEachFileOneWay) {
     // Written two ways, a prefab is still one template.
     EXPECT_EQ(loader.LoadPrefab(root + "/prefabs/Saw.json").roots.at(0),
               loader.LoadPrefab("./prefabs/Saw.json").roots.at(0));
+}
+
+// Engines of one process share the documents they parse, and only while the
+// file stays as it was: a file rewritten between two loads is read again,
+// whether its size changed, only its time, or neither (its modification time
+// set back by hand); one turned bad is refused, not served from before.
+TEST(SceneLoader, ParsedFilesAreSharedUntilTheFileChanges) {
+    TempFolder dir;
+    const std::filesystem::path file = dir / "Doc.json";
+    auto write = [&](const std::string& text) { std::ofstream(file) << text; };
+    auto read = [&] {
+        SceneFixture f;  // a fresh engine each time, as the simulator makes them
+        return SceneLoader(f.engine).ReadJson(file.string());
+    };
+    write(R"({"v": "first"})");
+    const SceneLoader::JsonFile first = read();
+    ASSERT_TRUE(first.doc);
+    EXPECT_EQ(read().doc, first.doc) << "a second engine parsed the same file again";
+
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        std::string text;
+        std::function<void()> after;  // what else happens to the file once written
+        std::string value;            // empty: refused as bad JSON
+    };
+    const fs::file_time_type stamped = fs::last_write_time(file);
+    const Case cases[] = {
+        {"a different size", R"({"v": "second!"})", [] {}, "second!"},
+        {"the same size, a later time", R"({"v": "third!!"})",
+         [&] { fs::last_write_time(file, stamped + std::chrono::hours(1)); }, "third!!"},
+        {"the same size and time, set back by hand", R"({"v": "fourth!"})",
+         [&] { fs::last_write_time(file, stamped + std::chrono::hours(1)); }, "fourth!"},
+        {"turned bad", R"({"v": "fifth!",)", [] {}, ""},
+        {"repaired", R"({"v": "sixth!"})", [] {}, "sixth!"},
+    };
+    for (const Case& c : cases) {
+        write(c.text);
+        c.after();
+        const SceneLoader::JsonFile again = read();
+        if (c.value.empty()) {
+            EXPECT_EQ(again.problem, SceneLoader::JsonFile::Problem::BadJson) << c.what;
+            EXPECT_EQ(read().Refusal(), again.Refusal()) << c.what << ": refused alike each time";
+        } else {
+            ASSERT_TRUE(again.doc) << c.what << ": " << again.Refusal();
+            EXPECT_EQ(again.doc->at("v"), c.value) << c.what;
+        }
+    }
+}
+
+// Engines on several threads load the same files at once; each builds the
+// whole scene (run under ThreadSanitizer too).
+TEST(SceneLoader, EnginesOnSeveralThreadsShareParsedFiles) {
+    constexpr int kThreads = 4;
+    std::vector<std::string> errors(kThreads);
+    std::vector<size_t> objects(kThreads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+        threads.emplace_back([&, i] {
+            for (int round = 0; round < 5; ++round) {
+                SceneFixture f;
+                const size_t before = f.engine.ObjectCount();
+                const LoadResult loaded = SceneLoader(f.engine).LoadScene("scenes/Basic.json");
+                errors[i] += loaded.error;
+                objects[i] = f.engine.ObjectCount() - before;
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    for (int i = 0; i < kThreads; ++i) {
+        EXPECT_EQ(errors[i], "") << "thread " << i;
+        EXPECT_EQ(objects[i], objects[0]) << "thread " << i;
+    }
+    EXPECT_GT(objects[0], 0u);
 }
 
 std::vector<std::string> gAwakeOrder;
