@@ -112,11 +112,12 @@ const json* JsonFieldReader::Take(std::string_view name, std::string& path) {
         f.element = nullptr;  // one value per element visit
         return e;
     }
-    path = f.path.empty() ? std::string(name) : f.path + "." + std::string(name);
     if (!f.object || !f.object->is_object()) return nullptr;
     auto it = f.object->find(name);
     if (it == f.object->end()) return nullptr;
-    f.used.emplace_back(name);
+    // Named only once found: most fields a type visits are not in the file.
+    path = f.path.empty() ? std::string(name) : f.path + "." + std::string(name);
+    f.used.push_back(it.key());
     return &*it;
 }
 

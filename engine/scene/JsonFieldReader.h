@@ -72,7 +72,7 @@ class JsonFieldReader final : public FieldVisitor {
         const nlohmann::json* object = nullptr;   // looked up by name
         const nlohmann::json* element = nullptr;  // a list element, named ""
         std::string path;                         // field path of this frame
-        std::vector<std::string> used;
+        std::vector<std::string_view> used;       // keys of `object`, which outlives the frame
     };
 
     const nlohmann::json* Take(std::string_view name, std::string& path);

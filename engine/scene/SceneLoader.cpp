@@ -184,6 +184,21 @@ LoadResult Report(Engine& engine, const SceneLoader& loader, const std::string& 
     return result;
 }
 
+// Whether `path` is relative and already in normal form ("prefabs/Saw.json":
+// no empty, "." or ".." parts), as nearly every path a file names is; such a
+// path is its own label, and needs no std::filesystem work to find.
+bool IsPlainRelative(std::string_view path) {
+    if (path.empty() || path.front() == '/') return false;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = std::min(path.find('/', start), path.size());
+        const std::string_view part = path.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        if (end == path.size()) return true;
+        start = end + 1;
+    }
+}
+
 }  // namespace
 
 std::string SceneLoader::ResolvePath(std::string_view path) const {
@@ -193,6 +208,7 @@ std::string SceneLoader::ResolvePath(std::string_view path) const {
 }
 
 std::string SceneLoader::Label(std::string_view path) const {
+    if (IsPlainRelative(path)) return std::string(path);
     fs::path p{std::string(path)};
     if (!p.is_absolute()) return p.lexically_normal().generic_string();
     p = p.lexically_normal();
