@@ -106,6 +106,15 @@ class ParsedDocuments {
     uint64_t uses_ = 0;
 };
 
+// Whether a file of this kind and size may be read at all: regular files
+// only, none past the size limit.
+Problem Admit(const struct stat& info) {
+    if (S_ISDIR(info.st_mode)) return Problem::Unreadable;
+    if (!S_ISREG(info.st_mode)) return Problem::NotRegular;
+    if (static_cast<uintmax_t>(info.st_size) > SceneLoader::kMaxFileBytes) return Problem::TooLarge;
+    return Problem::None;
+}
+
 // A whole file's bytes from `fd`, whose size `info` gave. The size is checked
 // before reading and again while reading, in case the file grows in between.
 Problem ReadText(int fd, const struct stat& info, std::string& text) {
@@ -239,9 +248,21 @@ std::string SceneLoader::JsonFile::Refusal() const {
 SceneLoader::JsonFile SceneLoader::ReadJson(std::string_view path) const {
     JsonFile read;
     const std::string file = ResolvePath(path);
-    // Regular files only: a FIFO or a device could block or never end, so it
-    // is refused before a byte is read (O_NONBLOCK keeps even the open from
-    // waiting for a FIFO's writer).
+    // Looked at before it is opened: a document parsed before costs one stat,
+    // and a FIFO or a device, which could block or never end, is refused
+    // without being opened.
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) {
+        read.problem = Problem::Unreadable;
+        return read;
+    }
+    if ((read.problem = Admit(info)) != Problem::None) return read;
+    ParsedDocuments& documents = ParsedDocuments::Process();
+    if ((read.doc = documents.Find(file, StampOf(info)))) return read;
+
+    // O_NONBLOCK keeps even the open from waiting for a FIFO's writer, should
+    // one have taken the file's place since; the file opened is the one
+    // checked, read and stamped.
     const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         read.problem = Problem::Unreadable;
@@ -251,23 +272,11 @@ SceneLoader::JsonFile SceneLoader::ReadJson(std::string_view path) const {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    if (::fstat(fd, &info) != 0) {
         read.problem = Problem::Unreadable;
         return read;
     }
-    if (!S_ISREG(info.st_mode)) {
-        read.problem = Problem::NotRegular;
-        return read;
-    }
-    if (static_cast<uintmax_t>(info.st_size) > kMaxFileBytes) {
-        read.problem = Problem::TooLarge;
-        return read;
-    }
-    const FileStamp stamp = StampOf(info);
-    ParsedDocuments& documents = ParsedDocuments::Process();
-    if ((read.doc = documents.Find(file, stamp))) return read;
-
+    if ((read.problem = Admit(info)) != Problem::None) return read;
     std::string text;
     read.problem = ReadText(fd, info, text);
     if (read.problem != Problem::None) return read;
@@ -285,7 +294,9 @@ SceneLoader::JsonFile SceneLoader::ReadJson(std::string_view path) const {
     }
     // Kept only when the text read is all the stamp accounts for: a file
     // that changed while it was read is parsed again next time.
-    if (text.size() == static_cast<size_t>(info.st_size)) documents.Store(file, stamp, read.doc);
+    if (text.size() == static_cast<size_t>(info.st_size)) {
+        documents.Store(file, StampOf(info), read.doc);
+    }
     return read;
 }
 
