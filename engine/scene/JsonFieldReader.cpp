@@ -11,8 +11,8 @@ namespace eng {
 using nlohmann::json;
 
 JsonFieldReader::JsonFieldReader(const json& fields, RefSink& sink,
-                                 std::vector<std::string> ignored)
-    : sink_(sink), ignored_(std::move(ignored)) {
+                                 std::span<const std::string_view> ignored)
+    : sink_(sink), ignored_(ignored) {
     Frame top;
     top.object = &fields;
     frames_.push_back(std::move(top));

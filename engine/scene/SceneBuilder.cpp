@@ -44,6 +44,9 @@ const char* const kInstanceKeys[] = {"prefab",   "name",     "tag",   "layer",  
                                      "position", "rotation", "scale", "overrides", "children"};
 const char* const kProperties[] = {"name",     "tag",      "layer", "active",
                                    "position", "rotation", "scale"};
+// The keys of a component and of an asset that name what they are, not fields.
+constexpr std::string_view kComponentOwnKeys[] = {"type", "enabled"};
+constexpr std::string_view kAssetOwnKeys[] = {"type"};
 
 template <size_t N>
 bool IsOneOf(const std::string& key, const char* const (&list)[N]) {
@@ -303,7 +306,7 @@ std::shared_ptr<DataAsset> SceneBuilder::LoadAsset(const std::string& authoredPa
         asset->SetPath(path);
         {
             ReadingFields reading(*this, nullptr, where);  // an asset is in no object tree
-            ReadWith(file, {"type"}, where, [&](JsonFieldReader& r) {
+            ReadWith(file, kAssetOwnKeys, where, [&](JsonFieldReader& r) {
                 asset->Visit(r);
                 r.CheckUnknownFields();
             });
@@ -457,14 +460,14 @@ void SceneBuilder::BuildComponent(GameObject& o, const json& c, Location where, 
         r.Field("enabled", enabled);
         component->SetEnabled(enabled);
     });
-    ReadComponent(*component, c, {"type", "enabled"}, where, scope);
+    ReadComponent(*component, c, kComponentOwnKeys, where, scope);
 }
 
 void SceneBuilder::ReadComponent(Component& component, const json& fields,
-                                 std::vector<std::string> ignored, const Location& where,
+                                 std::span<const std::string_view> ignored, const Location& where,
                                  Scope& scope) {
     ReadingFields reading(*this, &scope, where);
-    ReadWith(fields, std::move(ignored), where, [&](JsonFieldReader& r) {
+    ReadWith(fields, ignored, where, [&](JsonFieldReader& r) {
         component.Visit(r);
         r.CheckUnknownFields();
     });
@@ -473,14 +476,15 @@ void SceneBuilder::ReadComponent(Component& component, const json& fields,
 // Every authored value is read by the one field reader, so it is refused in
 // the same words wherever it stands; the refusal gets `where` in front.
 template <class ReadFn>
-void SceneBuilder::ReadWith(const json& j, std::vector<std::string> ignored, Location where,
-                            ReadFn&& read) {
-    JsonFieldReader reader(j, *this, std::move(ignored));
+void SceneBuilder::ReadWith(const json& j, std::span<const std::string_view> ignored,
+                            const Location& where, ReadFn&& read) {
+    JsonFieldReader reader(j, *this, ignored);
     try {
         read(reader);
     } catch (const FieldReadError& e) {
-        where.field = e.field;
-        where.Fail(e.message);
+        Location at = where;  // copied only for the refusal
+        at.field = e.field;
+        at.Fail(e.message);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <mutex>
@@ -113,6 +114,17 @@ Problem Admit(const struct stat& info) {
     if (!S_ISREG(info.st_mode)) return Problem::NotRegular;
     if (static_cast<uintmax_t>(info.st_size) > SceneLoader::kMaxFileBytes) return Problem::TooLarge;
     return Problem::None;
+}
+
+// Whether the file's last change (its status-change time, which every write
+// and every change of times moves) lies kSettledSeconds or more in the past.
+bool Settled(const struct stat& info) {
+    timespec now{};
+    if (::clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
+    constexpr int64_t kNs = 1000000000;
+    const int64_t changed = static_cast<int64_t>(info.st_ctim.tv_sec) * kNs + info.st_ctim.tv_nsec;
+    const int64_t at = static_cast<int64_t>(now.tv_sec) * kNs + now.tv_nsec;
+    return changed + SceneLoader::kSettledSeconds * kNs <= at;
 }
 
 // A whole file's bytes from `fd`, whose size `info` gave. The size is checked
@@ -292,9 +304,10 @@ SceneLoader::JsonFile SceneLoader::ReadJson(std::string_view path) const {
         read.says = e.what();
         return read;
     }
-    // Kept only when the text read is all the stamp accounts for: a file
-    // that changed while it was read is parsed again next time.
-    if (text.size() == static_cast<size_t>(info.st_size)) {
+    // Kept only when the text read is all the stamp accounts for (a file
+    // that changed while it was read is parsed again next time) and the file
+    // has settled, so that any later change shows in its times.
+    if (text.size() == static_cast<size_t>(info.st_size) && Settled(info)) {
         documents.Store(file, StampOf(info), read.doc);
     }
     return read;

@@ -91,6 +91,12 @@ class SceneLoader {
     static constexpr int kMaxObjectDepth = 128;
     static constexpr size_t kMaxObjects = 100000;
     static constexpr size_t kMaxOpenFiles = 16;
+    // A parsed file is shared only once it has been left alone this long:
+    // file times tick coarsely (up to whole seconds on some file systems), so
+    // a file rewritten just now could be rewritten again with the same size
+    // and times, and only a file changed well before it was read is proven
+    // unchanged by them.
+    static constexpr int kSettledSeconds = 2;
 
     explicit SceneLoader(Engine& engine) : engine_(engine) {}
 

@@ -182,50 +182,43 @@ TEST(SceneLoader, LabelsNameEachFileOneWay) {
 
 // Engines of one process share the documents they parse, and only while the
 // file stays as it was: a file rewritten between two loads is read again,
-// whether its size changed, only its time, or neither (its modification time
-// set back by hand); one turned bad is refused, not served from before.
+// even at the same size with its modification time set back by hand, and a
+// file written just now is not trusted to show its next change in its times
+// (they tick coarsely), so rewriting it at once at the same size is seen too.
 TEST(SceneLoader, ParsedFilesAreSharedUntilTheFileChanges) {
+    namespace fs = std::filesystem;
     TempFolder dir;
-    const std::filesystem::path file = dir / "Doc.json";
+    const fs::path file = dir / "Doc.json";
     auto write = [&](const std::string& text) { std::ofstream(file) << text; };
     auto read = [&] {
         SceneFixture f;  // a fresh engine each time, as the simulator makes them
         return SceneLoader(f.engine).ReadJson(file.string());
     };
-    write(R"({"v": "first"})");
-    const SceneLoader::JsonFile first = read();
-    ASSERT_TRUE(first.doc);
-    EXPECT_EQ(read().doc, first.doc) << "a second engine parsed the same file again";
+    auto value = [&] {
+        const SceneLoader::JsonFile got = read();
+        return got.doc ? got.doc->at("v").get<std::string>() : got.Refusal();
+    };
+    write(R"({"v": "one"})");
+    EXPECT_EQ(value(), "one");
+    write(R"({"v": "two"})");
+    EXPECT_EQ(value(), "two") << "a file rewritten at once, at the same size";
 
-    namespace fs = std::filesystem;
-    struct Case {
-        const char* what;
-        std::string text;
-        std::function<void()> after;  // what else happens to the file once written
-        std::string value;            // empty: refused as bad JSON
-    };
+    std::this_thread::sleep_for(std::chrono::seconds(SceneLoader::kSettledSeconds) +
+                                std::chrono::milliseconds(100));
+    const SceneLoader::JsonFile settled = read();
+    ASSERT_TRUE(settled.doc);
+    EXPECT_EQ(read().doc, settled.doc) << "a second engine parsed the same file again";
     const fs::file_time_type stamped = fs::last_write_time(file);
-    const Case cases[] = {
-        {"a different size", R"({"v": "second!"})", [] {}, "second!"},
-        {"the same size, a later time", R"({"v": "third!!"})",
-         [&] { fs::last_write_time(file, stamped + std::chrono::hours(1)); }, "third!!"},
-        {"the same size and time, set back by hand", R"({"v": "fourth!"})",
-         [&] { fs::last_write_time(file, stamped + std::chrono::hours(1)); }, "fourth!"},
-        {"turned bad", R"({"v": "fifth!",)", [] {}, ""},
-        {"repaired", R"({"v": "sixth!"})", [] {}, "sixth!"},
-    };
-    for (const Case& c : cases) {
-        write(c.text);
-        c.after();
-        const SceneLoader::JsonFile again = read();
-        if (c.value.empty()) {
-            EXPECT_EQ(again.problem, SceneLoader::JsonFile::Problem::BadJson) << c.what;
-            EXPECT_EQ(read().Refusal(), again.Refusal()) << c.what << ": refused alike each time";
-        } else {
-            ASSERT_TRUE(again.doc) << c.what << ": " << again.Refusal();
-            EXPECT_EQ(again.doc->at("v"), c.value) << c.what;
-        }
-    }
+    write(R"({"v": "six"})");
+    fs::last_write_time(file, stamped);
+    EXPECT_EQ(value(), "six") << "the same size, the modification time set back";
+
+    write(R"({"v": "seven",)");
+    const std::string refusal = value();
+    EXPECT_TRUE(MatchesPattern(refusal, "bad JSON: *")) << refusal;
+    EXPECT_EQ(value(), refusal) << "refused alike each time";
+    write(R"({"v": "eight"})");
+    EXPECT_EQ(value(), "eight") << "repaired";
 }
 
 // Engines on several threads load the same files at once; each builds the
