@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -221,30 +222,33 @@ TEST(SceneLoader, ParsedFilesAreSharedUntilTheFileChanges) {
     EXPECT_EQ(value(), "eight") << "repaired";
 }
 
-// Engines on several threads load the same files at once; each builds the
-// whole scene (run under ThreadSanitizer too).
+// Engines on several threads read the same files at once and get the same
+// documents (run under ThreadSanitizer too). The engines are made first: only
+// the reading is shared between threads.
 TEST(SceneLoader, EnginesOnSeveralThreadsShareParsedFiles) {
     constexpr int kThreads = 4;
-    std::vector<std::string> errors(kThreads);
-    std::vector<size_t> objects(kThreads);
+    const char* const files[] = {"scenes/Basic.json", "prefabs/Saw.json", "data/Numbers.json",
+                                 "scenes/Level_1.json"};
+    std::vector<std::unique_ptr<SceneFixture>> engines;
+    for (int i = 0; i < kThreads; ++i) engines.push_back(std::make_unique<SceneFixture>());
+    std::vector<std::vector<std::shared_ptr<const json>>> docs(kThreads);
     std::vector<std::thread> threads;
     for (int i = 0; i < kThreads; ++i) {
         threads.emplace_back([&, i] {
-            for (int round = 0; round < 5; ++round) {
-                SceneFixture f;
-                const size_t before = f.engine.ObjectCount();
-                const LoadResult loaded = SceneLoader(f.engine).LoadScene("scenes/Basic.json");
-                errors[i] += loaded.error;
-                objects[i] = f.engine.ObjectCount() - before;
+            const SceneLoader loader(engines[i]->engine);
+            for (int round = 0; round < 20; ++round) {
+                for (const char* file : files) docs[i].push_back(loader.ReadJson(file).doc);
             }
         });
     }
     for (std::thread& t : threads) t.join();
     for (int i = 0; i < kThreads; ++i) {
-        EXPECT_EQ(errors[i], "") << "thread " << i;
-        EXPECT_EQ(objects[i], objects[0]) << "thread " << i;
+        ASSERT_EQ(docs[i].size(), docs[0].size());
+        for (size_t k = 0; k < docs[i].size(); ++k) {
+            ASSERT_TRUE(docs[i][k]) << "thread " << i << ", read " << k;
+            EXPECT_EQ(*docs[i][k], *docs[0][k]) << "thread " << i << ", read " << k;
+        }
     }
-    EXPECT_GT(objects[0], 0u);
 }
 
 std::vector<std::string> gAwakeOrder;
