@@ -11,8 +11,8 @@ namespace eng {
 using nlohmann::json;
 
 JsonFieldReader::JsonFieldReader(const json& fields, RefSink& sink,
-                                 std::vector<std::string> ignored)
-    : sink_(sink), ignored_(std::move(ignored)) {
+                                 std::span<const std::string_view> ignored)
+    : sink_(sink), ignored_(ignored) {
     Frame top;
     top.object = &fields;
     frames_.push_back(std::move(top));
@@ -112,11 +112,12 @@ const json* JsonFieldReader::Take(std::string_view name, std::string& path) {
         f.element = nullptr;  // one value per element visit
         return e;
     }
-    path = f.path.empty() ? std::string(name) : f.path + "." + std::string(name);
     if (!f.object || !f.object->is_object()) return nullptr;
     auto it = f.object->find(name);
     if (it == f.object->end()) return nullptr;
-    f.used.emplace_back(name);
+    // Named only once found: most fields a type visits are not in the file.
+    path = f.path.empty() ? std::string(name) : f.path + "." + std::string(name);
+    f.used.push_back(it.key());
     return &*it;
 }
 

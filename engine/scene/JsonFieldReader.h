@@ -7,6 +7,7 @@
 // that name other objects (refs, templates, assets) are handed to a RefSink,
 // because only the loader knows the file they are written in.
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,9 +37,10 @@ class RefSink {
 
 class JsonFieldReader final : public FieldVisitor {
   public:
-    // `ignored` keys belong to the caller ("type", "enabled").
+    // `ignored` keys belong to the caller ("type", "enabled"); the reader
+    // keeps the span, so it must outlive the reader (a constant table does).
     JsonFieldReader(const nlohmann::json& fields, RefSink& sink,
-                    std::vector<std::string> ignored = {});
+                    std::span<const std::string_view> ignored = {});
 
     // After Visit: throws FieldReadError for the first key that no field took.
     void CheckUnknownFields() const { CheckUnknown(frames_.front()); }
@@ -72,7 +74,7 @@ class JsonFieldReader final : public FieldVisitor {
         const nlohmann::json* object = nullptr;   // looked up by name
         const nlohmann::json* element = nullptr;  // a list element, named ""
         std::string path;                         // field path of this frame
-        std::vector<std::string> used;
+        std::vector<std::string_view> used;       // keys of `object`, which outlives the frame
     };
 
     const nlohmann::json* Take(std::string_view name, std::string& path);
@@ -84,7 +86,7 @@ class JsonFieldReader final : public FieldVisitor {
 
     RefSink& sink_;
     std::vector<Frame> frames_;
-    std::vector<std::string> ignored_;
+    std::span<const std::string_view> ignored_;
 };
 
 }  // namespace eng

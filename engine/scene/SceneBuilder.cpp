@@ -44,6 +44,9 @@ const char* const kInstanceKeys[] = {"prefab",   "name",     "tag",   "layer",  
                                      "position", "rotation", "scale", "overrides", "children"};
 const char* const kProperties[] = {"name",     "tag",      "layer", "active",
                                    "position", "rotation", "scale"};
+// The keys of a component and of an asset that name what they are, not fields.
+constexpr std::string_view kComponentOwnKeys[] = {"type", "enabled"};
+constexpr std::string_view kAssetOwnKeys[] = {"type"};
 
 template <size_t N>
 bool IsOneOf(const std::string& key, const char* const (&list)[N]) {
@@ -242,7 +245,7 @@ SceneBuilder::SceneBuilder(Engine& engine, const SceneLoader& loader)
 
 std::vector<GameObject*> SceneBuilder::BuildScene(const std::string& path,
                                                   const std::string& label) {
-    return BuildFile(ReadFile(path, label), label);
+    return BuildFile(*ReadFile(path, label), label);
 }
 
 std::vector<GameObject*> SceneBuilder::BuildFile(const json& file, const std::string& label) {
@@ -260,7 +263,8 @@ GameObject& SceneBuilder::LoadTemplate(const std::string& authoredPath, const Lo
     OpenFile open(*this, path, label, from);
     Scope scope(engine_, label);
     try {
-        const json file = ReadFile(path, label);
+        const std::shared_ptr<const json> doc = ReadFile(path, label);
+        const json& file = *doc;
         const json& objects = CheckFile(file, label);
         if (objects.size() != 1) {
             Location{label}.Fail("a prefab has exactly one top-level object, this one has " +
@@ -288,7 +292,8 @@ std::shared_ptr<DataAsset> SceneBuilder::LoadAsset(const std::string& authoredPa
     OpenFile open(*this, path, label, from);
     std::shared_ptr<DataAsset> asset;
     try {
-        const json file = ReadFile(path, label);
+        const std::shared_ptr<const json> doc = ReadFile(path, label);
+        const json& file = *doc;
         Location where{label};
         if (!file.is_object()) where.Fail("expected an object with a \"type\"");
         auto type = file.find("type");
@@ -301,7 +306,7 @@ std::shared_ptr<DataAsset> SceneBuilder::LoadAsset(const std::string& authoredPa
         asset->SetPath(path);
         {
             ReadingFields reading(*this, nullptr, where);  // an asset is in no object tree
-            ReadWith(file, {"type"}, where, [&](JsonFieldReader& r) {
+            ReadWith(file, kAssetOwnKeys, where, [&](JsonFieldReader& r) {
                 asset->Visit(r);
                 r.CheckUnknownFields();
             });
@@ -359,12 +364,13 @@ void SceneBuilder::ReadAsset(const std::string& field, const json& value, AssetR
     ref.SetAsset(std::move(asset));
 }
 
-json SceneBuilder::ReadFile(const std::string& path, const std::string& label) const {
+std::shared_ptr<const json> SceneBuilder::ReadFile(const std::string& path,
+                                                   const std::string& label) const {
     SceneLoader::JsonFile read = loader_.ReadJson(path);
     if (read.problem != SceneLoader::JsonFile::Problem::None) {
         throw LoadFailure{label + ": " + read.Refusal()};
     }
-    return std::move(read.value);
+    return std::move(read.doc);
 }
 
 // ---- objects ---------------------------------------------------------------------------
@@ -454,14 +460,14 @@ void SceneBuilder::BuildComponent(GameObject& o, const json& c, Location where, 
         r.Field("enabled", enabled);
         component->SetEnabled(enabled);
     });
-    ReadComponent(*component, c, {"type", "enabled"}, where, scope);
+    ReadComponent(*component, c, kComponentOwnKeys, where, scope);
 }
 
 void SceneBuilder::ReadComponent(Component& component, const json& fields,
-                                 std::vector<std::string> ignored, const Location& where,
+                                 std::span<const std::string_view> ignored, const Location& where,
                                  Scope& scope) {
     ReadingFields reading(*this, &scope, where);
-    ReadWith(fields, std::move(ignored), where, [&](JsonFieldReader& r) {
+    ReadWith(fields, ignored, where, [&](JsonFieldReader& r) {
         component.Visit(r);
         r.CheckUnknownFields();
     });
@@ -470,14 +476,15 @@ void SceneBuilder::ReadComponent(Component& component, const json& fields,
 // Every authored value is read by the one field reader, so it is refused in
 // the same words wherever it stands; the refusal gets `where` in front.
 template <class ReadFn>
-void SceneBuilder::ReadWith(const json& j, std::vector<std::string> ignored, Location where,
-                            ReadFn&& read) {
-    JsonFieldReader reader(j, *this, std::move(ignored));
+void SceneBuilder::ReadWith(const json& j, std::span<const std::string_view> ignored,
+                            const Location& where, ReadFn&& read) {
+    JsonFieldReader reader(j, *this, ignored);
     try {
         read(reader);
     } catch (const FieldReadError& e) {
-        where.field = e.field;
-        where.Fail(e.message);
+        Location at = where;  // copied only for the refusal
+        at.field = e.field;
+        at.Fail(e.message);
     }
 }
 

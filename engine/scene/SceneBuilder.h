@@ -13,7 +13,9 @@
 // the fields being read were authored (for messages and "ref" values).
 
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -72,7 +74,8 @@ class SceneBuilder final : public RefSink {
     class OpenFile;
     class ReadingFields;
 
-    nlohmann::json ReadFile(const std::string& path, const std::string& label) const;
+    std::shared_ptr<const nlohmann::json> ReadFile(const std::string& path,
+                                                   const std::string& label) const;
 
     // `depth` is the level of the object to build in its file's tree: 1 for
     // a top-level object.
@@ -92,10 +95,11 @@ class SceneBuilder final : public RefSink {
     // position, rotation, scale); keys `j` does not name leave `o` as it is.
     void ReadProperties(GameObject& o, const nlohmann::json& j, const Location& where);
     void ReadComponent(Component& component, const nlohmann::json& fields,
-                       std::vector<std::string> ignored, const Location& where, Scope& scope);
+                       std::span<const std::string_view> ignored, const Location& where,
+                       Scope& scope);
     template <class ReadFn>
-    void ReadWith(const nlohmann::json& j, std::vector<std::string> ignored, Location where,
-                  ReadFn&& read);
+    void ReadWith(const nlohmann::json& j, std::span<const std::string_view> ignored,
+                  const Location& where, ReadFn&& read);
 
     Engine& engine_;
     SceneContext& context_;

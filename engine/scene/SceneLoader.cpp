@@ -7,8 +7,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <ctime>
 #include <exception>
 #include <filesystem>
+#include <mutex>
+#include <unordered_map>
 
 #include "engine/scene/SceneBuilder.h"
 #include "engine/scene/SceneContext.h"
@@ -22,22 +25,112 @@ namespace {
 
 using Problem = SceneLoader::JsonFile::Problem;
 
-// A whole file's bytes. Regular files only: a FIFO or a device could block or
-// never end, so it is refused before a byte is read (O_NONBLOCK keeps even the
-// open from waiting for a FIFO's writer). The size is checked before reading
-// and again while reading, in case the file grows in between.
-Problem ReadText(const std::string& file, std::string& text) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return Problem::Unreadable;
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) return Problem::Unreadable;
+// What proves a file unchanged since it was parsed: the same file (device and
+// inode), the same size, and the same modification and status-change times.
+// The status-change time cannot be set back by hand, so even a rewrite of the
+// same size with its modification time restored is read again.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    int64_t modifiedSec = 0;
+    int64_t modifiedNsec = 0;
+    int64_t changedSec = 0;
+    int64_t changedNsec = 0;
+
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp StampOf(const struct stat& info) {
+    return {info.st_dev,
+            info.st_ino,
+            info.st_size,
+            static_cast<int64_t>(info.st_mtim.tv_sec),
+            static_cast<int64_t>(info.st_mtim.tv_nsec),
+            static_cast<int64_t>(info.st_ctim.tv_sec),
+            static_cast<int64_t>(info.st_ctim.tv_nsec)};
+}
+
+// Documents parsed by any engine of the process, by resolved path. Every new
+// engine reads the same boot scene, levels, prefabs and assets; the parsed
+// values are immutable once stored and hold no engine state, so they are
+// shared the way synthesised sound samples are. Only documents that parsed
+// are kept: a refusal is worked out afresh each time, in the same words.
+// Bounded by the bytes of the files kept; the least recently used go first.
+class ParsedDocuments {
+  public:
+    static constexpr size_t kMaxBytes = size_t{32} << 20;
+
+    static ParsedDocuments& Process() {
+        static ParsedDocuments documents;
+        return documents;
+    }
+
+    std::shared_ptr<const json> Find(const std::string& file, const FileStamp& stamp) {
+        std::lock_guard lock(mutex_);
+        auto it = entries_.find(file);
+        if (it == entries_.end() || !(it->second.stamp == stamp)) return nullptr;
+        it->second.lastUse = ++uses_;
+        return it->second.doc;
+    }
+
+    void Store(const std::string& file, const FileStamp& stamp, std::shared_ptr<const json> doc) {
+        const size_t bytes = static_cast<size_t>(stamp.size);
+        if (bytes > kMaxBytes) return;
+        std::lock_guard lock(mutex_);
+        if (auto it = entries_.find(file); it != entries_.end()) {
+            bytes_ -= it->second.bytes;
+            entries_.erase(it);
+        }
+        while (bytes_ + bytes > kMaxBytes && !entries_.empty()) {
+            auto oldest = std::min_element(
+                entries_.begin(), entries_.end(),
+                [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
+            bytes_ -= oldest->second.bytes;
+            entries_.erase(oldest);
+        }
+        entries_.emplace(file, Entry{stamp, std::move(doc), bytes, ++uses_});
+        bytes_ += bytes;
+    }
+
+  private:
+    struct Entry {
+        FileStamp stamp;
+        std::shared_ptr<const json> doc;
+        size_t bytes = 0;
+        uint64_t lastUse = 0;
+    };
+
+    std::mutex mutex_;
+    std::unordered_map<std::string, Entry> entries_;
+    size_t bytes_ = 0;
+    uint64_t uses_ = 0;
+};
+
+// Whether a file of this kind and size may be read at all: regular files
+// only, none past the size limit.
+Problem Admit(const struct stat& info) {
+    if (S_ISDIR(info.st_mode)) return Problem::Unreadable;
     if (!S_ISREG(info.st_mode)) return Problem::NotRegular;
+    if (static_cast<uintmax_t>(info.st_size) > SceneLoader::kMaxFileBytes) return Problem::TooLarge;
+    return Problem::None;
+}
+
+// Whether the file's last change (its status-change time, which every write
+// and every change of times moves) lies kSettledSeconds or more in the past.
+bool Settled(const struct stat& info) {
+    timespec now{};
+    if (::clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
+    constexpr int64_t kNs = 1000000000;
+    const int64_t changed = static_cast<int64_t>(info.st_ctim.tv_sec) * kNs + info.st_ctim.tv_nsec;
+    const int64_t at = static_cast<int64_t>(now.tv_sec) * kNs + now.tv_nsec;
+    return changed + SceneLoader::kSettledSeconds * kNs <= at;
+}
+
+// A whole file's bytes from `fd`, whose size `info` gave. The size is checked
+// before reading and again while reading, in case the file grows in between.
+Problem ReadText(int fd, const struct stat& info, std::string& text) {
     constexpr size_t kMax = SceneLoader::kMaxFileBytes;
-    if (static_cast<uintmax_t>(info.st_size) > kMax) return Problem::TooLarge;
     // One byte more than the size, so that a read that fills it shows the file grew.
     text.resize(static_cast<size_t>(info.st_size) + 1);
     size_t got = 0;
@@ -112,6 +205,21 @@ LoadResult Report(Engine& engine, const SceneLoader& loader, const std::string& 
     return result;
 }
 
+// Whether `path` is relative and already in normal form ("prefabs/Saw.json":
+// no empty, "." or ".." parts), as nearly every path a file names is; such a
+// path is its own label, and needs no std::filesystem work to find.
+bool IsPlainRelative(std::string_view path) {
+    if (path.empty() || path.front() == '/') return false;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = std::min(path.find('/', start), path.size());
+        const std::string_view part = path.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        if (end == path.size()) return true;
+        start = end + 1;
+    }
+}
+
 }  // namespace
 
 std::string SceneLoader::ResolvePath(std::string_view path) const {
@@ -121,6 +229,7 @@ std::string SceneLoader::ResolvePath(std::string_view path) const {
 }
 
 std::string SceneLoader::Label(std::string_view path) const {
+    if (IsPlainRelative(path)) return std::string(path);
     fs::path p{std::string(path)};
     if (!p.is_absolute()) return p.lexically_normal().generic_string();
     p = p.lexically_normal();
@@ -150,19 +259,56 @@ std::string SceneLoader::JsonFile::Refusal() const {
 
 SceneLoader::JsonFile SceneLoader::ReadJson(std::string_view path) const {
     JsonFile read;
+    const std::string file = ResolvePath(path);
+    // Looked at before it is opened: a document parsed before costs one stat,
+    // and a FIFO or a device, which could block or never end, is refused
+    // without being opened.
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) {
+        read.problem = Problem::Unreadable;
+        return read;
+    }
+    if ((read.problem = Admit(info)) != Problem::None) return read;
+    ParsedDocuments& documents = ParsedDocuments::Process();
+    if ((read.doc = documents.Find(file, StampOf(info)))) return read;
+
+    // O_NONBLOCK keeps even the open from waiting for a FIFO's writer, should
+    // one have taken the file's place since; the file opened is the one
+    // checked, read and stamped.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        read.problem = Problem::Unreadable;
+        return read;
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    if (::fstat(fd, &info) != 0) {
+        read.problem = Problem::Unreadable;
+        return read;
+    }
+    if ((read.problem = Admit(info)) != Problem::None) return read;
     std::string text;
-    read.problem = ReadText(ResolvePath(path), text);
-    if (read.problem != JsonFile::Problem::None) return read;
+    read.problem = ReadText(fd, info, text);
+    if (read.problem != Problem::None) return read;
     if (NestsTooDeep(text, kMaxJsonDepth, read.says)) {
-        read.problem = JsonFile::Problem::TooDeep;
+        read.problem = Problem::TooDeep;
         return read;
     }
     try {
-        read.value = json::parse(text);
+        read.doc = std::make_shared<const json>(json::parse(text));
     } catch (const json::exception& e) {
         // Syntax errors and numbers past a double alike.
-        read.problem = JsonFile::Problem::BadJson;
+        read.problem = Problem::BadJson;
         read.says = e.what();
+        return read;
+    }
+    // Kept only when the text read is all the stamp accounts for (a file
+    // that changed while it was read is parsed again next time) and the file
+    // has settled, so that any later change shows in its times.
+    if (text.size() == static_cast<size_t>(info.st_size) && Settled(info)) {
+        documents.Store(file, StampOf(info), read.doc);
     }
     return read;
 }

@@ -55,7 +55,8 @@
 // prefab cycle refuses the whole file with one message:
 //     scenes/Yard.json: object "Shelf/Crate 2", component "Spinner", field "Speed":
 //     expected a number, got "abc"
-// Templates and assets are loaded once per engine and kept in its SceneContext.
+// Templates and assets are loaded once per engine and kept in its SceneContext;
+// the parsed files behind them are shared by the engines of the process.
 //
 // Limits, so that hostile data is refused with a message instead of running
 // the process out of memory or stack (each refusal says which limit it hit):
@@ -90,6 +91,12 @@ class SceneLoader {
     static constexpr int kMaxObjectDepth = 128;
     static constexpr size_t kMaxObjects = 100000;
     static constexpr size_t kMaxOpenFiles = 16;
+    // A parsed file is shared only once it has been left alone this long:
+    // file times tick coarsely (up to whole seconds on some file systems), so
+    // a file rewritten just now could be rewritten again with the same size
+    // and times, and only a file changed well before it was read is proven
+    // unchanged by them.
+    static constexpr int kSettledSeconds = 2;
 
     explicit SceneLoader(Engine& engine) : engine_(engine) {}
 
@@ -116,14 +123,17 @@ class SceneLoader {
     std::string Label(std::string_view path) const;
 
     // A JSON file read whole and parsed; the one way scene, prefab, asset
-    // and list files are read, so they are refused alike.
+    // and list files are read, so they are refused alike. Parsed documents
+    // are shared by every engine of the process while their file stays as it
+    // was (same file, size and times); a changed file is read again.
     struct JsonFile {
         enum class Problem { None, Unreadable, NotRegular, TooLarge, TooDeep, BadJson };
         Problem problem = Problem::None;
         // BadJson: the parser's account of where it went wrong (syntax, or a
         // number past a double); TooDeep: the line and column.
         std::string says;
-        nlohmann::json value;
+        // The document when there is no problem; never changed once parsed.
+        std::shared_ptr<const nlohmann::json> doc;
 
         // The refusal in the loader's words, without the file's name.
         std::string Refusal() const;

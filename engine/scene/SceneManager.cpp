@@ -49,7 +49,7 @@ LoadResult SceneManager::LoadSceneList(std::string_view listPath) {
         default:
             return LoadResult::Failure(label + ": " + read.Refusal());
     }
-    const json& list = read.value;
+    const json& list = *read.doc;
     const auto scenes = list.is_object() ? list.find("scenes") : list.end();
     if (!list.is_object() || scenes == list.end() || !scenes->is_array() || scenes->empty()) {
         return LoadResult::Failure(label +

@@ -5,10 +5,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/engine/scene/TestTypes.h"
@@ -176,6 +179,76 @@ TEST(SceneLoader, LabelsNameEachFileOneWay) {
     // Written two ways, a prefab is still one template.
     EXPECT_EQ(loader.LoadPrefab(root + "/prefabs/Saw.json").roots.at(0),
               loader.LoadPrefab("./prefabs/Saw.json").roots.at(0));
+}
+
+// Engines of one process share the documents they parse, and only while the
+// file stays as it was: a file rewritten between two loads is read again,
+// even at the same size with its modification time set back by hand, and a
+// file written just now is not trusted to show its next change in its times
+// (they tick coarsely), so rewriting it at once at the same size is seen too.
+TEST(SceneLoader, ParsedFilesAreSharedUntilTheFileChanges) {
+    namespace fs = std::filesystem;
+    TempFolder dir;
+    const fs::path file = dir / "Doc.json";
+    auto write = [&](const std::string& text) { std::ofstream(file) << text; };
+    auto read = [&] {
+        SceneFixture f;  // a fresh engine each time, as the simulator makes them
+        return SceneLoader(f.engine).ReadJson(file.string());
+    };
+    auto value = [&] {
+        const SceneLoader::JsonFile got = read();
+        return got.doc ? got.doc->at("v").get<std::string>() : got.Refusal();
+    };
+    write(R"({"v": "one"})");
+    EXPECT_EQ(value(), "one");
+    write(R"({"v": "two"})");
+    EXPECT_EQ(value(), "two") << "a file rewritten at once, at the same size";
+
+    std::this_thread::sleep_for(std::chrono::seconds(SceneLoader::kSettledSeconds) +
+                                std::chrono::milliseconds(100));
+    const SceneLoader::JsonFile settled = read();
+    ASSERT_TRUE(settled.doc);
+    EXPECT_EQ(read().doc, settled.doc) << "a second engine parsed the same file again";
+    const fs::file_time_type stamped = fs::last_write_time(file);
+    write(R"({"v": "six"})");
+    fs::last_write_time(file, stamped);
+    EXPECT_EQ(value(), "six") << "the same size, the modification time set back";
+
+    write(R"({"v": "seven",)");
+    const std::string refusal = value();
+    EXPECT_TRUE(MatchesPattern(refusal, "bad JSON: *")) << refusal;
+    EXPECT_EQ(value(), refusal) << "refused alike each time";
+    write(R"({"v": "eight"})");
+    EXPECT_EQ(value(), "eight") << "repaired";
+}
+
+// Engines on several threads read the same files at once and get the same
+// documents (run under ThreadSanitizer too). The engines are made first: only
+// the reading is shared between threads.
+TEST(SceneLoader, EnginesOnSeveralThreadsShareParsedFiles) {
+    constexpr int kThreads = 4;
+    const char* const files[] = {"scenes/Basic.json", "prefabs/Saw.json", "data/Numbers.json",
+                                 "scenes/Level_1.json"};
+    std::vector<std::unique_ptr<SceneFixture>> engines;
+    for (int i = 0; i < kThreads; ++i) engines.push_back(std::make_unique<SceneFixture>());
+    std::vector<std::vector<std::shared_ptr<const json>>> docs(kThreads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+        threads.emplace_back([&, i] {
+            const SceneLoader loader(engines[i]->engine);
+            for (int round = 0; round < 20; ++round) {
+                for (const char* file : files) docs[i].push_back(loader.ReadJson(file).doc);
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    for (int i = 0; i < kThreads; ++i) {
+        ASSERT_EQ(docs[i].size(), docs[0].size());
+        for (size_t k = 0; k < docs[i].size(); ++k) {
+            ASSERT_TRUE(docs[i][k]) << "thread " << i << ", read " << k;
+            EXPECT_EQ(*docs[i][k], *docs[0][k]) << "thread " << i << ", read " << k;
+        }
+    }
 }
 
 std::vector<std::string> gAwakeOrder;
