@@ -1,5 +1,6 @@
 #include "engine/core/Object.h"
 
+#include <atomic>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -9,9 +10,10 @@ namespace eng {
 
 namespace {
 
+// Engines may be made on several threads (tests do); ids stay unique.
 uint64_t NextObjectId() {
-    static uint64_t next = 0;
-    return ++next;
+    static std::atomic<uint64_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 struct StringHash {

@@ -1,15 +1,19 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/core/GameObject.h"
 
 namespace eng {
 
 namespace {
+// Shared by every engine of the process, which may run on several threads:
+// a stamp is only ever compared with stamps of the same tree, so all it needs
+// is to rise and never repeat.
 uint64_t NextStamp() {
-    static uint64_t stamp = 0;
-    return ++stamp;
+    static std::atomic<uint64_t> stamp{0};
+    return stamp.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 }  // namespace
 
