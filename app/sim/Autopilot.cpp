@@ -175,11 +175,31 @@ Autopilot::Seen& Autopilot::Recognise(eng::GameObject& object) {
 void Autopilot::AddPieces(eng::GameObject& object, const eng::GameObject& runner) {
     if (!object.ActiveInHierarchy() || &object == &runner) return;
     Seen& seen = Recognise(object);
+    if (seen.course) {
+        course_.emplace_back(&object, &seen);
+        AddPiece(object, seen);
+    }
+    for (eng::Transform* child : object.transform().Children()) {
+        AddPieces(child->gameObject(), runner);
+    }
+}
+
+bool Autopilot::StillCourse() const {
+    for (const auto& [object, seen] : course_) {
+        if (seen->id != object->InstanceId() || seen->layer != object->Layer() ||
+            seen->tag != object->tag) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Autopilot::AddPiece(eng::GameObject& object, Seen& seen) {
     const eng::Collider* collider = seen.collider;
     // Loose things that tumble (a dropped stick, cut pieces) are not course.
-    const eng::Rigidbody* body = seen.course ? collider->AttachedRigidbody() : nullptr;
+    const eng::Rigidbody* body = collider->AttachedRigidbody();
     const bool loose = body && !body->isKinematic;
-    if (seen.course && collider->Enabled() && !loose) {
+    if (collider->Enabled() && !loose) {
         // Course pieces mostly stand still: their box is worked out again
         // only when their placement or shape changed.
         const uint64_t stamp = collider->transform().WorldChangeStamp();
@@ -197,9 +217,6 @@ void Autopilot::AddPieces(eng::GameObject& object, const eng::GameObject& runner
             seen.placed = true;
         }
         pieces_.push_back(seen.piece);
-    }
-    for (eng::Transform* child : object.transform().Children()) {
-        AddPieces(child->gameObject(), runner);
     }
 }
 
@@ -265,11 +282,26 @@ void Autopilot::Look(const PlayerController& runner) {
     if (scene->handle != seenScene_ || &runner != seenFor_) {
         seen_.clear();
         walk_.clear();
+        course_.clear();
+        walked_ = false;
         seenScene_ = scene->handle;
         seenFor_ = &runner;
     }
-    visited_ = 0;
-    for (eng::GameObject* root : scene->roots) AddPieces(*root, runner.gameObject());
+    // While the trees keep their shape the walk would meet the same course
+    // objects in the same order, so only those are looked at again. A tag is
+    // a plain field the engine does not hear of: one of them retagged sends
+    // the look round the whole walk. (Objects are tagged before they go live,
+    // so one that was not course does not become course by its tag alone.)
+    const uint64_t tree = engine_.TreeStamp();
+    if (walked_ && tree == walkedTree_ && StillCourse()) {
+        for (const auto& [object, seen] : course_) AddPiece(*object, *seen);
+    } else {
+        visited_ = 0;
+        course_.clear();
+        for (eng::GameObject* root : scene->roots) AddPieces(*root, runner.gameObject());
+        walkedTree_ = tree;
+        walked_ = true;
+    }
     courseSense_->Amend(engine_, runner, pieces_);
     MarkDeadEnds();
 }

@@ -146,7 +146,12 @@ class Autopilot final : public eng::InputSource {
     };
 
     Seen& Recognise(eng::GameObject& object);
+    // Walks a tree: notes its course objects in course_ and adds their pieces.
     void AddPieces(eng::GameObject& object, const eng::GameObject& runner);
+    // The piece of one course object, if it counts now.
+    void AddPiece(eng::GameObject& object, Seen& seen);
+    // Whether every object of course_ is still what it was when walked.
+    bool StillCourse() const;
     void MarkDeadEnds();
     // What a row of the lane choice is painted from, and nothing else: the
     // runner's stick and band, and the pieces that touch the row with what
@@ -232,6 +237,11 @@ class Autopilot final : public eng::InputSource {
     // known of each (an entry of seen_, whose place never moves).
     std::vector<std::pair<const eng::GameObject*, Seen*>> walk_;
     size_t visited_ = 0;
+    // The active course objects the last walk met, in its order, and the
+    // engine's tree stamp then: while it stands, the walk is not repeated.
+    std::vector<std::pair<eng::GameObject*, Seen*>> course_;
+    uint64_t walkedTree_ = 0;
+    bool walked_ = false;
     int seenScene_ = -1;
     const PlayerController* seenFor_ = nullptr;
     std::vector<PaintedRow> painted_;

@@ -152,6 +152,7 @@ void Engine::MakeLive(GameObject& root, int scene) {
 
 void Engine::MakeLive(std::span<GameObject* const> roots, int scene) {
     startsDue_ = true;
+    ++treeStamp_;
     const int requested = scene < 0 ? activeScene_ : scene;
     std::vector<GameObject*>& tree = Scratch();
     for (GameObject* root : roots) {
@@ -225,6 +226,7 @@ void Engine::AwakeComponent(Component& c) {
 void Engine::ComponentAttached(Component& c) {
     c.creationSeq_ = nextCreationSeq_++;
     c.wants_ = c.Passes();
+    ++treeStamp_;
     GameObject& o = *c.gameObject_;
     if (o.live_ && o.activeInHierarchy_ && !o.destroyed_) AwakeComponent(c);
 }
@@ -249,6 +251,7 @@ void Engine::ComponentEnabledChanged(Component& c) {
 
 void Engine::SetActiveInHierarchy(GameObject& root, bool active) {
     startsDue_ = true;
+    ++treeStamp_;
     // Snapshot first: the callbacks may change the tree.
     std::vector<GameObject*>& tree = Scratch();
     CollectSubtree(root, tree);
@@ -287,6 +290,7 @@ void Engine::SetActiveInHierarchy(GameObject& root, bool active) {
 void Engine::KeepAcrossLoads(GameObject& object) {
     GameObject& root = object.transform_->Root()->gameObject();
     if (root.scene_ == persistentScene_) return;
+    ++treeStamp_;
     if (SceneInfo* old = SceneByHandle(root.scene_)) {
         old->roots.erase(std::remove(old->roots.begin(), old->roots.end(), &root),
                          old->roots.end());
@@ -353,6 +357,7 @@ void Engine::Destroy(Component* component) {
 }
 
 void Engine::DestroyTrees(std::vector<GameObject*>& roots) {
+    ++treeStamp_;
     std::vector<GameObject*>& all = Scratch();
     for (GameObject* r : roots) CollectSubtree(*r, all);
     for (GameObject* o : all) o->destroyed_ = true;
@@ -450,6 +455,7 @@ void Engine::RunDeferredDestroys() {
             EndComponent(*c);
         }
         if (!components.empty()) {
+            ++treeStamp_;
             SweepDeadComponents();
             for (Component* c : components) {
                 if (c->gameObject_->destroyed_) continue;

@@ -164,11 +164,18 @@ class Engine {
     T* FindExt() const;
 
     size_t ObjectCount() const { return objects_.size(); }
+    // Rises whenever the scene trees change shape: an object goes live or is
+    // freed, is (de)activated, re-parented or moved among its siblings, moves
+    // to the persistent scene, changes layer, or gains or loses a component.
+    // While it stands still, a walk of the trees meets the same objects in the
+    // same order with the same components, so a reader may keep what it found.
+    uint64_t TreeStamp() const { return treeStamp_; }
     size_t LiveComponentCount() const { return live_.size() + pendingLive_.size(); }
 
   private:
     friend class GameObject;
     friend class Component;
+    friend class Transform;
 
     void ComponentAttached(Component& component);
     void SetActiveInHierarchy(GameObject& root, bool active);
@@ -232,6 +239,7 @@ class Engine {
 
     double fixedAccumulator_ = 0;
     uint64_t nextCreationSeq_ = 0;
+    uint64_t treeStamp_ = 0;
     bool paused_ = false;
     bool inPass_ = false;
     bool quitRequested_ = false;

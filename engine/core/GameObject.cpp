@@ -17,6 +17,7 @@ GameObject::~GameObject() = default;
 void GameObject::SetLayer(int layer) {
     if (layer == layer_) return;
     layer_ = layer;
+    ++engine_->treeStamp_;
     transform_->NotifyWatches();
 }
 
@@ -40,6 +41,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
 }
 
 void GameObject::OnParentChanged(Transform* oldParent) {
+    ++engine_->treeStamp_;
     const int oldScene = scene_;
     if (Transform* parent = transform_->Parent()) {
         engine_->SetSceneRecursive(*this, parent->gameObject().scene_);

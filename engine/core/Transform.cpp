@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 
 namespace eng {
@@ -142,6 +143,7 @@ void Transform::SetSiblingIndex(int index) {
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     index = std::clamp(index, 0, static_cast<int>(siblings.size()));
     siblings.insert(siblings.begin() + index, this);
+    ++gameObject().engine().treeStamp_;
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {

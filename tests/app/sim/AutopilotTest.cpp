@@ -135,5 +135,51 @@ TEST(Autopilot, APilotThatPlayedAlongPlansAsANewOne) {
     }
 }
 
+// A look that follows earlier ones skips the walk of the level while the
+// engine says its trees kept their shape; whatever changes that shape (or an
+// object's layer or components) must still reach it.
+TEST(Autopilot, ALaterLookSeesObjectsThatBecomeCourse) {
+    test::BootedLevel level("scenes/Level_4_City.json");
+    eng::Engine& engine = level.host->Engine();
+    ASSERT_NE(PlayerController::Instance.Get(), nullptr);
+    Autopilot pilot(engine);
+    pilot.LookAround();
+    eng::GameObject* rail = FirstOf(pilot, Kind::Rail);
+    ASSERT_NE(rail, nullptr);
+    eng::GameObject* plank = engine.CreateGameObject("Plank");
+    plank->transform().SetPosition(rail->transform().Position() + eng::Vec3(2, 0, 0));
+    struct Step {
+        const char* what;
+        std::function<void()> apply;
+        bool changes;  // whether a first look sees the course differently afterwards
+    };
+    const Step steps[] = {
+        {"a collider given to a plain object", [&] { plank->AddComponent<eng::BoxCollider>(); },
+         false},
+        {"... which is put on the ground layer", [&] { plank->SetLayer(8); }, true},
+        {"... and then under a rail", [&] { plank->transform().SetParent(&rail->transform()); },
+         true},
+        {"... and switched off", [&] { plank->SetActive(false); }, true},
+        {"a rail's copy made live",
+         [&] {
+             eng::GameObject* copy = engine.CreateGameObject("RailCopy");
+             copy->transform().SetPosition(rail->transform().Position() + eng::Vec3(-2, 0, 0));
+             copy->SetLayer(9);
+             copy->AddComponent<eng::BoxCollider>();
+         },
+         true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const std::vector<Autopilot::Piece> before = pilot.Pieces();
+        step.apply();
+        pilot.LookAround();
+        Autopilot first(engine);
+        first.LookAround();
+        EXPECT_EQ(!SamePieces(before, first.Pieces()), step.changes);
+        EXPECT_TRUE(SamePieces(pilot.Pieces(), first.Pieces()));
+    }
+}
+
 }  // namespace
 }  // namespace longbar::sim

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -399,6 +400,46 @@ TEST(Lifecycle, SystemsAnimateAfterLateUpdateAndMayBeMadeDuringATurn) {
     f.engine.RemoveSystem(&first.idle);
     f.engine.RemoveSystem(first.made.get());
     f.engine.RemoveSystem(&first);
+}
+
+// Whatever changes which objects a walk of the trees meets, in what order, or
+// with what components, moves the tree stamp; a reader that kept what it
+// found while the stamp stood would otherwise miss the change.
+TEST(Lifecycle, EveryChangeOfTheTreesMovesTheTreeStamp) {
+    Fixture f;
+    f.engine.SetActiveScene(f.engine.CreateScene("Level", 1));
+    GameObject& root = f.Make("Root");
+    GameObject& a = f.Make("A", 0, &root);
+    GameObject& b = f.Make("B", 0, &root);
+    GameObject& loose = f.Make("Loose");
+    f.engine.MakeLive(root);
+    f.engine.MakeLive(loose);
+    f.engine.Frame(kFrame60);
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        bool afterFrame;  // the change lands at the end of the frame
+    };
+    const Change changes[] = {
+        {"an object made", [&] { f.engine.CreateGameObject("New"); }, false},
+        {"an object switched off", [&] { a.SetActive(false); }, false},
+        {"... and on again", [&] { a.SetActive(true); }, false},
+        {"an object moved among its siblings", [&] { b.transform().SetSiblingIndex(0); }, false},
+        {"an object moved under another", [&] { b.transform().SetParent(&a.transform()); }, false},
+        {"... and out to be a root", [&] { b.transform().SetParent(nullptr); }, false},
+        {"a layer changed", [&] { a.SetLayer(9); }, false},
+        {"a component added", [&] { AddRecorder(a, f.log, 0); }, false},
+        {"a component destroyed", [&] { f.engine.Destroy(a.Components().back().get()); }, true},
+        {"an object kept across loads", [&] { f.engine.KeepAcrossLoads(loose); }, false},
+        {"an object destroyed", [&] { f.engine.Destroy(&b); }, true},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        const uint64_t before = f.engine.TreeStamp();
+        change.apply();
+        if (change.afterFrame) f.engine.Frame(kFrame60);
+        EXPECT_NE(f.engine.TreeStamp(), before);
+    }
 }
 
 }  // namespace
