@@ -1,6 +1,8 @@
 #include "engine/ui/UiTree.h"
 
 #include <algorithm>
+#include <cstring>
+#include <typeinfo>
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
@@ -44,6 +46,7 @@ bool UiTree::ShapeHolds() const {
 void UiTree::Rebuild() {
     ++rebuilds_;
     changed_ = false;
+    laidAfterBuild_ = false;
     roots_.clear();
     nodes_.clear();
     children_.clear();
@@ -71,20 +74,28 @@ void UiTree::Walk(GameObject& object, int parent, const Button* button, const Ca
     Node n;
     n.object = &object;
     n.parent = parent;
+    uint8_t present = 0;
+    n.firstGroup = static_cast<uint32_t>(groups_.size());
+    for (const auto& c : object.Components()) {
+        const uint8_t kind = KindOf(*c);
+        present |= kind;
+        if ((kind & kGroup) && c->Enabled()) {
+            groups_.push_back(static_cast<const CanvasGroup*>(c.get()));
+        }
+    }
+    n.groupCount = static_cast<uint32_t>(groups_.size()) - n.firstGroup;
     if (parent < 0) {
         // The root canvas's own object covers the screen, whatever its
         // RectTransform says.
         n.root = &canvas;
-    } else {
+    } else if (present & kRect) {
         n.rect = object.GetComponent<RectTransform>();
     }
-    n.firstGroup = static_cast<uint32_t>(groups_.size());
-    for (const auto& c : object.Components()) {
-        const auto* group = dynamic_cast<const CanvasGroup*>(c.get());
-        if (group && group->Enabled()) groups_.push_back(group);
+    // GetComponent only where the kinds say there is one: it also skips
+    // components being destroyed, which the kinds cannot tell.
+    if (present & kButton) {
+        if (const Button* own = object.GetComponent<Button>()) button = own;
     }
-    n.groupCount = static_cast<uint32_t>(groups_.size()) - n.firstGroup;
-    if (const Button* own = object.GetComponent<Button>()) button = own;
     const std::vector<Transform*>& children = object.transform().Children();
     n.firstChild = static_cast<uint32_t>(children_.size());
     n.childCount = static_cast<uint32_t>(children.size());
@@ -92,13 +103,16 @@ void UiTree::Walk(GameObject& object, int parent, const Button* button, const Ca
     nodes_.push_back(n);
 
     for (const auto& c : object.Components()) {
-        auto* graphic = dynamic_cast<Graphic*>(c.get());
-        if (!graphic || !graphic->IsActiveAndEnabled()) continue;
+        if (!(present & kGraphic)) break;
+        const uint8_t kind = KindOf(*c);
+        if (!(kind & kGraphic)) continue;
+        auto* graphic = static_cast<Graphic*>(c.get());
+        if (!graphic->IsActiveAndEnabled()) continue;
         UiElement e;
         e.graphic = graphic;
         e.canvas = &canvas;
-        e.image = dynamic_cast<const Image*>(graphic);
-        e.text = dynamic_cast<const Text*>(graphic);
+        e.image = (kind & kImage) ? static_cast<const Image*>(graphic) : nullptr;
+        e.text = (kind & kText) ? static_cast<const Text*>(graphic) : nullptr;
         e.button = button;
         elements_.push_back(e);
         elementNodes_.push_back(static_cast<uint32_t>(index));
@@ -110,7 +124,72 @@ void UiTree::Walk(GameObject& object, int parent, const Button* button, const Ca
     }
 }
 
+uint8_t UiTree::KindOf(const Component& c) {
+    const std::type_info* type = &typeid(c);
+    for (const auto& [known, kind] : kinds_) {
+        if (known == type) return kind;
+    }
+    uint8_t kind = 0;
+    if (dynamic_cast<const RectTransform*>(&c)) kind |= kRect;
+    if (dynamic_cast<const CanvasGroup*>(&c)) kind |= kGroup;
+    if (dynamic_cast<const Button*>(&c)) kind |= kButton;
+    if (dynamic_cast<const Graphic*>(&c)) kind |= kGraphic;
+    if (dynamic_cast<const Image*>(&c)) kind |= kImage;
+    if (dynamic_cast<const Text*>(&c)) kind |= kText;
+    kinds_.emplace_back(type, kind);
+    return kind;
+}
+
+// Bit for bit, so a changed sign of zero or a NaN counts as a change too.
+bool UiTree::Keep(uint32_t& slot, float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    if (slot == bits) return true;
+    slot = bits;
+    return false;
+}
+
+bool UiTree::InputsHold() {
+    const size_t size = 3 + roots_.size() * 3 + (nodes_.size() - roots_.size()) * 12 +
+                        groups_.size() * 3 + elements_.size();
+    bool same = inputs_.size() == size;
+    if (!same) inputs_.assign(size, 0);
+    uint32_t* slot = inputs_.data();
+    auto keep = [&](float value) { same = Keep(*slot++, value) && same; };
+    const Rect screen = Canvas::ScreenRect();
+    keep(screen.max.x);
+    keep(screen.max.y);
+    keep(screen.min.x + screen.min.y);
+    for (const Node& n : nodes_) {
+        if (n.root) {
+            keep(n.root->referenceResolution.x);
+            keep(n.root->referenceResolution.y);
+            keep(n.root->matchWidthOrHeight);
+        } else if (n.rect) {
+            const RectTransform& r = *n.rect;
+            const Vec3& ls = r.transform().LocalScale();
+            for (float v : {r.anchorMin.x, r.anchorMin.y, r.anchorMax.x, r.anchorMax.y, r.pivot.x,
+                            r.pivot.y, r.sizeDelta.x, r.sizeDelta.y, r.anchoredPosition.x,
+                            r.anchoredPosition.y, ls.x, ls.y}) {
+                keep(v);
+            }
+        } else {
+            slot += 12;
+        }
+    }
+    for (const CanvasGroup* g : groups_) {
+        keep(g->alpha);
+        keep(g->interactable ? 1.0f : 0.0f);
+        keep(g->blocksRaycasts ? 1.0f : 0.0f);
+    }
+    for (const UiElement& e : elements_) keep(e.graphic->raycastTarget ? 1.0f : 0.0f);
+    return same;
+}
+
 void UiTree::Lay() {
+    if (!laidAfterBuild_) inputs_.clear();
+    laidAfterBuild_ = true;
+    if (InputsHold()) return;
     for (size_t i = 0; i < nodes_.size(); ++i) {
         const Node& n = nodes_[i];
         Layout& l = layout_[i];

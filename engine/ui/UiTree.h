@@ -27,6 +27,8 @@
 
 #include <cstdint>
 #include <string>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -35,6 +37,7 @@
 namespace eng {
 
 class CanvasGroup;
+class Component;
 class GameObject;
 class Transform;
 
@@ -85,6 +88,21 @@ class UiTree final : public Extension {
         bool interactable = true;
     };
 
+    // What a component is to the list, by its dynamic type: worked out once
+    // per type with dynamic_cast, then looked up.
+    enum Kind : uint8_t {
+        kRect = 1,
+        kGroup = 2,
+        kButton = 4,
+        kGraphic = 8,
+        kImage = 16,
+        kText = 32,
+    };
+    uint8_t KindOf(const Component& c);
+    static bool Keep(uint32_t& slot, float value);
+    // True when every field the layout reads is as at the last layout;
+    // records the ones that are not.
+    bool InputsHold();
     bool ShapeHolds() const;
     void Rebuild();
     void Walk(GameObject& object, int parent, const Button* button, const Canvas& canvas);
@@ -92,6 +110,7 @@ class UiTree final : public Extension {
 
     Engine& engine_;
     bool changed_ = true;
+    bool laidAfterBuild_ = false;
     uint64_t rebuilds_ = 0;
     std::vector<Root> roots_;
     std::vector<Node> nodes_;
@@ -100,6 +119,8 @@ class UiTree final : public Extension {
     std::vector<Layout> layout_;          // per node
     std::vector<uint32_t> elementNodes_;  // per element, its object's node
     std::vector<UiElement> elements_;
+    std::vector<uint32_t> inputs_;  // the layout's inputs, as bits, at the last layout
+    std::vector<std::pair<const std::type_info*, uint8_t>> kinds_;
 };
 
 }  // namespace eng
