@@ -46,7 +46,7 @@ bool UiTree::ShapeHolds() const {
 void UiTree::Rebuild() {
     ++rebuilds_;
     changed_ = false;
-    laidAfterBuild_ = false;
+    laid_ = false;
     roots_.clear();
     nodes_.clear();
     children_.clear();
@@ -140,56 +140,63 @@ uint8_t UiTree::KindOf(const Component& c) {
     return kind;
 }
 
+namespace {
+
 // Bit for bit, so a changed sign of zero or a NaN counts as a change too.
-bool UiTree::Keep(uint32_t& slot, float value) {
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    if (slot == bits) return true;
-    slot = bits;
-    return false;
+template <class T>
+bool Sync(T& kept, const T& now, bool record) {
+    if (record) {
+        kept = now;
+        return true;
+    }
+    return std::memcmp(&kept, &now, sizeof(T)) == 0;
 }
 
-bool UiTree::InputsHold() {
-    const size_t size = 3 + roots_.size() * 3 + (nodes_.size() - roots_.size()) * 12 +
-                        groups_.size() * 3 + elements_.size();
-    bool same = inputs_.size() == size;
-    if (!same) inputs_.assign(size, 0);
-    uint32_t* slot = inputs_.data();
-    auto keep = [&](float value) { same = Keep(*slot++, value) && same; };
-    const Rect screen = Canvas::ScreenRect();
-    keep(screen.max.x);
-    keep(screen.max.y);
-    keep(screen.min.x + screen.min.y);
-    for (const Node& n : nodes_) {
+}  // namespace
+
+bool UiTree::Inputs(bool record) {
+    if (!Sync(screen_, Canvas::ScreenRect(), record)) return false;
+    for (size_t i = 0; i < nodes_.size(); ++i) {
+        const Node& n = nodes_[i];
+        NodeInputs& k = nodeInputs_[i];
         if (n.root) {
-            keep(n.root->referenceResolution.x);
-            keep(n.root->referenceResolution.y);
-            keep(n.root->matchWidthOrHeight);
+            if (!Sync(k.v[0], n.root->referenceResolution, record) ||
+                !Sync(k.v[1].x, n.root->matchWidthOrHeight, record)) {
+                return false;
+            }
         } else if (n.rect) {
             const RectTransform& r = *n.rect;
             const Vec3& ls = r.transform().LocalScale();
-            for (float v : {r.anchorMin.x, r.anchorMin.y, r.anchorMax.x, r.anchorMax.y, r.pivot.x,
-                            r.pivot.y, r.sizeDelta.x, r.sizeDelta.y, r.anchoredPosition.x,
-                            r.anchoredPosition.y, ls.x, ls.y}) {
-                keep(v);
+            if (!Sync(k.v[0], r.anchorMin, record) || !Sync(k.v[1], r.anchorMax, record) ||
+                !Sync(k.v[2], r.pivot, record) || !Sync(k.v[3], r.sizeDelta, record) ||
+                !Sync(k.v[4], r.anchoredPosition, record) ||
+                !Sync(k.v[5], Vec2{ls.x, ls.y}, record)) {
+                return false;
             }
-        } else {
-            slot += 12;
         }
     }
-    for (const CanvasGroup* g : groups_) {
-        keep(g->alpha);
-        keep(g->interactable ? 1.0f : 0.0f);
-        keep(g->blocksRaycasts ? 1.0f : 0.0f);
+    for (size_t i = 0; i < groups_.size(); ++i) {
+        const CanvasGroup& g = *groups_[i];
+        GroupInputs& k = groupInputs_[i];
+        if (!Sync(k.alpha, g.alpha, record) || !Sync(k.interactable, g.interactable, record) ||
+            !Sync(k.blocksRaycasts, g.blocksRaycasts, record)) {
+            return false;
+        }
     }
-    for (const UiElement& e : elements_) keep(e.graphic->raycastTarget ? 1.0f : 0.0f);
-    return same;
+    for (size_t i = 0; i < elements_.size(); ++i) {
+        if (!Sync(raycastInputs_[i].raycastTarget, elements_[i].graphic->raycastTarget, record))
+            return false;
+    }
+    return true;
 }
 
 void UiTree::Lay() {
-    if (!laidAfterBuild_) inputs_.clear();
-    laidAfterBuild_ = true;
-    if (InputsHold()) return;
+    if (laid_ && Inputs(false)) return;
+    laid_ = true;
+    nodeInputs_.resize(nodes_.size());
+    groupInputs_.resize(groups_.size());
+    raycastInputs_.resize(elements_.size());
+    Inputs(true);
     for (size_t i = 0; i < nodes_.size(); ++i) {
         const Node& n = nodes_[i];
         Layout& l = layout_[i];

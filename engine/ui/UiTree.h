@@ -99,10 +99,21 @@ class UiTree final : public Extension {
         kText = 32,
     };
     uint8_t KindOf(const Component& c);
-    static bool Keep(uint32_t& slot, float value);
-    // True when every field the layout reads is as at the last layout;
-    // records the ones that are not.
-    bool InputsHold();
+    // Every field the layout reads, as the last layout read it.
+    struct NodeInputs {
+        Vec2 v[6]{};  // a RectTransform's five and its local scale; a root's canvas fields
+    };
+    struct GroupInputs {
+        float alpha = 0;
+        bool interactable = false;
+        bool blocksRaycasts = false;
+    };
+    struct ElementInputs {
+        bool raycastTarget = false;
+    };
+    // With `record` false, true when every field the layout reads is as it
+    // was taken; with `record` true, takes them.
+    bool Inputs(bool record);
     bool ShapeHolds() const;
     void Rebuild();
     void Walk(GameObject& object, int parent, const Button* button, const Canvas& canvas);
@@ -110,7 +121,7 @@ class UiTree final : public Extension {
 
     Engine& engine_;
     bool changed_ = true;
-    bool laidAfterBuild_ = false;
+    bool laid_ = false;  // laid out since the last build
     uint64_t rebuilds_ = 0;
     std::vector<Root> roots_;
     std::vector<Node> nodes_;
@@ -119,7 +130,10 @@ class UiTree final : public Extension {
     std::vector<Layout> layout_;          // per node
     std::vector<uint32_t> elementNodes_;  // per element, its object's node
     std::vector<UiElement> elements_;
-    std::vector<uint32_t> inputs_;  // the layout's inputs, as bits, at the last layout
+    Rect screen_;
+    std::vector<NodeInputs> nodeInputs_;  // per node
+    std::vector<GroupInputs> groupInputs_;
+    std::vector<ElementInputs> raycastInputs_;  // per element
     std::vector<std::pair<const std::type_info*, uint8_t>> kinds_;
 };
 
