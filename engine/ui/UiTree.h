@@ -8,8 +8,9 @@
 // One list is kept per engine. Its shape -- which graphics, in which order,
 // under which groups and buttons -- is rebuilt only when the UI changed; its
 // layout -- each element's rectangle, alpha and hit flags -- is worked out
-// afresh from the components' fields at every read, in one flat pass over the
-// listed objects with no lookups and no allocation.
+// again, in one flat pass over the listed objects with no lookups and no
+// allocation, only when a field it reads differs from the copy kept at the
+// last layout.
 //
 // The shape changes when a UI component (Canvas, RectTransform, Graphic,
 // CanvasGroup, Button) is enabled or disabled, which is also what happens
@@ -22,8 +23,8 @@
 //
 // The fields are left out of the shape on purpose: they are public, written
 // by game code and also by animation clips through the field visitor, so no
-// setter could see every change; reading them at each layout sees them all,
-// and the screen size with them.
+// setter could see every change; comparing them at each read with the kept
+// copy sees them all, and the screen size with them.
 
 #include <cstdint>
 #include <string>
