@@ -144,59 +144,58 @@ namespace {
 
 // Bit for bit, so a changed sign of zero or a NaN counts as a change too.
 template <class T>
-bool Sync(T& kept, const T& now, bool record) {
-    if (record) {
+void Sync(T& kept, const T& now, bool& changed) {
+    if (std::memcmp(&kept, &now, sizeof(T)) != 0) {
         kept = now;
-        return true;
+        changed = true;
     }
-    return std::memcmp(&kept, &now, sizeof(T)) == 0;
 }
 
 }  // namespace
 
-bool UiTree::Inputs(bool record) {
-    if (!Sync(screen_, Canvas::ScreenRect(), record)) return false;
+bool UiTree::InputsChanged() {
+    bool changed = false;
+    Sync(screen_, Canvas::ScreenRect(), changed);
     for (size_t i = 0; i < nodes_.size(); ++i) {
         const Node& n = nodes_[i];
         NodeInputs& k = nodeInputs_[i];
         if (n.root) {
-            if (!Sync(k.v[0], n.root->referenceResolution, record) ||
-                !Sync(k.v[1].x, n.root->matchWidthOrHeight, record)) {
-                return false;
-            }
+            Sync(k.v[0], n.root->referenceResolution, changed);
+            Sync(k.v[1].x, n.root->matchWidthOrHeight, changed);
         } else if (n.rect) {
             const RectTransform& r = *n.rect;
             const Vec3& ls = r.transform().LocalScale();
-            if (!Sync(k.v[0], r.anchorMin, record) || !Sync(k.v[1], r.anchorMax, record) ||
-                !Sync(k.v[2], r.pivot, record) || !Sync(k.v[3], r.sizeDelta, record) ||
-                !Sync(k.v[4], r.anchoredPosition, record) ||
-                !Sync(k.v[5], Vec2{ls.x, ls.y}, record)) {
-                return false;
-            }
+            Sync(k.v[0], r.anchorMin, changed);
+            Sync(k.v[1], r.anchorMax, changed);
+            Sync(k.v[2], r.pivot, changed);
+            Sync(k.v[3], r.sizeDelta, changed);
+            Sync(k.v[4], r.anchoredPosition, changed);
+            Sync(k.v[5], Vec2{ls.x, ls.y}, changed);
         }
     }
     for (size_t i = 0; i < groups_.size(); ++i) {
         const CanvasGroup& g = *groups_[i];
         GroupInputs& k = groupInputs_[i];
-        if (!Sync(k.alpha, g.alpha, record) || !Sync(k.interactable, g.interactable, record) ||
-            !Sync(k.blocksRaycasts, g.blocksRaycasts, record)) {
-            return false;
-        }
+        Sync(k.alpha, g.alpha, changed);
+        Sync(k.interactable, g.interactable, changed);
+        Sync(k.blocksRaycasts, g.blocksRaycasts, changed);
     }
     for (size_t i = 0; i < elements_.size(); ++i) {
-        if (!Sync(raycastInputs_[i].raycastTarget, elements_[i].graphic->raycastTarget, record))
-            return false;
+        Sync(raycastInputs_[i].raycastTarget, elements_[i].graphic->raycastTarget, changed);
     }
-    return true;
+    return changed;
 }
 
 void UiTree::Lay() {
-    if (laid_ && Inputs(false)) return;
+    if (!laid_) {
+        nodeInputs_.resize(nodes_.size());
+        groupInputs_.resize(groups_.size());
+        raycastInputs_.resize(elements_.size());
+    }
+    // Always taken, so the kept copy is this layout's even on a fresh build.
+    const bool changed = InputsChanged();
+    if (laid_ && !changed) return;
     laid_ = true;
-    nodeInputs_.resize(nodes_.size());
-    groupInputs_.resize(groups_.size());
-    raycastInputs_.resize(elements_.size());
-    Inputs(true);
     for (size_t i = 0; i < nodes_.size(); ++i) {
         const Node& n = nodes_[i];
         Layout& l = layout_[i];

@@ -112,9 +112,9 @@ class UiTree final : public Extension {
     struct ElementInputs {
         bool raycastTarget = false;
     };
-    // With `record` false, true when every field the layout reads is as it
-    // was taken; with `record` true, takes them.
-    bool Inputs(bool record);
+    // Compares every field the layout reads with the kept copy, updating
+    // the copy; true when any differed.
+    bool InputsChanged();
     bool ShapeHolds() const;
     void Rebuild();
     void Walk(GameObject& object, int parent, const Button* button, const Canvas& canvas);
