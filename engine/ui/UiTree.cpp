@@ -1,6 +1,8 @@
 #include "engine/ui/UiTree.h"
 
 #include <algorithm>
+#include <cstring>
+#include <typeinfo>
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
@@ -44,6 +46,7 @@ bool UiTree::ShapeHolds() const {
 void UiTree::Rebuild() {
     ++rebuilds_;
     changed_ = false;
+    laid_ = false;
     roots_.clear();
     nodes_.clear();
     children_.clear();
@@ -71,20 +74,28 @@ void UiTree::Walk(GameObject& object, int parent, const Button* button, const Ca
     Node n;
     n.object = &object;
     n.parent = parent;
+    uint8_t present = 0;
+    n.firstGroup = static_cast<uint32_t>(groups_.size());
+    for (const auto& c : object.Components()) {
+        const uint8_t kind = KindOf(*c);
+        present |= kind;
+        if ((kind & kGroup) && c->Enabled()) {
+            groups_.push_back(static_cast<const CanvasGroup*>(c.get()));
+        }
+    }
+    n.groupCount = static_cast<uint32_t>(groups_.size()) - n.firstGroup;
     if (parent < 0) {
         // The root canvas's own object covers the screen, whatever its
         // RectTransform says.
         n.root = &canvas;
-    } else {
+    } else if (present & kRect) {
         n.rect = object.GetComponent<RectTransform>();
     }
-    n.firstGroup = static_cast<uint32_t>(groups_.size());
-    for (const auto& c : object.Components()) {
-        const auto* group = dynamic_cast<const CanvasGroup*>(c.get());
-        if (group && group->Enabled()) groups_.push_back(group);
+    // GetComponent only where the kinds say there is one: it also skips
+    // components being destroyed, which the kinds cannot tell.
+    if (present & kButton) {
+        if (const Button* own = object.GetComponent<Button>()) button = own;
     }
-    n.groupCount = static_cast<uint32_t>(groups_.size()) - n.firstGroup;
-    if (const Button* own = object.GetComponent<Button>()) button = own;
     const std::vector<Transform*>& children = object.transform().Children();
     n.firstChild = static_cast<uint32_t>(children_.size());
     n.childCount = static_cast<uint32_t>(children.size());
@@ -92,13 +103,16 @@ void UiTree::Walk(GameObject& object, int parent, const Button* button, const Ca
     nodes_.push_back(n);
 
     for (const auto& c : object.Components()) {
-        auto* graphic = dynamic_cast<Graphic*>(c.get());
-        if (!graphic || !graphic->IsActiveAndEnabled()) continue;
+        if (!(present & kGraphic)) break;
+        const uint8_t kind = KindOf(*c);
+        if (!(kind & kGraphic)) continue;
+        auto* graphic = static_cast<Graphic*>(c.get());
+        if (!graphic->IsActiveAndEnabled()) continue;
         UiElement e;
         e.graphic = graphic;
         e.canvas = &canvas;
-        e.image = dynamic_cast<const Image*>(graphic);
-        e.text = dynamic_cast<const Text*>(graphic);
+        e.image = (kind & kImage) ? static_cast<const Image*>(graphic) : nullptr;
+        e.text = (kind & kText) ? static_cast<const Text*>(graphic) : nullptr;
         e.button = button;
         elements_.push_back(e);
         elementNodes_.push_back(static_cast<uint32_t>(index));
@@ -110,7 +124,78 @@ void UiTree::Walk(GameObject& object, int parent, const Button* button, const Ca
     }
 }
 
+uint8_t UiTree::KindOf(const Component& c) {
+    const std::type_info* type = &typeid(c);
+    for (const auto& [known, kind] : kinds_) {
+        if (known == type) return kind;
+    }
+    uint8_t kind = 0;
+    if (dynamic_cast<const RectTransform*>(&c)) kind |= kRect;
+    if (dynamic_cast<const CanvasGroup*>(&c)) kind |= kGroup;
+    if (dynamic_cast<const Button*>(&c)) kind |= kButton;
+    if (dynamic_cast<const Graphic*>(&c)) kind |= kGraphic;
+    if (dynamic_cast<const Image*>(&c)) kind |= kImage;
+    if (dynamic_cast<const Text*>(&c)) kind |= kText;
+    kinds_.emplace_back(type, kind);
+    return kind;
+}
+
+namespace {
+
+// Bit for bit, so a changed sign of zero or a NaN counts as a change too.
+template <class T>
+void Sync(T& kept, const T& now, bool& changed) {
+    if (std::memcmp(&kept, &now, sizeof(T)) != 0) {
+        kept = now;
+        changed = true;
+    }
+}
+
+}  // namespace
+
+bool UiTree::InputsChanged() {
+    bool changed = false;
+    Sync(screen_, Canvas::ScreenRect(), changed);
+    for (size_t i = 0; i < nodes_.size(); ++i) {
+        const Node& n = nodes_[i];
+        NodeInputs& k = nodeInputs_[i];
+        if (n.root) {
+            Sync(k.v[0], n.root->referenceResolution, changed);
+            Sync(k.v[1].x, n.root->matchWidthOrHeight, changed);
+        } else if (n.rect) {
+            const RectTransform& r = *n.rect;
+            const Vec3& ls = r.transform().LocalScale();
+            Sync(k.v[0], r.anchorMin, changed);
+            Sync(k.v[1], r.anchorMax, changed);
+            Sync(k.v[2], r.pivot, changed);
+            Sync(k.v[3], r.sizeDelta, changed);
+            Sync(k.v[4], r.anchoredPosition, changed);
+            Sync(k.v[5], Vec2{ls.x, ls.y}, changed);
+        }
+    }
+    for (size_t i = 0; i < groups_.size(); ++i) {
+        const CanvasGroup& g = *groups_[i];
+        GroupInputs& k = groupInputs_[i];
+        Sync(k.alpha, g.alpha, changed);
+        Sync(k.interactable, g.interactable, changed);
+        Sync(k.blocksRaycasts, g.blocksRaycasts, changed);
+    }
+    for (size_t i = 0; i < elements_.size(); ++i) {
+        Sync(raycastInputs_[i].raycastTarget, elements_[i].graphic->raycastTarget, changed);
+    }
+    return changed;
+}
+
 void UiTree::Lay() {
+    if (!laid_) {
+        nodeInputs_.resize(nodes_.size());
+        groupInputs_.resize(groups_.size());
+        raycastInputs_.resize(elements_.size());
+    }
+    // Always taken, so the kept copy is this layout's even on a fresh build.
+    const bool changed = InputsChanged();
+    if (laid_ && !changed) return;
+    laid_ = true;
     for (size_t i = 0; i < nodes_.size(); ++i) {
         const Node& n = nodes_[i];
         Layout& l = layout_[i];

@@ -8,8 +8,9 @@
 // One list is kept per engine. Its shape -- which graphics, in which order,
 // under which groups and buttons -- is rebuilt only when the UI changed; its
 // layout -- each element's rectangle, alpha and hit flags -- is worked out
-// afresh from the components' fields at every read, in one flat pass over the
-// listed objects with no lookups and no allocation.
+// again, in one flat pass over the listed objects with no lookups and no
+// allocation, only when a field it reads differs from the copy kept at the
+// last layout.
 //
 // The shape changes when a UI component (Canvas, RectTransform, Graphic,
 // CanvasGroup, Button) is enabled or disabled, which is also what happens
@@ -22,11 +23,13 @@
 //
 // The fields are left out of the shape on purpose: they are public, written
 // by game code and also by animation clips through the field visitor, so no
-// setter could see every change; reading them at each layout sees them all,
-// and the screen size with them.
+// setter could see every change; comparing them at each read with the kept
+// copy sees them all, and the screen size with them.
 
 #include <cstdint>
 #include <string>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -35,6 +38,7 @@
 namespace eng {
 
 class CanvasGroup;
+class Component;
 class GameObject;
 class Transform;
 
@@ -85,6 +89,32 @@ class UiTree final : public Extension {
         bool interactable = true;
     };
 
+    // What a component is to the list, by its dynamic type: worked out once
+    // per type with dynamic_cast, then looked up.
+    enum Kind : uint8_t {
+        kRect = 1,
+        kGroup = 2,
+        kButton = 4,
+        kGraphic = 8,
+        kImage = 16,
+        kText = 32,
+    };
+    uint8_t KindOf(const Component& c);
+    // Every field the layout reads, as the last layout read it.
+    struct NodeInputs {
+        Vec2 v[6]{};  // a RectTransform's five and its local scale; a root's canvas fields
+    };
+    struct GroupInputs {
+        float alpha = 0;
+        bool interactable = false;
+        bool blocksRaycasts = false;
+    };
+    struct ElementInputs {
+        bool raycastTarget = false;
+    };
+    // Compares every field the layout reads with the kept copy, updating
+    // the copy; true when any differed.
+    bool InputsChanged();
     bool ShapeHolds() const;
     void Rebuild();
     void Walk(GameObject& object, int parent, const Button* button, const Canvas& canvas);
@@ -92,6 +122,7 @@ class UiTree final : public Extension {
 
     Engine& engine_;
     bool changed_ = true;
+    bool laid_ = false;  // laid out since the last build
     uint64_t rebuilds_ = 0;
     std::vector<Root> roots_;
     std::vector<Node> nodes_;
@@ -100,6 +131,11 @@ class UiTree final : public Extension {
     std::vector<Layout> layout_;          // per node
     std::vector<uint32_t> elementNodes_;  // per element, its object's node
     std::vector<UiElement> elements_;
+    Rect screen_;
+    std::vector<NodeInputs> nodeInputs_;  // per node
+    std::vector<GroupInputs> groupInputs_;
+    std::vector<ElementInputs> raycastInputs_;  // per element
+    std::vector<std::pair<const std::type_info*, uint8_t>> kinds_;
 };
 
 }  // namespace eng
