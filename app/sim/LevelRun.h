@@ -72,7 +72,7 @@ bool PlayLevels(const LevelRunOptions& options, std::vector<LevelResult>& result
 std::string FormatLevelResult(const LevelResult& result);
 std::string FormatLevelTotals(const std::vector<LevelResult>& results);
 // How much faster than real time the runs went: their game seconds over the
-// wall seconds the whole run took ("realtime 1043x (690.2 s of game in 0.66 s)").
+// wall seconds the whole run took ("realtime 811x (741.7 s of game in 0.91 s)").
 std::string FormatRealtime(const std::vector<LevelResult>& results, double wallSeconds);
 // A line for each invariant a level broke, with its first occurrence, those
 // in `reportedOnly` marked so; empty when every run held them all.
