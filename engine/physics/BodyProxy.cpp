@@ -108,7 +108,8 @@ void BodyProxy::Join(PhysicsWorld& world, size_t slot, btDiscreteDynamicsWorld& 
     mass_ = -1;  // force the first field sync
     kinematic_ = !rigidbody_.isKinematic;
     massDirty_ = filterDirty_ = true;
-    AddToBullet(bullet);
+    // Its colliders join after it; a kinematic one enters with the first.
+    if (!rigidbody_.isKinematic) AddToBullet(bullet);
     body_->setLinearVelocity(ToBt(velocity_));
     body_->setAngularVelocity(ToBt(angularVelocity_));
 }
@@ -145,6 +146,16 @@ void BodyProxy::Reenter(btDiscreteDynamicsWorld& bullet) {
     AddToBullet(bullet);
 }
 
+void BodyProxy::Settle(btDiscreteDynamicsWorld& bullet) {
+    if (!NeedsBullet()) {
+        RemoveFromBullet(bullet);
+    } else if (inBullet_) {
+        Reenter(bullet);
+    } else {
+        AddToBullet(bullet);
+    }
+}
+
 // ---- sync -------------------------------------------------------------------------
 
 void BodyProxy::Sync(const BodySync& sync) {
@@ -161,7 +172,7 @@ void BodyProxy::Sync(const BodySync& sync) {
         }
         // Pairs allowed or barred by the kinematic flag change; re-enter.
         filterDirty_ = true;
-        Reenter(sync.Bullet());
+        Settle(sync.Bullet());
     }
     if (rb.mass != mass_) {
         mass_ = rb.mass;
@@ -224,6 +235,7 @@ void BodyProxy::FinishSync(const BodySync& sync) {
         ApplyFreezes();
         if (inBullet_) sync.Bullet().updateSingleAabb(&body);
     }
+    if (inBullet_ && !NeedsBullet()) RemoveFromBullet(sync.Bullet());  // its last collider left
     if (filterDirty_) RefreshFilter(sync);
 }
 
@@ -239,6 +251,13 @@ void BodyProxy::RefreshFilter(const BodySync& sync) {
     record_.layerBits = bits;
     record_.collideMask = mask;
     Reenter(sync.Bullet());
+}
+
+void BodyProxy::SaveKinematicState(float dt) {
+    btRigidBody& body = *body_;
+    if (body.isKinematicObject() && body.getActivationState() != ISLAND_SLEEPING) {
+        body.saveKinematicState(dt);
+    }
 }
 
 void BodyProxy::Pull() {
@@ -274,7 +293,10 @@ void BodyProxy::ApplyFreezes() {
 
 // ---- the compound -----------------------------------------------------------------
 
-int BodyProxy::AddChild(Collider& collider, btCollisionShape& shape) {
+int BodyProxy::AddChild(Collider& collider, btCollisionShape& shape,
+                        btDiscreteDynamicsWorld& bullet) {
+    // Entering with the compound still empty, as a body does at its join.
+    if (world_) AddToBullet(bullet);
     const int child = static_cast<int>(children_.size());
     children_.push_back(&collider);
     compound_->addChildShape(btTransform::getIdentity(), &shape);

@@ -52,8 +52,12 @@ class BodyProxy {
     PhysicsWorld* World() const { return world_; }
     size_t Slot() const { return slot_; }
     void MoveToSlot(size_t slot) { slot_ = slot; }
-    // Into Bullet at the transform's pose with the velocities it kept; every
-    // field is applied again at the next sync.
+    // Into the world at the transform's pose with the velocities it kept;
+    // every field is applied again at the next sync. A kinematic body with no
+    // solid collider stands outside Bullet's world until it gets one: it can
+    // touch nothing and no query can hit it, yet Bullet would refresh its
+    // bounds every step and search the broadphase whenever it moved (a
+    // runner's ragdoll limbs, carried along until the ragdoll takes over).
     void Join(PhysicsWorld& world, size_t slot, btDiscreteDynamicsWorld& bullet);
     // Out of Bullet, keeping its velocities; its compound is emptied and its
     // colliders lose it.
@@ -65,6 +69,9 @@ class BodyProxy {
     // Mass, inertia and the layer filter, after the colliders changed the
     // compound.
     void FinishSync(const BodySync& sync);
+    // At the start of a step: a kinematic body's motion since the last one
+    // as its velocity, as Bullet derives it, in its world or outside it.
+    void SaveKinematicState(float dt);
     // After the step: a dynamic body's pose back to its transform.
     void Pull();
     void ApplyGravity(const Vec3& gravity);
@@ -74,8 +81,8 @@ class BodyProxy {
     // ---- the compound, for the collider proxies ---------------------------------
     // Its colliders in compound child order.
     const std::vector<Collider*>& Children() const { return children_; }
-    // The new child's index.
-    int AddChild(Collider& collider, btCollisionShape& shape);
+    // The new child's index; a body outside Bullet's world enters it.
+    int AddChild(Collider& collider, btCollisionShape& shape, btDiscreteDynamicsWorld& bullet);
     // Bullet moves the last child into the hole; the moved collider is told.
     void RemoveChild(int child);
     // Pose of a child in the body's space.
@@ -86,6 +93,9 @@ class BodyProxy {
     void AddToBullet(btDiscreteDynamicsWorld& bullet);
     void RemoveFromBullet(btDiscreteDynamicsWorld& bullet);
     void Reenter(btDiscreteDynamicsWorld& bullet);
+    // In Bullet's world or out of it, as the membership rule at Join says.
+    bool NeedsBullet() const { return !kinematic_ || !children_.empty(); }
+    void Settle(btDiscreteDynamicsWorld& bullet);
     void RefreshFilter(const BodySync& sync);
     void ApplyFreezes();
 

@@ -133,6 +133,10 @@ void BodySync::Pull() {
     for (Rigidbody* b : bodies_) b->Proxy().Pull();
 }
 
+void BodySync::SaveKinematicStates(float dt) const {
+    for (Rigidbody* b : bodies_) b->Proxy().SaveKinematicState(dt);
+}
+
 void BodySync::SetGravity(const Vec3& gravity) {
     settings_.gravity = gravity;
     bullet_.setGravity(ToBt(gravity));

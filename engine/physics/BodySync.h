@@ -43,6 +43,8 @@ class BodySync {
     void Push();
     // Dynamic bodies back to their transforms after a step.
     void Pull();
+    // Kinematic bodies' motion as velocities, at the start of Bullet's step.
+    void SaveKinematicStates(float dt) const;
     void SetGravity(const Vec3& gravity);
 
     size_t ColliderCount() const { return colliders_.size(); }

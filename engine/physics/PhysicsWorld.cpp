@@ -3,6 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/physics/BulletBridge.h"
+#include "engine/physics/BulletWorld.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -37,13 +38,14 @@ PhysicsWorld::PhysicsWorld(Engine& engine, const PhysicsSettings& settings)
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
-                                                       solver_.get(), configuration_.get())),
+      world_(std::make_unique<BulletWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                           configuration_.get())),
       filter_(std::make_unique<OverlapFilter>()),
       sync_(*this, *world_, settings_),
       contacts_(*dispatcher_),
       queries_(*world_, *broadphase_) {
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
+    world_->SetBodies(&sync_);
     // Static colliders get their bounds updated only when they move.
     world_->setForceUpdateAllAabbs(false);
     world_->setGravity(ToBt(settings_.gravity));

@@ -41,11 +41,11 @@ class btDefaultCollisionConfiguration;
 class btCollisionDispatcher;
 class btBroadphaseInterface;
 class btSequentialImpulseConstraintSolver;
-class btDiscreteDynamicsWorld;
 struct btOverlapFilterCallback;
 
 namespace eng {
 
+class BulletWorld;
 class Collider;
 class Rigidbody;
 
@@ -109,7 +109,7 @@ class PhysicsWorld final : public System {
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<BulletWorld> world_;
     std::unique_ptr<btOverlapFilterCallback> filter_;
 
     BodySync sync_;

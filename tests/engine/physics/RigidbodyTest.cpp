@@ -115,6 +115,58 @@ TEST(Rigidbody, KinematicBodyFollowsItsTransformAndPushesDynamicOnes) {
     EXPECT_GT(ball->transform().Position().x, 1.5f);
 }
 
+// A kinematic body with no collider enabled (a limb of a ragdoll that is not
+// yet one) still has the velocity of its motion, and touches once a collider
+// is switched on.
+TEST(Rigidbody, KinematicBodyWithoutColliderHasItsVelocityAndTouchesOnceItGetsOne) {
+    PhysicsScene s;
+    GameObject* limb = s.Box("Limb", {0, 0, 0}, {1, 1, 1});
+    auto* box = limb->GetComponent<BoxCollider>();
+    box->SetEnabled(false);
+    auto* k = limb->AddComponent<Rigidbody>();
+    k->isKinematic = true;
+    GameObject* ball = s.Object("Ball", {1.3f, 0, 0});
+    ball->AddComponent<SphereCollider>()->SetRadius(0.25f);
+    ball->AddComponent<Rigidbody>()->useGravity = false;
+    auto* probe = ball->AddComponent<ContactProbe>();
+    for (int i = 0; i < 3; ++i) {
+        k->MovePosition(limb->transform().Position() + Vec3(0.05f, 0, 0));
+        s.Steps(1);
+    }
+    EXPECT_NEAR(k->Velocity().x, 2.5f, 1e-3f);
+    EXPECT_TRUE(probe->events.empty());
+    box->SetEnabled(true);
+    for (int i = 0; i < 20; ++i) {
+        k->MovePosition(limb->transform().Position() + Vec3(0.05f, 0, 0));
+        s.Steps(1);
+    }
+    EXPECT_GT(ball->transform().Position().x, 1.6f);
+    EXPECT_EQ(probe->Count("Enter Limb"), 1u);
+    box->SetEnabled(false);
+    s.Steps(1);
+    EXPECT_EQ(probe->Count("Exit Limb"), 1u);
+}
+
+// The ragdoll's turn: colliders on and kinematic off in one frame; the limb
+// falls and lands.
+TEST(Rigidbody, KinematicBodyWithoutColliderTurnedDynamicWithOneFalls) {
+    PhysicsScene s;
+    s.Box("Floor", {0, -0.5f, 0}, {20, 1, 20});
+    GameObject* limb = s.Box("Limb", {0, 2, 0}, {0.4f, 0.4f, 0.4f});
+    auto* box = limb->GetComponent<BoxCollider>();
+    box->SetEnabled(false);
+    auto* rb = limb->AddComponent<Rigidbody>();
+    rb->isKinematic = true;
+    auto* probe = limb->AddComponent<ContactProbe>();
+    s.Steps(10);
+    EXPECT_EQ(limb->transform().Position(), Vec3(0, 2, 0));
+    box->SetEnabled(true);
+    rb->isKinematic = false;
+    s.Steps(100);
+    EXPECT_NEAR(limb->transform().Position().y, 0.2f, 0.02f);
+    EXPECT_EQ(probe->Count("Enter Floor"), 1u);
+}
+
 TEST(Rigidbody, GravityIsTheWorldsAndCanBeSwitchedOff) {
     PhysicsScene s;
     EXPECT_EQ(s.world.Gravity(), Vec3(0, -9.81f, 0));
