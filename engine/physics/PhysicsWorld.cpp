@@ -19,6 +19,18 @@ namespace {
 // rounding and far below anything one can see.
 constexpr float kLinearSlop = 0.001f;
 
+// Bullet's default pools hold 4096 contact manifolds and 4096 collision
+// algorithms, and threading their free lists cost more than a level's scene
+// load; a world is made per level. The shipped levels need 13 manifolds and 27
+// algorithms at the most (the runner among the pieces around it, deaths
+// included); these hold ten times that before Bullet turns to the heap.
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 128;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 // Bullet asks it when two objects' bounds first overlap; pairs that can never
 // report or push anything are kept out of the narrow phase.
 struct OverlapFilter final : btOverlapFilterCallback {
@@ -34,7 +46,7 @@ struct OverlapFilter final : btOverlapFilterCallback {
 PhysicsWorld::PhysicsWorld(Engine& engine, const PhysicsSettings& settings)
     : engine_(engine),
       settings_(settings),
-      configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
+      configuration_(std::make_unique<btDefaultCollisionConfiguration>(PoolSizes())),
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
