@@ -17,6 +17,7 @@ class btCollisionShape;
 class btCompoundShape;
 class btDiscreteDynamicsWorld;
 class btRigidBody;
+class btTransform;
 
 namespace eng {
 
@@ -70,7 +71,10 @@ class BodyProxy {
     // compound.
     void FinishSync(const BodySync& sync);
     // At the start of a step: a kinematic body's motion since the last one
-    // as its velocity, as Bullet derives it, in its world or outside it.
+    // as its velocity, as Bullet derives it. Outside Bullet's world the step
+    // only notes the two poses, and the velocity is worked out when it is
+    // asked for: far less often than the body moves (never, for a ragdoll
+    // limb that is not one yet).
     void SaveKinematicState(float dt);
     // After the step: a dynamic body's pose back to its transform.
     void Pull();
@@ -98,12 +102,18 @@ class BodyProxy {
     void Settle(btDiscreteDynamicsWorld& bullet);
     void RefreshFilter(const BodySync& sync);
     void ApplyFreezes();
+    // The velocity noted by the last step, worked out if still pending.
+    void SettleMotion() const;
 
     Rigidbody& rigidbody_;
     PhysicsWorld* world_ = nullptr;
     size_t slot_ = 0;
     std::unique_ptr<btCompoundShape> compound_;
     std::unique_ptr<btRigidBody> body_;
+    // The pose at the step before the one whose velocity is pending.
+    std::unique_ptr<btTransform> motionFrom_;
+    float motionDt_ = 0;
+    mutable bool motionPending_ = false;
     std::vector<Collider*> children_;  // in compound child order
     FilterRecord record_;
     uint64_t stamp_ = 0;

@@ -129,11 +129,14 @@ TEST(Rigidbody, KinematicBodyWithoutColliderHasItsVelocityAndTouchesOnceItGetsOn
     ball->AddComponent<SphereCollider>()->SetRadius(0.25f);
     ball->AddComponent<Rigidbody>()->useGravity = false;
     auto* probe = ball->AddComponent<ContactProbe>();
-    for (int i = 0; i < 3; ++i) {
-        k->MovePosition(limb->transform().Position() + Vec3(0.05f, 0, 0));
+    // Steps of different lengths: the velocity is the last one's.
+    for (float dx : {0.02f, 0.08f, 0.05f}) {
+        k->MovePosition(limb->transform().Position() + Vec3(dx, 0, 0));
         s.Steps(1);
     }
     EXPECT_NEAR(k->Velocity().x, 2.5f, 1e-3f);
+    s.Steps(1);
+    EXPECT_EQ(k->Velocity(), Vec3(0));
     EXPECT_TRUE(probe->events.empty());
     box->SetEnabled(true);
     for (int i = 0; i < 20; ++i) {
