@@ -104,21 +104,27 @@ TEST(TriggerEvents, OverlappingTriggersEachReportTheirOwnEvents) {
     EXPECT_EQ(probe->Count("TriggerEnter Ball"), 0u);
 }
 
+// A kinematic carrier with nothing solid (a magnet) stands outside Bullet's
+// world; its trigger still moves with it and reports.
 TEST(TriggerEvents, TriggerCarriedByABodyReportsToTheBodyObject) {
-    PhysicsScene s;
-    GameObject* gem = s.Box("Gem", {0, 0, 0}, {0.5f, 0.5f, 0.5f});
-    auto* gemProbe = gem->AddComponent<ContactProbe>();
-    GameObject* runner = s.Object("Runner", {-3, 0, 0});
-    auto* rb = runner->AddComponent<Rigidbody>();
-    rb->useGravity = false;
-    rb->SetVelocity({5, 0, 0});
-    auto* runnerProbe = runner->AddComponent<ContactProbe>();
-    GameObject* sensor = Trigger(s, "Sensor", {-3, 0, 0}, {1, 1, 1});
-    sensor->transform().SetParent(&runner->transform());
-    s.Steps(60);
-    EXPECT_EQ(gemProbe->Count("TriggerEnter Sensor"), 1u);
-    EXPECT_EQ(runnerProbe->Count("TriggerEnter Gem"), 1u);
-    EXPECT_EQ(runnerProbe->Count("TriggerExit Gem"), 1u);
+    for (bool kinematic : {false, true}) {
+        SCOPED_TRACE(kinematic ? "kinematic carrier" : "dynamic carrier");
+        PhysicsScene s;
+        GameObject* gem = s.Box("Gem", {0, 0, 0}, {0.5f, 0.5f, 0.5f});
+        auto* gemProbe = gem->AddComponent<ContactProbe>();
+        GameObject* runner = s.Object("Runner", {-3, 0, 0});
+        auto* rb = runner->AddComponent<Rigidbody>();
+        rb->useGravity = false;
+        rb->isKinematic = kinematic;
+        if (!kinematic) rb->SetVelocity({5, 0, 0});
+        auto* runnerProbe = runner->AddComponent<ContactProbe>();
+        GameObject* sensor = Trigger(s, "Sensor", {-3, 0, 0}, {1, 1, 1});
+        sensor->transform().SetParent(&runner->transform());
+        Advance(s, runner, kinematic, 60);
+        EXPECT_EQ(gemProbe->Count("TriggerEnter Sensor"), 1u);
+        EXPECT_EQ(runnerProbe->Count("TriggerEnter Gem"), 1u);
+        EXPECT_EQ(runnerProbe->Count("TriggerExit Gem"), 1u);
+    }
 }
 
 TEST(TriggerEvents, StaticTriggerAndStaticColliderNeverMeet) {
