@@ -1,6 +1,5 @@
 #include "engine/physics/BodyProxy.h"
 
-#include <LinearMath/btTransformUtil.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -21,24 +20,20 @@ BodyProxy::~BodyProxy() = default;
 // ---- the component's side ---------------------------------------------------------
 
 Vec3 BodyProxy::Velocity() const {
-    SettleMotion();
     return world_ ? FromBt(body_->getLinearVelocity()) : velocity_;
 }
 
 void BodyProxy::SetVelocity(const Vec3& v) {
     velocity_ = v;
-    SettleMotion();
     if (world_) body_->setLinearVelocity(ToBt(v) * body_->getLinearFactor());
 }
 
 Vec3 BodyProxy::AngularVelocity() const {
-    SettleMotion();
     return world_ ? FromBt(body_->getAngularVelocity()) : angularVelocity_;
 }
 
 void BodyProxy::SetAngularVelocity(const Vec3& w) {
     angularVelocity_ = w;
-    SettleMotion();
     if (world_) body_->setAngularVelocity(ToBt(w) * body_->getAngularFactor());
 }
 
@@ -51,7 +46,6 @@ void BodyProxy::AddForce(const Vec3& force, ForceMode mode) {
         return;
     }
     if (rigidbody_.isKinematic) return;
-    SettleMotion();
     // Freezes are applied now rather than at the next step, so that a frozen
     // axis never carries velocity.
     switch (mode) {
@@ -103,9 +97,7 @@ void BodyProxy::Join(PhysicsWorld& world, size_t slot, btDiscreteDynamicsWorld& 
         body_ = std::make_unique<btRigidBody>(info);
         body_->setUserPointer(&record_);
         body_->setFlags(body_->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-        motionFrom_ = std::make_unique<btTransform>();
     }
-    motionPending_ = false;
     record_.body = &rigidbody_;
     record_.collider = nullptr;
     record_.trigger = false;
@@ -116,14 +108,12 @@ void BodyProxy::Join(PhysicsWorld& world, size_t slot, btDiscreteDynamicsWorld& 
     mass_ = -1;  // force the first field sync
     kinematic_ = !rigidbody_.isKinematic;
     massDirty_ = filterDirty_ = true;
-    // Its colliders join after it; a kinematic one enters with the first.
-    if (!rigidbody_.isKinematic) AddToBullet(bullet);
+    AddToBullet(bullet);
     body_->setLinearVelocity(ToBt(velocity_));
     body_->setAngularVelocity(ToBt(angularVelocity_));
 }
 
 void BodyProxy::Leave(btDiscreteDynamicsWorld& bullet) {
-    SettleMotion();
     velocity_ = FromBt(body_->getLinearVelocity());
     angularVelocity_ = FromBt(body_->getAngularVelocity());
     RemoveFromBullet(bullet);
@@ -137,7 +127,6 @@ void BodyProxy::Leave(btDiscreteDynamicsWorld& bullet) {
 
 void BodyProxy::AddToBullet(btDiscreteDynamicsWorld& bullet) {
     if (inBullet_) return;
-    SettleMotion();
     bullet.addRigidBody(body_.get());
     // Sleeping would freeze stale contacts; every body is simulated each step.
     body_->forceActivationState(DISABLE_DEACTIVATION);
@@ -156,23 +145,12 @@ void BodyProxy::Reenter(btDiscreteDynamicsWorld& bullet) {
     AddToBullet(bullet);
 }
 
-void BodyProxy::Settle(btDiscreteDynamicsWorld& bullet) {
-    if (!NeedsBullet()) {
-        RemoveFromBullet(bullet);
-    } else if (inBullet_) {
-        Reenter(bullet);
-    } else {
-        AddToBullet(bullet);
-    }
-}
-
 // ---- sync -------------------------------------------------------------------------
 
 void BodyProxy::Sync(const BodySync& sync) {
     btRigidBody& body = *body_;
     const Rigidbody& rb = rigidbody_;
     if (rb.isKinematic != kinematic_) {
-        SettleMotion();
         kinematic_ = rb.isKinematic;
         record_.dynamic = !rb.isKinematic;
         for (Collider* c : children_) c->Proxy().SetDynamic(!rb.isKinematic);
@@ -183,7 +161,7 @@ void BodyProxy::Sync(const BodySync& sync) {
         }
         // Pairs allowed or barred by the kinematic flag change; re-enter.
         filterDirty_ = true;
-        Settle(sync.Bullet());
+        Reenter(sync.Bullet());
     }
     if (rb.mass != mass_) {
         mass_ = rb.mass;
@@ -246,7 +224,6 @@ void BodyProxy::FinishSync(const BodySync& sync) {
         ApplyFreezes();
         if (inBullet_) sync.Bullet().updateSingleAabb(&body);
     }
-    if (inBullet_ && !NeedsBullet()) RemoveFromBullet(sync.Bullet());  // its last collider left
     if (filterDirty_) RefreshFilter(sync);
 }
 
@@ -266,30 +243,9 @@ void BodyProxy::RefreshFilter(const BodySync& sync) {
 
 void BodyProxy::SaveKinematicState(float dt) {
     btRigidBody& body = *body_;
-    if (!body.isKinematicObject() || body.getActivationState() == ISLAND_SLEEPING) return;
-    if (inBullet_) {
+    if (inBullet_ && body.isKinematicObject() && body.getActivationState() != ISLAND_SLEEPING) {
         body.saveKinematicState(dt);
-        return;
     }
-    if (dt == 0) return;
-    // What Bullet's own pass does, but for the velocities: from the pose at
-    // the last step to this one. A velocity still pending is superseded.
-    *motionFrom_ = body.getInterpolationWorldTransform();
-    body.setInterpolationWorldTransform(body.getWorldTransform());
-    motionDt_ = dt;
-    motionPending_ = true;
-}
-
-void BodyProxy::SettleMotion() const {
-    if (!motionPending_) return;
-    motionPending_ = false;
-    btVector3 v, w;
-    btTransformUtil::calculateVelocity(*motionFrom_, body_->getInterpolationWorldTransform(),
-                                       motionDt_, v, w);
-    body_->setLinearVelocity(v);
-    body_->setAngularVelocity(w);
-    body_->setInterpolationLinearVelocity(v);
-    body_->setInterpolationAngularVelocity(w);
 }
 
 void BodyProxy::Pull() {
@@ -311,7 +267,6 @@ void BodyProxy::ApplyGravity(const Vec3& gravity) {
 
 void BodyProxy::ApplyFreezes() {
     if (!body_) return;
-    SettleMotion();
     const RigidbodyConstraints set = rigidbody_.constraints;
     auto free = [set](RigidbodyConstraints f) { return HasFlag(set, f) ? 0.0f : 1.0f; };
     body_->setLinearFactor(btVector3(free(RigidbodyConstraints::FreezePositionX),
@@ -326,10 +281,7 @@ void BodyProxy::ApplyFreezes() {
 
 // ---- the compound -----------------------------------------------------------------
 
-int BodyProxy::AddChild(Collider& collider, btCollisionShape& shape,
-                        btDiscreteDynamicsWorld& bullet) {
-    // Entering with the compound still empty, as a body does at its join.
-    if (world_) AddToBullet(bullet);
+int BodyProxy::AddChild(Collider& collider, btCollisionShape& shape) {
     const int child = static_cast<int>(children_.size());
     children_.push_back(&collider);
     compound_->addChildShape(btTransform::getIdentity(), &shape);

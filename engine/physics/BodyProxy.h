@@ -17,7 +17,6 @@ class btCollisionShape;
 class btCompoundShape;
 class btDiscreteDynamicsWorld;
 class btRigidBody;
-class btTransform;
 
 namespace eng {
 
@@ -53,12 +52,8 @@ class BodyProxy {
     PhysicsWorld* World() const { return world_; }
     size_t Slot() const { return slot_; }
     void MoveToSlot(size_t slot) { slot_ = slot; }
-    // Into the world at the transform's pose with the velocities it kept;
-    // every field is applied again at the next sync. A kinematic body with no
-    // solid collider stands outside Bullet's world until it gets one: it can
-    // touch nothing and no query can hit it, yet Bullet would refresh its
-    // bounds every step and search the broadphase whenever it moved (a
-    // runner's ragdoll limbs, carried along until the ragdoll takes over).
+    // Into Bullet at the transform's pose with the velocities it kept; every
+    // field is applied again at the next sync.
     void Join(PhysicsWorld& world, size_t slot, btDiscreteDynamicsWorld& bullet);
     // Out of Bullet, keeping its velocities; its compound is emptied and its
     // colliders lose it.
@@ -71,10 +66,7 @@ class BodyProxy {
     // compound.
     void FinishSync(const BodySync& sync);
     // At the start of a step: a kinematic body's motion since the last one
-    // as its velocity, as Bullet derives it. Outside Bullet's world the step
-    // only notes the two poses, and the velocity is worked out when it is
-    // asked for: far less often than the body moves (never, for a ragdoll
-    // limb that is not one yet).
+    // as its velocity, as Bullet derives it.
     void SaveKinematicState(float dt);
     // After the step: a dynamic body's pose back to its transform.
     void Pull();
@@ -85,8 +77,8 @@ class BodyProxy {
     // ---- the compound, for the collider proxies ---------------------------------
     // Its colliders in compound child order.
     const std::vector<Collider*>& Children() const { return children_; }
-    // The new child's index; a body outside Bullet's world enters it.
-    int AddChild(Collider& collider, btCollisionShape& shape, btDiscreteDynamicsWorld& bullet);
+    // The new child's index.
+    int AddChild(Collider& collider, btCollisionShape& shape);
     // Bullet moves the last child into the hole; the moved collider is told.
     void RemoveChild(int child);
     // Pose of a child in the body's space.
@@ -97,23 +89,14 @@ class BodyProxy {
     void AddToBullet(btDiscreteDynamicsWorld& bullet);
     void RemoveFromBullet(btDiscreteDynamicsWorld& bullet);
     void Reenter(btDiscreteDynamicsWorld& bullet);
-    // In Bullet's world or out of it, as the membership rule at Join says.
-    bool NeedsBullet() const { return !kinematic_ || !children_.empty(); }
-    void Settle(btDiscreteDynamicsWorld& bullet);
     void RefreshFilter(const BodySync& sync);
     void ApplyFreezes();
-    // The velocity noted by the last step, worked out if still pending.
-    void SettleMotion() const;
 
     Rigidbody& rigidbody_;
     PhysicsWorld* world_ = nullptr;
     size_t slot_ = 0;
     std::unique_ptr<btCompoundShape> compound_;
     std::unique_ptr<btRigidBody> body_;
-    // The pose at the step before the one whose velocity is pending.
-    std::unique_ptr<btTransform> motionFrom_;
-    float motionDt_ = 0;
-    mutable bool motionPending_ = false;
     std::vector<Collider*> children_;  // in compound child order
     FilterRecord record_;
     uint64_t stamp_ = 0;

@@ -1,8 +1,8 @@
 #pragma once
 // Bullet's dynamics world with its per-step pass over every collision object
-// for kinematic velocities replaced by one over the bodies the sync knows:
-// a level's static colliders far outnumber its bodies, and a kinematic body
-// may stand outside Bullet's world (see BodyProxy) yet still has a velocity.
+// for kinematic velocities replaced by one over the bodies the sync knows: a
+// level's static colliders far outnumber its bodies. Each body's velocity is
+// worked out as Bullet's pass does it, so the order makes no difference.
 
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 

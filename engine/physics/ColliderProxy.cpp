@@ -125,7 +125,7 @@ void ColliderProxy::Attach(Rigidbody* owner, btCollisionWorld& world, const Body
     record_.layerBits = 1u << (layer_ & 31);
     record_.collideMask = sync.Settings().CollisionMask(layer_);
     if (owner && !trigger_) {
-        child_ = owner->Proxy().AddChild(collider_, *shape_, sync.Bullet());
+        child_ = owner->Proxy().AddChild(collider_, *shape_);
         PlaceInBody();
         return;
     }
