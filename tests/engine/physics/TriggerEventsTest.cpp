@@ -104,8 +104,8 @@ TEST(TriggerEvents, OverlappingTriggersEachReportTheirOwnEvents) {
     EXPECT_EQ(probe->Count("TriggerEnter Ball"), 0u);
 }
 
-// A kinematic carrier with nothing solid (a magnet) stands outside Bullet's
-// world; its trigger still moves with it and reports.
+// The carrier may be moved by the step (dynamic) or by code (kinematic, with
+// nothing solid of its own, as a magnet is).
 TEST(TriggerEvents, TriggerCarriedByABodyReportsToTheBodyObject) {
     for (bool kinematic : {false, true}) {
         SCOPED_TRACE(kinematic ? "kinematic carrier" : "dynamic carrier");
