@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -35,11 +36,37 @@ constexpr float kPrizeInset = 0.5f;
 
 }  // namespace
 
+unsigned AutopilotPieces::KindsOf(const eng::Component& component) {
+    const std::type_info* type = &typeid(component);
+    const auto known = kinds_.find(type);
+    if (known != kinds_.end()) return known->second;
+    const unsigned kinds = (dynamic_cast<const MovingObstacle*>(&component) ? kObstacle : 0u) |
+                           (dynamic_cast<const Teleport*>(&component) ? kPortal : 0u) |
+                           (dynamic_cast<const SideBonus*>(&component) ? kBonus : 0u) |
+                           (dynamic_cast<const Chest*>(&component) ? kChest : 0u);
+    kinds_.emplace(type, kinds);
+    return kinds;
+}
+
 void AutopilotPieces::Collect(eng::GameObject& object) {
-    if (auto* obstacle = object.GetComponent<MovingObstacle>()) obstacles_.emplace_back(obstacle);
-    if (auto* portal = object.GetComponent<Teleport>()) portals_.emplace_back(portal);
-    if (auto* bonus = object.GetComponent<SideBonus>()) bonuses_.emplace_back(bonus);
-    if (auto* chest = object.GetComponent<Chest>()) chests_.emplace_back(chest);
+    // Most objects have none of these pieces: what a component's type can be
+    // is known after its first object, so only an object with a likely
+    // component is asked for it.
+    unsigned kinds = 0;
+    for (const auto& component : object.Components()) kinds |= KindsOf(*component);
+    if (kinds & kObstacle) {
+        if (auto* obstacle = object.GetComponent<MovingObstacle>())
+            obstacles_.emplace_back(obstacle);
+    }
+    if (kinds & kPortal) {
+        if (auto* portal = object.GetComponent<Teleport>()) portals_.emplace_back(portal);
+    }
+    if (kinds & kBonus) {
+        if (auto* bonus = object.GetComponent<SideBonus>()) bonuses_.emplace_back(bonus);
+    }
+    if (kinds & kChest) {
+        if (auto* chest = object.GetComponent<Chest>()) chests_.emplace_back(chest);
+    }
     for (eng::Transform* child : object.transform().Children()) Collect(child->gameObject());
 }
 
