@@ -358,7 +358,7 @@ constexpr int32_t kDeadZoneHeight = 32;  // a dead zone the body would fall into
 
 }  // namespace
 
-void Autopilot::GatherRowSources(const PlayerController& runner) {
+bool Autopilot::GatherRowSources(const PlayerController& runner) {
     const eng::Vec3 at = runner.transform().Position();
     const float y = at.y;
     const bool stick = runner.PlayerStick != nullptr;
@@ -439,18 +439,57 @@ void Autopilot::GatherRowSources(const PlayerController& runner) {
         }
         hazards_.push_back(source);
     }
+
+    // Compared as the rows' keys are, to the bit.
+    static_assert(sizeof(RowSource) == 9 * 4);
+    const auto same = [](const std::vector<RowSource>& a, const std::vector<RowSource>& b) {
+        return a.size() == b.size() &&
+               std::memcmp(a.data(), b.data(), a.size() * sizeof(RowSource)) == 0;
+    };
+    if (sourcesKept_ && std::memcmp(&keptSetting_, &s, sizeof s) == 0 &&
+        same(keptFloors_, floors_) && same(keptHazards_, hazards_)) {
+        return false;
+    }
+    keptSetting_ = s;
+    keptFloors_.assign(floors_.begin(), floors_.end());
+    keptHazards_.assign(hazards_.begin(), hazards_.end());
+    sourcesKept_ = true;
+    return true;
 }
 
-void Autopilot::DescribeRow(float z, RowKey& key) const {
+void Autopilot::DescribeRow(float z, RowKey& key, float& below, float& above) const {
     key.setting = setting_;
     key.pieces.clear();
+    // Every test below is of z against an end: between the nearest ends on
+    // either side, all of them come out the same. On an end, nothing is kept.
+    below = -kNever;
+    above = kNever;
+    const auto end = [z, &below, &above](float at) {
+        if (at < z) {
+            below = std::max(below, at);
+        } else if (at > z) {
+            above = std::min(above, at);
+        } else if (at == z) {
+            below = above = z;
+        }
+    };
     for (const RowSource& source : floors_) {
+        end(source.zMin);
+        end(source.zMax);
         if (z < source.zMin || z > source.zMax) continue;
         key.pieces.push_back(source.piece);
     }
     key.floors = static_cast<int>(key.pieces.size());
     for (const RowSource& source : hazards_) {
-        if (z < source.zMin - kLookBack || z > source.zMax + kLookBack) continue;
+        const float from = source.zMin - kLookBack;
+        const float to = source.zMax + kLookBack;
+        end(from);
+        end(to);
+        if (source.deadEnd) {
+            end(source.zMin);
+            end(source.zMax);
+        }
+        if (z < from || z > to) continue;
         RowPiece piece = source.piece;
         if (source.deadEnd) {
             if (z >= source.zMin && z <= source.zMax) piece.flags |= kDeadEndHere;
@@ -750,7 +789,7 @@ float Autopilot::ChooseLane(const PlayerController& runner) {
     // runner stands elsewhere or moves at another speed, else the first
     // whose painting changed.
     ++choices_;
-    GatherRowSources(runner);
+    const bool newSources = GatherRowSources(runner);
     uint32_t xBits = 0, shiftBits = 0;
     std::memcpy(&xBits, &at.x, sizeof xBits);
     std::memcpy(&shiftBits, &maxShift, sizeof shiftBits);
@@ -760,7 +799,14 @@ float Autopilot::ChooseLane(const PlayerController& runner) {
     plannedShift_ = shiftBits;
     for (int k = 0; k < kSamples; ++k) {
         const float z = at.z + kFirstSample + kSampleSpacing * k;
-        DescribeRow(z, rowKey_);
+        // A row still between the ends it lay between, of the same sources,
+        // is described as before: its kept painting stands if still kept.
+        if (!newSources && z > rowBelow_[k] && z < rowAbove_[k] && rowPainting_[k] != 0 &&
+            painted_[rowSlot_[k]].painting == rowPainting_[k]) {
+            painted_[rowSlot_[k]].usedAt = choices_;
+            continue;
+        }
+        DescribeRow(z, rowKey_, rowBelow_[k], rowAbove_[k]);
         const PaintedRow& row = Row(rowKey_, rowSlot_[k]);
         if (row.painting == rowPainting_[k]) continue;
         rowPainting_[k] = row.painting;

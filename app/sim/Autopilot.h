@@ -195,11 +195,14 @@ class Autopilot final : public eng::InputSource {
         RowPiece piece;
         float zMin = 0;
         float zMax = 0;
-        bool deadEnd = false;  // a rail that ends over nothing
+        int32_t deadEnd = 0;  // a rail that ends over nothing
     };
-    // The setting and the pieces that may touch a row, once per lane choice.
-    void GatherRowSources(const PlayerController& runner);
-    void DescribeRow(float z, RowKey& key) const;
+    // The setting and the pieces that may touch a row, once per lane choice;
+    // false when they are what they were for the last one.
+    bool GatherRowSources(const PlayerController& runner);
+    // Also says how far the row may move along Z, both ends excluded, and
+    // keep this description while the sources stand: (below, above).
+    void DescribeRow(float z, RowKey& key, float& below, float& above) const;
     static bool SameKey(const RowKey& a, const RowKey& b);
     static uint64_t HashKey(const RowKey& key);
     // The painted row of `key`, painted now if no kept row has that key;
@@ -250,12 +253,20 @@ class Autopilot final : public eng::InputSource {
     RowSetting setting_;
     std::vector<RowSource> floors_;   // in the pieces' order
     std::vector<RowSource> hazards_;  // ...
-    RowKey rowKey_;                   // reused, so describing a row allocates nothing once warm
+    // The sources of the lane choice before, to tell whether these changed.
+    RowSetting keptSetting_;
+    std::vector<RowSource> keptFloors_;
+    std::vector<RowSource> keptHazards_;
+    bool sourcesKept_ = false;
+    RowKey rowKey_;  // reused, so describing a row allocates nothing once warm
     // What the lane choice was last worked out from: the painting behind
     // each row, where the runner stood and how far it could move. Rows from
     // the first one that changed on are worked out again; none when nothing did.
     std::array<uint64_t, kSamples> rowPainting_{};
     std::array<int, kSamples> rowSlot_{};
+    // Where along Z each row keeps its description while the sources stand.
+    std::array<float, kSamples> rowBelow_{};
+    std::array<float, kSamples> rowAbove_{};
     uint32_t plannedX_ = 0;  // the bits of the runner's X
     uint32_t plannedShift_ = 0;
     bool planned_ = false;
