@@ -138,6 +138,7 @@ Autopilot::Autopilot(eng::Engine& engine)
       courseSense_(std::make_unique<AutopilotPieces>()),
       debug_(std::getenv("LB_AUTOPILOT_DEBUG") != nullptr) {
     pieces_.reserve(256);
+    best_.fill(kNever);
 }
 
 Autopilot::~Autopilot() = default;
@@ -270,7 +271,7 @@ Autopilot::Plan Autopilot::PlanFor(const PlayerController& runner) {
     Needs(runner, needLeft_, needRight_);
     Plan plan;
     plan.x = KeepBetweenRails(runner, ChooseLane(runner));
-    plan.cost = best_[(kSamples - 1) * kLanes + endLane_];
+    plan.cost = BestRow(kSamples - 1)[endLane_];
     return plan;
 }
 
@@ -701,43 +702,76 @@ void Autopilot::PaintRow(const RowKey& key, float* cost, float* reward) {
 
 namespace {
 
-constexpr int kBlock = 32;  // lanes kept in registers while every offset is taken
+constexpr int kBlock = 64;  // lanes kept in registers while every offset is taken
 
 // For kBlock lanes from `source`: the least of source[i + d] + penalty[|d|]
-// over the offsets d from -reach to reach. The least of a set of values is
-// the same taken in any order, so the block takes every offset in turn and is
-// stored once.
-void LeastOfBlock(const float* source, const float* penalty, int reach, float* least) {
-    std::fill_n(least, kBlock, std::numeric_limits<float>::max());
-    for (int d = -reach; d <= reach; ++d) {
-        const float step = penalty[std::abs(d)];
-        for (int i = 0; i < kBlock; ++i) least[i] = std::min(least[i], source[i + d] + step);
+// over the offsets d from -reach to reach, into `reached`, and that plus the
+// lane's cost into `best`. The least of a set of values is the same taken in
+// any order, and rounding keeps order, so the least of a + p and b + p is the
+// least of a and b, plus p, to the bit: the two offsets of one size share an
+// addition.
+void LeastOfBlock(const float* source, const float* penalty, int reach, const float* cost,
+                  float* reached, float* best) {
+    for (int i = 0; i < kBlock; ++i) reached[i] = source[i] + penalty[0];
+    for (int d = 1; d <= reach; ++d) {
+        const float step = penalty[d];
+        for (int i = 0; i < kBlock; ++i) {
+            reached[i] = std::min(reached[i], std::min(source[i - d], source[i + d]) + step);
+        }
     }
+    for (int i = 0; i < kBlock; ++i) best[i] = reached[i] + cost[i];
 }
 
 #if defined(LB_AUTOPILOT_AVX)
-// The same, eight lanes to a register and the four registers of a block kept
+// The same, eight lanes to a register and the eight registers of a block kept
 // as they are while every offset is taken (out of line, so they have the
 // registers to themselves), where the processor has them. The additions and
 // the least are the same operations either way, so the values come out the
 // same to the last bit.
 [[gnu::target("avx"), gnu::noinline]] void LeastOfBlockWide(const float* source,
                                                             const float* penalty, int reach,
-                                                            float* least) {
-    const __m256 never = _mm256_set1_ps(std::numeric_limits<float>::max());
-    __m256 s0 = never, s1 = never, s2 = never, s3 = never;
-    for (int d = -reach; d <= reach; ++d) {
-        const __m256 step = _mm256_set1_ps(penalty[std::abs(d)]);
-        const float* from = source + d;
-        s0 = _mm256_min_ps(s0, _mm256_add_ps(_mm256_loadu_ps(from), step));
-        s1 = _mm256_min_ps(s1, _mm256_add_ps(_mm256_loadu_ps(from + 8), step));
-        s2 = _mm256_min_ps(s2, _mm256_add_ps(_mm256_loadu_ps(from + 16), step));
-        s3 = _mm256_min_ps(s3, _mm256_add_ps(_mm256_loadu_ps(from + 24), step));
+                                                            const float* cost, float* reached,
+                                                            float* best) {
+    const __m256 stay = _mm256_set1_ps(penalty[0]);
+    __m256 s0 = _mm256_add_ps(_mm256_loadu_ps(source), stay);
+    __m256 s1 = _mm256_add_ps(_mm256_loadu_ps(source + 8), stay);
+    __m256 s2 = _mm256_add_ps(_mm256_loadu_ps(source + 16), stay);
+    __m256 s3 = _mm256_add_ps(_mm256_loadu_ps(source + 24), stay);
+    __m256 s4 = _mm256_add_ps(_mm256_loadu_ps(source + 32), stay);
+    __m256 s5 = _mm256_add_ps(_mm256_loadu_ps(source + 40), stay);
+    __m256 s6 = _mm256_add_ps(_mm256_loadu_ps(source + 48), stay);
+    __m256 s7 = _mm256_add_ps(_mm256_loadu_ps(source + 56), stay);
+    for (int d = 1; d <= reach; ++d) {
+        const __m256 step = _mm256_set1_ps(penalty[d]);
+        const float* left = source - d;
+        const float* right = source + d;
+        // (Lambdas would not take the function's target, so the steps are spelt out.)
+#define LB_TAKE(sum, at)                                                                 \
+    sum = _mm256_min_ps(sum, _mm256_add_ps(_mm256_min_ps(_mm256_loadu_ps(left + (at)),   \
+                                                         _mm256_loadu_ps(right + (at))), \
+                                           step))
+        LB_TAKE(s0, 0);
+        LB_TAKE(s1, 8);
+        LB_TAKE(s2, 16);
+        LB_TAKE(s3, 24);
+        LB_TAKE(s4, 32);
+        LB_TAKE(s5, 40);
+        LB_TAKE(s6, 48);
+        LB_TAKE(s7, 56);
+#undef LB_TAKE
     }
-    _mm256_storeu_ps(least, s0);
-    _mm256_storeu_ps(least + 8, s1);
-    _mm256_storeu_ps(least + 16, s2);
-    _mm256_storeu_ps(least + 24, s3);
+#define LB_PUT(sum, at)                    \
+    _mm256_storeu_ps(reached + (at), sum); \
+    _mm256_storeu_ps(best + (at), _mm256_add_ps(sum, _mm256_loadu_ps(cost + (at))))
+    LB_PUT(s0, 0);
+    LB_PUT(s1, 8);
+    LB_PUT(s2, 16);
+    LB_PUT(s3, 24);
+    LB_PUT(s4, 32);
+    LB_PUT(s5, 40);
+    LB_PUT(s6, 48);
+    LB_PUT(s7, 56);
+#undef LB_PUT
 }
 #endif
 
@@ -752,19 +786,6 @@ void WeighRow(int lanes, const float* cost, float weight, const float* reward, f
     }
 #endif
     for (; i < lanes; ++i) out[i] = cost[i] * weight - reward[i];
-}
-
-// a + b lane by lane, into both `out` and `copy`.
-void AddRow(int lanes, const float* a, const float* b, float* out, float* copy) {
-    int i = 0;
-#if defined(__SSE2__)
-    for (; i + 4 <= lanes; i += 4) {
-        const __m128 sum = _mm_add_ps(_mm_loadu_ps(a + i), _mm_loadu_ps(b + i));
-        _mm_storeu_ps(out + i, sum);
-        _mm_storeu_ps(copy + i, sum);
-    }
-#endif
-    for (; i < lanes; ++i) out[i] = copy[i] = a[i] + b[i];
 }
 
 }  // namespace
@@ -812,58 +833,55 @@ float Autopilot::ChooseLane(const PlayerController& runner) {
         rowPainting_[k] = row.painting;
         changed = std::min(changed, k);
         const float weight = 1.0f / (1.0f + 0.05f * k);
-        float* costs = &cost_[k * kLanes];
+        float* costs = &cost_[k * kRow];
         WeighRow(kLanes, row.cost.data(), weight, row.reward.data(), costs);
     }
     if (changed == 0) {
+        float* first = BestRow(0);
         for (int i = 0; i < kLanes; ++i) {
             const float shift = std::abs(kMinX + kStep * i - at.x);
-            best_[i] = cost_[i] + kMoveCost * shift +
+            first[i] = cost_[i] + kMoveCost * shift +
                        (shift > 2 * maxShift ? kDeathCost * (shift - 2 * maxShift) : 0);
-            from_[i] = -1;
         }
     }
     // Each lane takes the cheapest lane of the row before within the window.
     // Only the cheapest values are worked out here, for every lane; which
     // lane gave a value is asked for along the few paths followed back
     // (FromLane), so the loop over every lane and offset is a plain minimum.
-    // The row before is padded with values no candidate can beat, so every
+    // Each row of best_ is padded with values no candidate can beat, so every
     // offset runs over whole rows and the loop needs no edge cases.
-    constexpr int kRow = (kLanes + kBlock - 1) / kBlock * kBlock;
-    std::array<float, kPad + kRow + kPad> before;
-    std::array<float, kRow> value;
+    static_assert(kRow % kBlock == 0);
     std::array<float, kPad + 1> penalty{};
-    before.fill(kNever);
     reach_ = std::min(window, kPad);
 #if defined(LB_AUTOPILOT_AVX)
     static const bool wide = __builtin_cpu_supports("avx");
 #endif
-    if (changed < kSamples) {
-        std::copy_n(&best_[(std::max(1, changed) - 1) * kLanes], kLanes, &before[kPad]);
-    }
     for (int k = std::max(1, changed); k < kSamples; ++k) {
         Penalties(k, penalty.data());
-        // The least of a set of values is the same taken in any order, so a
-        // block of lanes takes every offset in turn while it stays in
+        const float* before = BestRow(k - 1);
+        float* best = BestRow(k);
+        // A block of lanes takes every offset in turn while it stays in
         // registers, and is stored once.
         for (int first = 0; first < kRow; first += kBlock) {
+            const float* source = before + first;
+            const float* cost = &cost_[k * kRow + first];
+            float* reached = &reached_[k * kRow + first];
 #if defined(LB_AUTOPILOT_AVX)
             if (wide) {
-                LeastOfBlockWide(&before[kPad + first], penalty.data(), reach_, &value[first]);
+                LeastOfBlockWide(source, penalty.data(), reach_, cost, reached, best + first);
                 continue;
             }
 #endif
-            LeastOfBlock(&before[kPad + first], penalty.data(), reach_, &value[first]);
+            LeastOfBlock(source, penalty.data(), reach_, cost, reached, best + first);
         }
-        std::copy_n(value.begin(), kLanes, &reached_[k * kLanes]);
-        // The row's best values are the next row's before.
-        AddRow(kLanes, value.data(), &cost_[k * kLanes], &best_[k * kLanes], &before[kPad]);
-        std::fill_n(&from_[k * kLanes], kLanes, -1);
+        // Past the last lane the row stays padding for the next one.
+        std::fill(best + kLanes, best + kRow, kNever);
+        fromRow_[k] = ++fromRows_;
     }
     if (changed < kSamples) {
         // The first lane of the least value, as a walk keeping the first of
         // equal values finds it: the least is found first, then where it is.
-        const float* last = &best_[(kSamples - 1) * kLanes];
+        const float* last = BestRow(kSamples - 1);
         float least = last[0];
         for (int i = 1; i < kLanes; ++i) least = std::min(least, last[i]);
         endLane_ = static_cast<int>(std::find(last, last + kLanes, least) - last);
@@ -885,17 +903,19 @@ void Autopilot::Penalties(int k, float* penalty) const {
 
 int Autopilot::FromLane(int k, int lane) {
     int& from = from_[k * kLanes + lane];
-    if (from >= 0) return from;
+    uint64_t& known = fromKnown_[k * kLanes + lane];
+    if (known == fromRow_[k]) return from;
+    known = fromRow_[k];
     // The lowest lane of the row before whose value, with the same sum the
     // row was made from, gives this lane's (the walk over the offsets took
     // the first of equal values); none when nothing could reach it.
     std::array<float, kPad + 1> penalty;
     Penalties(k, penalty.data());
-    const float target = reached_[k * kLanes + lane];
+    const float target = reached_[k * kRow + lane];
     from = lane;
     for (int d = -reach_; d <= reach_; ++d) {
         const int j = lane + d;
-        const float source = j >= 0 && j < kLanes ? best_[(k - 1) * kLanes + j] : kNever;
+        const float source = j >= 0 && j < kLanes ? BestRow(k - 1)[j] : kNever;
         const float candidate = source + penalty[std::abs(d)];
         if (candidate < kNever && candidate == target) {
             from = j;
@@ -910,7 +930,7 @@ int Autopilot::OtherWay(int lane) {
     int other = lane;
     float otherCost = std::numeric_limits<float>::max();
     for (int end = 0; end < kLanes; ++end) {
-        const float cost = best_[(kSamples - 1) * kLanes + end];
+        const float cost = BestRow(kSamples - 1)[end];
         if (cost >= otherCost) continue;
         int start = end;
         for (int k = kSamples - 1; k > 0; --k) start = FromLane(k, start);

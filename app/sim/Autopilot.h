@@ -120,6 +120,8 @@ class Autopilot final : public eng::InputSource {
     static constexpr float kMinX = -9.0f;
     static constexpr float kMaxX = 9.0f;
     static constexpr int kLanes = static_cast<int>((kMaxX - kMinX) / kStep + 1.5f);
+    // kLanes rounded up to whole blocks of the lane choice's inner loop.
+    static constexpr int kRow = (kLanes + 63) / 64 * 64;
     static constexpr int kSamples = 18;  // points ahead along Z
     static constexpr float kSampleSpacing = 1.0f;
     static constexpr float kOtherWay = 1.0f;
@@ -271,11 +273,20 @@ class Autopilot final : public eng::InputSource {
     uint32_t plannedShift_ = 0;
     bool planned_ = false;
     int endLane_ = 0;  // where the best way ends
-    std::array<float, kLanes * kSamples> cost_{};
-    std::array<float, kLanes * kSamples> best_{};
-    std::array<float, kLanes * kSamples> reached_{};  // best_ before the lane's own cost
-    std::array<int, kLanes * kSamples> from_{};       // -1 until FromLane asks
-    int reach_ = 0;                                   // of the last lane choice
+    // Rows of kRow lanes; best_'s rows are padded with kNever on both sides
+    // (kPad lanes, shared by neighbouring rows) and past the last lane.
+    static constexpr int kRowStride = kRow + kPad;
+    float* BestRow(int k) { return &best_[kPad + k * kRowStride]; }
+    std::array<float, kRow * kSamples> cost_{};
+    std::array<float, kPad + kRowStride * kSamples> best_{};
+    std::array<float, kRow * kSamples> reached_{};  // best_ before the lane's own cost
+    // FromLane's answers: one holds while fromKnown_ has the working out of
+    // its row it was found for (fromRow_, numbered from 1 by fromRows_).
+    std::array<int, kLanes * kSamples> from_{};
+    std::array<uint64_t, kLanes * kSamples> fromKnown_{};
+    std::array<uint64_t, kSamples> fromRow_{};
+    uint64_t fromRows_ = 0;
+    int reach_ = 0;  // of the last lane choice
 
     const PlayerController* runner_ = nullptr;
     double levelSeenAt_ = -1;
