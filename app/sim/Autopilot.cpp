@@ -8,6 +8,7 @@
 #include <limits>
 
 #if defined(__SSE2__)
+#include <emmintrin.h>
 #include <xmmintrin.h>
 #endif
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -139,6 +140,12 @@ Autopilot::Autopilot(eng::Engine& engine)
       debug_(std::getenv("LB_AUTOPILOT_DEBUG") != nullptr) {
     pieces_.reserve(256);
     best_.fill(kNever);
+    for (int k = 0; k < kSamples; ++k) {
+        // Moving later costs more, so the runner lines up early rather than
+        // at the last moment.
+        const float lateMoveCost = kMoveCost * (1 + 0.3f * k);
+        for (int d = 0; d <= kPad; ++d) penalties_[k][d] = lateMoveCost * kStep * d;
+    }
 }
 
 Autopilot::~Autopilot() = default;
@@ -775,6 +782,34 @@ void LeastOfBlock(const float* source, const float* penalty, int reach, const fl
 }
 #endif
 
+// The first row's values: its cost, and what moving there from `x` costs,
+// prohibitive past twice the reach.
+void FirstRow(int lanes, float minX, float step, const float* cost, float x, float maxShift,
+              float* best) {
+    const float twice = 2 * maxShift;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    const __m128 from = _mm_set1_ps(x);
+    const __m128 limit = _mm_set1_ps(twice);
+    for (; i + 4 <= lanes; i += 4) {
+        const __m128 lane = _mm_cvtepi32_ps(_mm_setr_epi32(i, i + 1, i + 2, i + 3));
+        const __m128 laneX = _mm_add_ps(_mm_set1_ps(minX), _mm_mul_ps(_mm_set1_ps(step), lane));
+        const __m128 shift = _mm_andnot_ps(sign, _mm_sub_ps(laneX, from));
+        const __m128 far =
+            _mm_and_ps(_mm_cmpgt_ps(shift, limit),
+                       _mm_mul_ps(_mm_set1_ps(kDeathCost), _mm_sub_ps(shift, limit)));
+        const __m128 moved =
+            _mm_add_ps(_mm_loadu_ps(cost + i), _mm_mul_ps(_mm_set1_ps(kMoveCost), shift));
+        _mm_storeu_ps(best + i, _mm_add_ps(moved, far));
+    }
+#endif
+    for (; i < lanes; ++i) {
+        const float shift = std::abs(minX + step * i - x);
+        best[i] = cost[i] + kMoveCost * shift + (shift > twice ? kDeathCost * (shift - twice) : 0);
+    }
+}
+
 // A row's weighted cost less its reward, lane by lane: into `out`.
 void WeighRow(int lanes, const float* cost, float weight, const float* reward, float* out) {
     int i = 0;
@@ -837,12 +872,7 @@ float Autopilot::ChooseLane(const PlayerController& runner) {
         WeighRow(kLanes, row.cost.data(), weight, row.reward.data(), costs);
     }
     if (changed == 0) {
-        float* first = BestRow(0);
-        for (int i = 0; i < kLanes; ++i) {
-            const float shift = std::abs(kMinX + kStep * i - at.x);
-            first[i] = cost_[i] + kMoveCost * shift +
-                       (shift > 2 * maxShift ? kDeathCost * (shift - 2 * maxShift) : 0);
-        }
+        FirstRow(kLanes, kMinX, kStep, cost_.data(), at.x, maxShift, BestRow(0));
     }
     // Each lane takes the cheapest lane of the row before within the window.
     // Only the cheapest values are worked out here, for every lane; which
@@ -851,13 +881,12 @@ float Autopilot::ChooseLane(const PlayerController& runner) {
     // Each row of best_ is padded with values no candidate can beat, so every
     // offset runs over whole rows and the loop needs no edge cases.
     static_assert(kRow % kBlock == 0);
-    std::array<float, kPad + 1> penalty{};
     reach_ = std::min(window, kPad);
 #if defined(LB_AUTOPILOT_AVX)
     static const bool wide = __builtin_cpu_supports("avx");
 #endif
     for (int k = std::max(1, changed); k < kSamples; ++k) {
-        Penalties(k, penalty.data());
+        const float* penalty = penalties_[k].data();
         const float* before = BestRow(k - 1);
         float* best = BestRow(k);
         // A block of lanes takes every offset in turn while it stays in
@@ -868,11 +897,11 @@ float Autopilot::ChooseLane(const PlayerController& runner) {
             float* reached = &reached_[k * kRow + first];
 #if defined(LB_AUTOPILOT_AVX)
             if (wide) {
-                LeastOfBlockWide(source, penalty.data(), reach_, cost, reached, best + first);
+                LeastOfBlockWide(source, penalty, reach_, cost, reached, best + first);
                 continue;
             }
 #endif
-            LeastOfBlock(source, penalty.data(), reach_, cost, reached, best + first);
+            LeastOfBlock(source, penalty, reach_, cost, reached, best + first);
         }
         // Past the last lane the row stays padding for the next one.
         std::fill(best + kLanes, best + kRow, kNever);
@@ -894,13 +923,6 @@ float Autopilot::ChooseLane(const PlayerController& runner) {
     return kMinX + kStep * lane;
 }
 
-void Autopilot::Penalties(int k, float* penalty) const {
-    // Moving later costs more, so the runner lines up early rather than at
-    // the last moment.
-    const float lateMoveCost = kMoveCost * (1 + 0.3f * k);
-    for (int d = 0; d <= reach_; ++d) penalty[d] = lateMoveCost * kStep * d;
-}
-
 int Autopilot::FromLane(int k, int lane) {
     int& from = from_[k * kLanes + lane];
     uint64_t& known = fromKnown_[k * kLanes + lane];
@@ -909,13 +931,13 @@ int Autopilot::FromLane(int k, int lane) {
     // The lowest lane of the row before whose value, with the same sum the
     // row was made from, gives this lane's (the walk over the offsets took
     // the first of equal values); none when nothing could reach it.
-    std::array<float, kPad + 1> penalty;
-    Penalties(k, penalty.data());
+    const float* penalty = penalties_[k].data();
+    const float* before = BestRow(k - 1);
     const float target = reached_[k * kRow + lane];
     from = lane;
     for (int d = -reach_; d <= reach_; ++d) {
         const int j = lane + d;
-        const float source = j >= 0 && j < kLanes ? BestRow(k - 1)[j] : kNever;
+        const float source = j >= 0 && j < kLanes ? before[j] : kNever;
         const float candidate = source + penalty[std::abs(d)];
         if (candidate < kNever && candidate == target) {
             from = j;

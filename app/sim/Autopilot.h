@@ -218,8 +218,6 @@ class Autopilot final : public eng::InputSource {
     // The first lane of the best path that starts at least kOtherWay from
     // `lane` (itself when there is none).
     int OtherWay(int lane);
-    // The penalties of moving 0..reach lanes between rows k - 1 and k.
-    void Penalties(int k, float* penalty) const;
     // The lane of row k - 1 that the best way to `lane` of row k comes from.
     int FromLane(int k, int lane);
     void Feed(eng::InputSystem& system, Hand::Gesture gesture, eng::Vec2 position);
@@ -287,6 +285,8 @@ class Autopilot final : public eng::InputSource {
     std::array<uint64_t, kSamples> fromRow_{};
     uint64_t fromRows_ = 0;
     int reach_ = 0;  // of the last lane choice
+    // What moving 0..kPad lanes between rows k - 1 and k costs.
+    std::array<std::array<float, kPad + 1>, kSamples> penalties_{};
 
     const PlayerController* runner_ = nullptr;
     double levelSeenAt_ = -1;
