@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -231,9 +232,11 @@ void Autopilot::AddPiece(eng::GameObject& object, Seen& seen) {
 void Autopilot::MarkDeadEnds() {
     // Whether a rail ends over nothing depends on the pieces alone: while
     // they stand as they did at the last look, so do the marks.
+    // Compared to the bit, everything but the mark: the marks are worked out
+    // from these fields alone, so equal bits give equal marks.
+    static_assert(offsetof(Piece, deadEnd) == 11 * 4, "kind, min, max, centre, length");
     const auto samePlace = [](const Piece& a, const Piece& b) {
-        return a.kind == b.kind && a.min == b.min && a.max == b.max && a.centre == b.centre &&
-               a.length == b.length && a.object == b.object;
+        return std::memcmp(&a, &b, offsetof(Piece, deadEnd)) == 0 && a.object == b.object;
     };
     if (std::equal(pieces_.begin(), pieces_.end(), marked_.begin(), marked_.end(), samePlace)) {
         for (size_t i = 0; i < pieces_.size(); ++i) {
