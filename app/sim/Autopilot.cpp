@@ -234,9 +234,18 @@ void Autopilot::MarkDeadEnds() {
     // they stand as they did at the last look, so do the marks.
     // Compared to the bit, everything but the mark: the marks are worked out
     // from these fields alone, so equal bits give equal marks.
-    static_assert(offsetof(Piece, deadEnd) == 11 * 4, "kind, min, max, centre, length");
+    static_assert(offsetof(Piece, length) == 10 * 4 && offsetof(Piece, deadEnd) == 11 * 4,
+                  "kind, min, max, centre, length");
     const auto samePlace = [](const Piece& a, const Piece& b) {
-        return std::memcmp(&a, &b, offsetof(Piece, deadEnd)) == 0 && a.object == b.object;
+        uint64_t x[5], y[5];
+        uint32_t xLength = 0, yLength = 0;
+        std::memcpy(x, &a, sizeof x);
+        std::memcpy(y, &b, sizeof y);
+        std::memcpy(&xLength, reinterpret_cast<const char*>(&a) + sizeof x, sizeof xLength);
+        std::memcpy(&yLength, reinterpret_cast<const char*>(&b) + sizeof y, sizeof yLength);
+        const uint64_t differ = (x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2]) | (x[3] ^ y[3]) |
+                                (x[4] ^ y[4]) | (xLength ^ yLength);
+        return differ == 0 && a.object == b.object;
     };
     if (std::equal(pieces_.begin(), pieces_.end(), marked_.begin(), marked_.end(), samePlace)) {
         for (size_t i = 0; i < pieces_.size(); ++i) {
@@ -534,7 +543,7 @@ uint64_t Autopilot::HashKey(const RowKey& key) {
     return hash;
 }
 
-const Autopilot::PaintedRow& Autopilot::Row(RowKey& key, int& slot) {
+const Autopilot::PaintedRow& Autopilot::Row(RowKey& key, int& slot, int hint) {
     static_assert(sizeof(RowSetting) == 7 * 4 && sizeof(RowPiece) == 6 * 4);
     if (painted_.empty()) {
         // Room for the pieces of a busy row up front, so the kept rows stop
@@ -542,10 +551,15 @@ const Autopilot::PaintedRow& Autopilot::Row(RowKey& key, int& slot) {
         painted_.resize(kPaintedRows);
         for (PaintedRow& row : painted_) row.key.pieces.reserve(64);
     }
-    // Most often the row is painted as it was the last time.
-    if (slot >= 0 && painted_[slot].painting != 0 && SameKey(painted_[slot].key, key)) {
-        painted_[slot].usedAt = choices_;
-        return painted_[slot];
+    // Most often the row is painted as it was the last time, or as the row
+    // ahead of it was (the runner moved on). Kept rows have keys of their
+    // own, so a row found here is the one the search below would find.
+    for (const int at : {slot, hint}) {
+        if (at >= 0 && painted_[at].painting != 0 && SameKey(painted_[at].key, key)) {
+            painted_[at].usedAt = choices_;
+            slot = at;
+            return painted_[at];
+        }
     }
     key.hash = HashKey(key);
     int oldest = 0;
@@ -866,7 +880,7 @@ float Autopilot::ChooseLane(const PlayerController& runner) {
             continue;
         }
         DescribeRow(z, rowKey_, rowBelow_[k], rowAbove_[k]);
-        const PaintedRow& row = Row(rowKey_, rowSlot_[k]);
+        const PaintedRow& row = Row(rowKey_, rowSlot_[k], k + 1 < kSamples ? rowSlot_[k + 1] : -1);
         if (row.painting == rowPainting_[k]) continue;
         rowPainting_[k] = row.painting;
         changed = std::min(changed, k);
@@ -940,7 +954,7 @@ int Autopilot::FromLane(int k, int lane) {
     from = lane;
     for (int d = -reach_; d <= reach_; ++d) {
         const int j = lane + d;
-        const float source = j >= 0 && j < kLanes ? before[j] : kNever;
+        const float source = before[j];  // padding past either side
         const float candidate = source + penalty[std::abs(d)];
         if (candidate < kNever && candidate == target) {
             from = j;

@@ -208,8 +208,9 @@ class Autopilot final : public eng::InputSource {
     static bool SameKey(const RowKey& a, const RowKey& b);
     static uint64_t HashKey(const RowKey& key);
     // The painted row of `key`, painted now if no kept row has that key;
-    // `slot` is where to look first, and is left where the row is kept.
-    const PaintedRow& Row(RowKey& key, int& slot);
+    // `slot` and then `hint` are where to look first; `slot` is left where
+    // the row is kept.
+    const PaintedRow& Row(RowKey& key, int& slot, int hint);
     // Each lane's cost (before the row's weight) and reward, from the key alone.
     static void PaintRow(const RowKey& key, float* cost, float* reward);
     // The stick half-lengths the course ahead asks for (rail gaps, lava).
