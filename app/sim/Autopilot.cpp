@@ -274,6 +274,7 @@ void Autopilot::MarkDeadEnds() {
         rail.deadEnd = !continues;
     }
     marked_ = pieces_;
+    ++markedPieces_;
 }
 
 void Autopilot::LookAround() {
@@ -350,14 +351,24 @@ void Autopilot::Needs(const PlayerController& runner, float& left, float& right)
         }
         if (a.kind == PieceKind::Rail && !a.deadEnd) rails_.push_back(&a);
     }
-    for (const Piece* a : rails_) {
+    // The pairs depend on the pieces alone: while the pieces stand as they
+    // did (the same marking of them), what was worked out of them stands.
+    if (spacingOf_ != markedPieces_ || spacing_.size() != rails_.size()) {
+        spacing_.assign(rails_.size(), -1);
+        spacingOf_ = markedPieces_;
+    }
+    for (size_t n = 0; n < rails_.size(); ++n) {
+        const Piece* a = rails_[n];
         if (a->max.z < z0 || a->min.z > z0 + kNeedsHorizon) continue;
-        // The narrowest pair this rail forms with a rail to its right.
-        float spacing = std::numeric_limits<float>::max();
-        for (const Piece* b : rails_) {
-            if (b->centre.x <= a->centre.x + 2 * kRailInner) continue;
-            if (!Overlaps(a->min.z, a->max.z, b->min.z, b->max.z)) continue;
-            spacing = std::min(spacing, b->centre.x - a->centre.x);
+        float& spacing = spacing_[n];
+        if (spacing < 0) {
+            // The narrowest pair this rail forms with a rail to its right.
+            spacing = std::numeric_limits<float>::max();
+            for (const Piece* b : rails_) {
+                if (b->centre.x <= a->centre.x + 2 * kRailInner) continue;
+                if (!Overlaps(a->min.z, a->max.z, b->min.z, b->max.z)) continue;
+                spacing = std::min(spacing, b->centre.x - a->centre.x);
+            }
         }
         if (spacing < std::numeric_limits<float>::max()) {
             need = std::max(need, spacing / 2 + kRailReachMargin + 0.1f);

@@ -236,6 +236,11 @@ class Autopilot final : public eng::InputSource {
     std::vector<Piece> pieces_;
     std::vector<Piece> marked_;        // the pieces of the last look that marked dead ends
     std::vector<const Piece*> rails_;  // Needs' rails that lead on
+    // Which marking of the pieces marked_ is, counted from 1; Needs keeps the
+    // narrowest pair of each of rails_ (-1 until asked) for one of them.
+    uint64_t markedPieces_ = 1;
+    uint64_t spacingOf_ = 0;
+    std::vector<float> spacing_;
     std::unordered_map<const eng::GameObject*, Seen> seen_;
     // The objects of the last look in the order it met them, with what is
     // known of each (an entry of seen_, whose place never moves).
