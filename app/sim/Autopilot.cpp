@@ -193,12 +193,13 @@ void Autopilot::AddPieces(eng::GameObject& object, const eng::GameObject& runner
     }
 }
 
-bool Autopilot::StillCourse() const {
+bool Autopilot::AddCourse() {
     for (const auto& [object, seen] : course_) {
         if (seen->id != object->InstanceId() || seen->layer != object->Layer() ||
             seen->tag != object->tag) {
             return false;
         }
+        AddPiece(*object, *seen);
     }
     return true;
 }
@@ -208,7 +209,12 @@ void Autopilot::AddPiece(eng::GameObject& object, Seen& seen) {
     // Loose things that tumble (a dropped stick, cut pieces) are not course.
     const eng::Rigidbody* body = collider->AttachedRigidbody();
     const bool loose = body && !body->isKinematic;
-    if (collider->Enabled() && !loose) {
+    const bool counts = collider->Enabled() && !loose;
+    if (counts != seen.counted) {
+        seen.counted = counts;
+        changedPieces_ = true;
+    }
+    if (counts) {
         // Course pieces mostly stand still: their box is worked out again
         // only when their placement or shape changed.
         const uint64_t stamp = collider->transform().WorldChangeStamp();
@@ -224,30 +230,23 @@ void Autopilot::AddPiece(eng::GameObject& object, Seen& seen) {
             seen.size = size;
             seen.offset = collider->Center();
             seen.placed = true;
+            changedPieces_ = true;
         }
         pieces_.push_back(seen.piece);
     }
 }
 
-void Autopilot::MarkDeadEnds() {
+void Autopilot::MarkDeadEnds(bool same) {
     // Whether a rail ends over nothing depends on the pieces alone: while
     // they stand as they did at the last look, so do the marks.
     // Compared to the bit, everything but the mark: the marks are worked out
     // from these fields alone, so equal bits give equal marks.
-    static_assert(offsetof(Piece, length) == 10 * 4 && offsetof(Piece, deadEnd) == 11 * 4,
-                  "kind, min, max, centre, length");
+    static_assert(offsetof(Piece, deadEnd) == 11 * 4, "kind, min, max, centre, length");
     const auto samePlace = [](const Piece& a, const Piece& b) {
-        uint64_t x[5], y[5];
-        uint32_t xLength = 0, yLength = 0;
-        std::memcpy(x, &a, sizeof x);
-        std::memcpy(y, &b, sizeof y);
-        std::memcpy(&xLength, reinterpret_cast<const char*>(&a) + sizeof x, sizeof xLength);
-        std::memcpy(&yLength, reinterpret_cast<const char*>(&b) + sizeof y, sizeof yLength);
-        const uint64_t differ = (x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2]) | (x[3] ^ y[3]) |
-                                (x[4] ^ y[4]) | (xLength ^ yLength);
-        return differ == 0 && a.object == b.object;
+        return std::memcmp(&a, &b, offsetof(Piece, deadEnd)) == 0 && a.object == b.object;
     };
-    if (std::equal(pieces_.begin(), pieces_.end(), marked_.begin(), marked_.end(), samePlace)) {
+    if ((same && pieces_.size() == marked_.size()) ||
+        std::equal(pieces_.begin(), pieces_.end(), marked_.begin(), marked_.end(), samePlace)) {
         for (size_t i = 0; i < pieces_.size(); ++i) {
             if (pieces_[i].kind == PieceKind::Rail) pieces_[i].deadEnd = marked_[i].deadEnd;
         }
@@ -298,7 +297,10 @@ Autopilot::Plan Autopilot::PlanFor(const PlayerController& runner) {
 void Autopilot::Look(const PlayerController& runner) {
     pieces_.clear();
     const eng::Engine::SceneInfo* scene = engine_.GetScene(engine_.ActiveScene());
-    if (!scene) return;
+    if (!scene) {
+        marksFresh_ = false;
+        return;
+    }
     // What was seen of another level's objects is of no more use.
     if (scene->handle != seenScene_ || &runner != seenFor_) {
         seen_.clear();
@@ -314,17 +316,21 @@ void Autopilot::Look(const PlayerController& runner) {
     // the look round the whole walk. (Objects are tagged before they go live,
     // so one that was not course does not become course by its tag alone.)
     const uint64_t tree = engine_.TreeStamp();
-    if (walked_ && tree == walkedTree_ && StillCourse()) {
-        for (const auto& [object, seen] : course_) AddPiece(*object, *seen);
+    changedPieces_ = false;
+    if (walked_ && tree == walkedTree_ && AddCourse()) {
+        // The same objects as the last look, in the same order.
     } else {
+        pieces_.clear();
+        changedPieces_ = true;
         visited_ = 0;
         course_.clear();
         for (eng::GameObject* root : scene->roots) AddPieces(*root, runner.gameObject());
         walkedTree_ = tree;
         walked_ = true;
     }
-    courseSense_->Amend(engine_, runner, pieces_);
-    MarkDeadEnds();
+    const bool amended = courseSense_->Amend(engine_, runner, pieces_);
+    MarkDeadEnds(marksFresh_ && !changedPieces_ && !amended);
+    marksFresh_ = true;
 }
 
 const Autopilot::Piece* Autopilot::PieceUnder(PieceKind kind, float x, float z) const {

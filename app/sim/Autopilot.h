@@ -141,6 +141,7 @@ class Autopilot final : public eng::InputSource {
         PieceKind kind = PieceKind::Ground;
         Shape shape;
         bool placed = false;
+        bool counted = false;  // whether its piece counted at the last look
         uint64_t stamp = 0;
         eng::Vec4 size{0, 0, 0, 0};
         eng::Vec3 offset{0, 0, 0};
@@ -152,9 +153,12 @@ class Autopilot final : public eng::InputSource {
     void AddPieces(eng::GameObject& object, const eng::GameObject& runner);
     // The piece of one course object, if it counts now.
     void AddPiece(eng::GameObject& object, Seen& seen);
-    // Whether every object of course_ is still what it was when walked.
-    bool StillCourse() const;
-    void MarkDeadEnds();
+    // Adds the pieces of course_ while every object of it is still what it
+    // was when walked; false at the first that is not.
+    bool AddCourse();
+    // `same` says the pieces are those of the last marking, as they are
+    // when nothing changed since; else they are compared.
+    void MarkDeadEnds(bool same);
     // What a row of the lane choice is painted from, and nothing else: the
     // runner's stick and band, and the pieces that touch the row with what
     // its place along Z and the runner's height make of each. Rows with the
@@ -234,7 +238,11 @@ class Autopilot final : public eng::InputSource {
     // and the runner's own target for comparison; the choice never reads it).
     bool debug_ = false;
     std::vector<Piece> pieces_;
-    std::vector<Piece> marked_;        // the pieces of the last look that marked dead ends
+    std::vector<Piece> marked_;  // the pieces of the last look that marked dead ends
+    // The last look ended by marking dead ends (marked_ is its pieces), and
+    // whether this look's course objects changed what they add since.
+    bool marksFresh_ = false;
+    bool changedPieces_ = false;
     std::vector<const Piece*> rails_;  // Needs' rails that lead on
     // Which marking of the pieces marked_ is, counted from 1; Needs keeps the
     // narrowest pair of each of rails_ (-1 until asked) for one of them.

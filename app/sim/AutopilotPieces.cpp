@@ -110,10 +110,10 @@ void AutopilotPieces::Predict(const PlayerController& runner, const MovingObstac
     piece.centre = (lo + hi) * 0.5f;
 }
 
-void AutopilotPieces::Amend(eng::Engine& engine, const PlayerController& runner,
+bool AutopilotPieces::Amend(eng::Engine& engine, const PlayerController& runner,
                             std::vector<Autopilot::Piece>& pieces) {
     const eng::Engine::SceneInfo* scene = engine.GetScene(engine.ActiveScene());
-    if (!scene) return;
+    if (!scene) return false;
     if (scene->handle != scene_ || &runner != runner_) {
         scene_ = scene->handle;
         runner_ = &runner;
@@ -124,7 +124,7 @@ void AutopilotPieces::Amend(eng::Engine& engine, const PlayerController& runner,
         lastKnown_ = false;
         for (eng::GameObject* root : scene->roots) Collect(*root);
     }
-    if (obstacles_.empty() && portals_.empty() && bonuses_.empty() && chests_.empty()) return;
+    if (obstacles_.empty() && portals_.empty() && bonuses_.empty() && chests_.empty()) return false;
 
     for (const auto& ref : obstacles_) {
         const MovingObstacle* obstacle = ref.Get();
@@ -166,6 +166,7 @@ void AutopilotPieces::Amend(eng::Engine& engine, const PlayerController& runner,
         if (!chest || !chest->Graphics || !chest->Graphics->ActiveSelf()) continue;
         AddBodyPrize(chest->gameObject(), pieces);
     }
+    return true;
 }
 
 void AutopilotPieces::AddBodyPrize(const eng::GameObject& volume,
