@@ -145,7 +145,9 @@ Autopilot::Autopilot(eng::Engine& engine)
         // Moving later costs more, so the runner lines up early rather than
         // at the last moment.
         const float lateMoveCost = kMoveCost * (1 + 0.3f * k);
-        for (int d = 0; d <= kPad; ++d) penalties_[k][d] = lateMoveCost * kStep * d;
+        for (int d = 0; d <= kPad; ++d) {
+            penalties_[k][kPad + d] = penalties_[k][kPad - d] = lateMoveCost * kStep * d;
+        }
     }
 }
 
@@ -920,7 +922,7 @@ float Autopilot::ChooseLane(const PlayerController& runner) {
     static const bool wide = __builtin_cpu_supports("avx");
 #endif
     for (int k = std::max(1, changed); k < kSamples; ++k) {
-        const float* penalty = penalties_[k].data();
+        const float* penalty = penalties_[k].data() + kPad;
         const float* before = BestRow(k - 1);
         float* best = BestRow(k);
         // A block of lanes takes every offset in turn while it stays in
@@ -946,7 +948,15 @@ float Autopilot::ChooseLane(const PlayerController& runner) {
         // equal values finds it: the least is found first, then where it is.
         const float* last = BestRow(kSamples - 1);
         float least = last[0];
-        for (int i = 1; i < kLanes; ++i) least = std::min(least, last[i]);
+        int i = 1;
+#if defined(__SSE2__)
+        __m128 fours = _mm_set1_ps(least);
+        for (; i + 4 <= kLanes; i += 4) fours = _mm_min_ps(fours, _mm_loadu_ps(last + i));
+        alignas(16) float four[4];
+        _mm_store_ps(four, fours);
+        least = std::min(std::min(four[0], four[1]), std::min(four[2], four[3]));
+#endif
+        for (; i < kLanes; ++i) least = std::min(least, last[i]);
         endLane_ = static_cast<int>(std::find(last, last + kLanes, least) - last);
     }
     int lane = endLane_;
@@ -965,16 +975,29 @@ int Autopilot::FromLane(int k, int lane) {
     // The lowest lane of the row before whose value, with the same sum the
     // row was made from, gives this lane's (the walk over the offsets took
     // the first of equal values); none when nothing could reach it.
-    const float* penalty = penalties_[k].data();
-    const float* before = BestRow(k - 1);
+    const float* penalty = penalties_[k].data() + kPad;
+    const float* before = BestRow(k - 1) + lane;  // padding past either side
     const float target = reached_[k * kRow + lane];
     from = lane;
-    for (int d = -reach_; d <= reach_; ++d) {
-        const int j = lane + d;
-        const float source = before[j];  // padding past either side
-        const float candidate = source + penalty[std::abs(d)];
+    int d = -reach_;
+#if defined(__SSE2__)
+    // Four offsets at a time, the lowest matching first.
+    const __m128 wanted = _mm_set1_ps(target);
+    const __m128 never = _mm_set1_ps(kNever);
+    for (; d + 4 <= reach_ + 1; d += 4) {
+        const __m128 candidate = _mm_add_ps(_mm_loadu_ps(before + d), _mm_loadu_ps(penalty + d));
+        const int match = _mm_movemask_ps(
+            _mm_and_ps(_mm_cmplt_ps(candidate, never), _mm_cmpeq_ps(candidate, wanted)));
+        if (match != 0) {
+            from = lane + d + __builtin_ctz(static_cast<unsigned>(match));
+            return from;
+        }
+    }
+#endif
+    for (; d <= reach_; ++d) {
+        const float candidate = before[d] + penalty[d];
         if (candidate < kNever && candidate == target) {
-            from = j;
+            from = lane + d;
             break;
         }
     }

@@ -299,8 +299,8 @@ class Autopilot final : public eng::InputSource {
     std::array<uint64_t, kSamples> fromRow_{};
     uint64_t fromRows_ = 0;
     int reach_ = 0;  // of the last lane choice
-    // What moving 0..kPad lanes between rows k - 1 and k costs.
-    std::array<std::array<float, kPad + 1>, kSamples> penalties_{};
+    // What moving d lanes, either way, between rows k - 1 and k costs.
+    std::array<std::array<float, 2 * kPad + 1>, kSamples> penalties_{};  // [kPad + d] for +-d
 
     const PlayerController* runner_ = nullptr;
     double levelSeenAt_ = -1;
