@@ -747,22 +747,25 @@ namespace {
 
 constexpr int kBlock = 64;  // lanes kept in registers while every offset is taken
 
-// For kBlock lanes from `source`: the least of source[i + d] + penalty[|d|]
-// over the offsets d from -reach to reach, into `reached`, and that plus the
-// lane's cost into `best`. The least of a set of values is the same taken in
-// any order, and rounding keeps order, so the least of a + p and b + p is the
-// least of a and b, plus p, to the bit: the two offsets of one size share an
-// addition.
-void LeastOfBlock(const float* source, const float* penalty, int reach, const float* cost,
-                  float* reached, float* best) {
-    for (int i = 0; i < kBlock; ++i) reached[i] = source[i] + penalty[0];
-    for (int d = 1; d <= reach; ++d) {
-        const float step = penalty[d];
-        for (int i = 0; i < kBlock; ++i) {
-            reached[i] = std::min(reached[i], std::min(source[i - d], source[i + d]) + step);
+// For every lane of a row of `lanes` (whole blocks) from `source`: the least of source[i + d] +
+// penalty[d] over the offsets d from -reach to reach, into `reached`, and
+// that plus the lane's cost into `best`; a block of kBlock lanes at a time
+// takes every offset in turn. The least of a set of values is the same taken
+// in any order, and rounding keeps order, so the least of a + p and b + p is
+// the least of a and b, plus p, to the bit: the two offsets of one size share
+// an addition.
+void LeastOfRow(int lanes, const float* source, const float* penalty, int reach, const float* cost,
+                float* reached, float* best) {
+    for (int i = 0; i < lanes; ++i) reached[i] = source[i] + penalty[0];
+    for (int first = 0; first < lanes; first += kBlock) {
+        for (int d = 1; d <= reach; ++d) {
+            const float step = penalty[d];
+            for (int i = first; i < first + kBlock; ++i) {
+                reached[i] = std::min(reached[i], std::min(source[i - d], source[i + d]) + step);
+            }
         }
     }
-    for (int i = 0; i < kBlock; ++i) best[i] = reached[i] + cost[i];
+    for (int i = 0; i < lanes; ++i) best[i] = reached[i] + cost[i];
 }
 
 #if defined(LB_AUTOPILOT_AVX)
@@ -771,50 +774,56 @@ void LeastOfBlock(const float* source, const float* penalty, int reach, const fl
 // registers to themselves), where the processor has them. The additions and
 // the least are the same operations either way, so the values come out the
 // same to the last bit.
-[[gnu::target("avx"), gnu::noinline]] void LeastOfBlockWide(const float* source,
-                                                            const float* penalty, int reach,
-                                                            const float* cost, float* reached,
-                                                            float* best) {
-    const __m256 stay = _mm256_set1_ps(penalty[0]);
-    __m256 s0 = _mm256_add_ps(_mm256_loadu_ps(source), stay);
-    __m256 s1 = _mm256_add_ps(_mm256_loadu_ps(source + 8), stay);
-    __m256 s2 = _mm256_add_ps(_mm256_loadu_ps(source + 16), stay);
-    __m256 s3 = _mm256_add_ps(_mm256_loadu_ps(source + 24), stay);
-    __m256 s4 = _mm256_add_ps(_mm256_loadu_ps(source + 32), stay);
-    __m256 s5 = _mm256_add_ps(_mm256_loadu_ps(source + 40), stay);
-    __m256 s6 = _mm256_add_ps(_mm256_loadu_ps(source + 48), stay);
-    __m256 s7 = _mm256_add_ps(_mm256_loadu_ps(source + 56), stay);
-    for (int d = 1; d <= reach; ++d) {
-        const __m256 step = _mm256_set1_ps(penalty[d]);
-        const float* left = source - d;
-        const float* right = source + d;
-        // (Lambdas would not take the function's target, so the steps are spelt out.)
+[[gnu::target("avx"), gnu::noinline]] void LeastOfRowWide(int lanes, const float* row,
+                                                          const float* penalty, int reach,
+                                                          const float* costs, float* reachedRow,
+                                                          float* bestRow) {
+    for (int first = 0; first < lanes; first += kBlock) {
+        const float* source = row + first;
+        const float* cost = costs + first;
+        float* reached = reachedRow + first;
+        float* best = bestRow + first;
+        const __m256 stay = _mm256_set1_ps(penalty[0]);
+        __m256 s0 = _mm256_add_ps(_mm256_loadu_ps(source), stay);
+        __m256 s1 = _mm256_add_ps(_mm256_loadu_ps(source + 8), stay);
+        __m256 s2 = _mm256_add_ps(_mm256_loadu_ps(source + 16), stay);
+        __m256 s3 = _mm256_add_ps(_mm256_loadu_ps(source + 24), stay);
+        __m256 s4 = _mm256_add_ps(_mm256_loadu_ps(source + 32), stay);
+        __m256 s5 = _mm256_add_ps(_mm256_loadu_ps(source + 40), stay);
+        __m256 s6 = _mm256_add_ps(_mm256_loadu_ps(source + 48), stay);
+        __m256 s7 = _mm256_add_ps(_mm256_loadu_ps(source + 56), stay);
+        for (int d = 1; d <= reach; ++d) {
+            const __m256 step = _mm256_set1_ps(penalty[d]);
+            const float* left = source - d;
+            const float* right = source + d;
+            // (Lambdas would not take the function's target, so the steps are spelt out.)
 #define LB_TAKE(sum, at)                                                                 \
     sum = _mm256_min_ps(sum, _mm256_add_ps(_mm256_min_ps(_mm256_loadu_ps(left + (at)),   \
                                                          _mm256_loadu_ps(right + (at))), \
                                            step))
-        LB_TAKE(s0, 0);
-        LB_TAKE(s1, 8);
-        LB_TAKE(s2, 16);
-        LB_TAKE(s3, 24);
-        LB_TAKE(s4, 32);
-        LB_TAKE(s5, 40);
-        LB_TAKE(s6, 48);
-        LB_TAKE(s7, 56);
+            LB_TAKE(s0, 0);
+            LB_TAKE(s1, 8);
+            LB_TAKE(s2, 16);
+            LB_TAKE(s3, 24);
+            LB_TAKE(s4, 32);
+            LB_TAKE(s5, 40);
+            LB_TAKE(s6, 48);
+            LB_TAKE(s7, 56);
 #undef LB_TAKE
-    }
+        }
 #define LB_PUT(sum, at)                    \
     _mm256_storeu_ps(reached + (at), sum); \
     _mm256_storeu_ps(best + (at), _mm256_add_ps(sum, _mm256_loadu_ps(cost + (at))))
-    LB_PUT(s0, 0);
-    LB_PUT(s1, 8);
-    LB_PUT(s2, 16);
-    LB_PUT(s3, 24);
-    LB_PUT(s4, 32);
-    LB_PUT(s5, 40);
-    LB_PUT(s6, 48);
-    LB_PUT(s7, 56);
+        LB_PUT(s0, 0);
+        LB_PUT(s1, 8);
+        LB_PUT(s2, 16);
+        LB_PUT(s3, 24);
+        LB_PUT(s4, 32);
+        LB_PUT(s5, 40);
+        LB_PUT(s6, 48);
+        LB_PUT(s7, 56);
 #undef LB_PUT
+    }
 }
 #endif
 
@@ -925,19 +934,15 @@ float Autopilot::ChooseLane(const PlayerController& runner) {
         const float* penalty = penalties_[k].data() + kPad;
         const float* before = BestRow(k - 1);
         float* best = BestRow(k);
-        // A block of lanes takes every offset in turn while it stays in
-        // registers, and is stored once.
-        for (int first = 0; first < kRow; first += kBlock) {
-            const float* source = before + first;
-            const float* cost = &cost_[k * kRow + first];
-            float* reached = &reached_[k * kRow + first];
+        const float* cost = &cost_[k * kRow];
+        float* reached = &reached_[k * kRow];
 #if defined(LB_AUTOPILOT_AVX)
-            if (wide) {
-                LeastOfBlockWide(source, penalty, reach_, cost, reached, best + first);
-                continue;
-            }
+        if (wide) {
+            LeastOfRowWide(kRow, before, penalty, reach_, cost, reached, best);
+        } else
 #endif
-            LeastOfBlock(source, penalty, reach_, cost, reached, best + first);
+        {
+            LeastOfRow(kRow, before, penalty, reach_, cost, reached, best);
         }
         // Past the last lane the row stays padding for the next one.
         std::fill(best + kLanes, best + kRow, kNever);
