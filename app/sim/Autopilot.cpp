@@ -219,7 +219,7 @@ void Autopilot::AddPiece(eng::GameObject& object, Seen& seen) {
     if (counts) {
         // Course pieces mostly stand still: their box is worked out again
         // only when their placement or shape changed.
-        const uint64_t stamp = collider->transform().WorldChangeStamp();
+        const uint64_t stamp = object.transform().WorldChangeStamp();  // the collider's own
         const eng::Vec4 size = ShapeSize(seen.shape);
         if (!seen.placed || stamp != seen.stamp || size != seen.size ||
             collider->Center() != seen.offset) {
@@ -483,7 +483,7 @@ bool Autopilot::GatherRowSources(const PlayerController& runner) {
     static_assert(sizeof(RowSource) == 9 * 4);
     const auto same = [](const std::vector<RowSource>& a, const std::vector<RowSource>& b) {
         return a.size() == b.size() &&
-               std::memcmp(a.data(), b.data(), a.size() * sizeof(RowSource)) == 0;
+               (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(RowSource)) == 0);
     };
     if (sourcesKept_ && std::memcmp(&keptSetting_, &s, sizeof s) == 0 &&
         same(keptFloors_, floors_) && same(keptHazards_, hazards_)) {
