@@ -238,7 +238,7 @@ void Autopilot::AddPiece(eng::GameObject& object, Seen& seen) {
     }
 }
 
-void Autopilot::MarkDeadEnds(bool same) {
+void Autopilot::MarkDeadEnds(size_t same) {
     // Whether a rail ends over nothing depends on the pieces alone: while
     // they stand as they did at the last look, so do the marks.
     // Compared to the bit, everything but the mark: the marks are worked out
@@ -247,8 +247,9 @@ void Autopilot::MarkDeadEnds(bool same) {
     const auto samePlace = [](const Piece& a, const Piece& b) {
         return std::memcmp(&a, &b, offsetof(Piece, deadEnd)) == 0 && a.object == b.object;
     };
-    if ((same && pieces_.size() == marked_.size()) ||
-        std::equal(pieces_.begin(), pieces_.end(), marked_.begin(), marked_.end(), samePlace)) {
+    same = std::min({same, pieces_.size(), marked_.size()});
+    if (pieces_.size() == marked_.size() &&
+        std::equal(pieces_.begin() + same, pieces_.end(), marked_.begin() + same, samePlace)) {
         for (size_t i = 0; i < pieces_.size(); ++i) {
             if (pieces_[i].kind == PieceKind::Rail) pieces_[i].deadEnd = marked_[i].deadEnd;
         }
@@ -330,8 +331,10 @@ void Autopilot::Look(const PlayerController& runner) {
         walkedTree_ = tree;
         walked_ = true;
     }
-    const bool amended = courseSense_->Amend(engine_, runner, pieces_);
-    MarkDeadEnds(marksFresh_ && !changedPieces_ && !amended);
+    // When no course object changed what it adds, the pieces before the
+    // first the moving pieces changed are those of the last look.
+    const size_t amended = courseSense_->Amend(engine_, runner, pieces_);
+    MarkDeadEnds(marksFresh_ && !changedPieces_ ? amended : 0);
     marksFresh_ = true;
 }
 

@@ -156,9 +156,9 @@ class Autopilot final : public eng::InputSource {
     // Adds the pieces of course_ while every object of it is still what it
     // was when walked; false at the first that is not.
     bool AddCourse();
-    // `same` says the pieces are those of the last marking, as they are
-    // when nothing changed since; else they are compared.
-    void MarkDeadEnds(bool same);
+    // The first `same` pieces are known to be those of the last marking (as
+    // they are when nothing changed them since); the rest are compared.
+    void MarkDeadEnds(size_t same);
     // What a row of the lane choice is painted from, and nothing else: the
     // runner's stick and band, and the pieces that touch the row with what
     // its place along Z and the runner's height make of each. Rows with the

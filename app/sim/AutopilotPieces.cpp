@@ -110,10 +110,11 @@ void AutopilotPieces::Predict(const PlayerController& runner, const MovingObstac
     piece.centre = (lo + hi) * 0.5f;
 }
 
-bool AutopilotPieces::Amend(eng::Engine& engine, const PlayerController& runner,
-                            std::vector<Autopilot::Piece>& pieces) {
+size_t AutopilotPieces::Amend(eng::Engine& engine, const PlayerController& runner,
+                              std::vector<Autopilot::Piece>& pieces) {
+    const size_t untouched = pieces.size();
     const eng::Engine::SceneInfo* scene = engine.GetScene(engine.ActiveScene());
-    if (!scene) return false;
+    if (!scene) return untouched;
     if (scene->handle != scene_ || &runner != runner_) {
         scene_ = scene->handle;
         runner_ = &runner;
@@ -124,13 +125,16 @@ bool AutopilotPieces::Amend(eng::Engine& engine, const PlayerController& runner,
         lastKnown_ = false;
         for (eng::GameObject* root : scene->roots) Collect(*root);
     }
-    if (obstacles_.empty() && portals_.empty() && bonuses_.empty() && chests_.empty()) return false;
-
+    // An obstacle's piece counts as changed whether it moves now or not: it
+    // may have moved at the last look.
+    size_t first = untouched;
     for (const auto& ref : obstacles_) {
         const MovingObstacle* obstacle = ref.Get();
-        if (!obstacle || !obstacle->IsMoving) continue;
-        for (Autopilot::Piece& piece : pieces) {
-            if (piece.object == &obstacle->gameObject()) Predict(runner, *obstacle, piece);
+        if (!obstacle) continue;
+        for (size_t n = 0; n < untouched; ++n) {
+            if (pieces[n].object != &obstacle->gameObject()) continue;
+            first = std::min(first, n);
+            if (obstacle->IsMoving) Predict(runner, *obstacle, pieces[n]);
         }
     }
     const eng::Vec3 at = runner.transform().Position();
@@ -166,7 +170,7 @@ bool AutopilotPieces::Amend(eng::Engine& engine, const PlayerController& runner,
         if (!chest || !chest->Graphics || !chest->Graphics->ActiveSelf()) continue;
         AddBodyPrize(chest->gameObject(), pieces);
     }
-    return true;
+    return first;
 }
 
 void AutopilotPieces::AddBodyPrize(const eng::GameObject& volume,

@@ -43,10 +43,11 @@ namespace longbar::sim {
 
 class AutopilotPieces {
   public:
-    // Changes and adds to the pieces of one look at the course; false when
-    // the course has none of these pieces, so nothing was changed.
-    bool Amend(eng::Engine& engine, const PlayerController& runner,
-               std::vector<Autopilot::Piece>& pieces);
+    // Changes and adds to the pieces of one look at the course. Returns the
+    // first piece it may have changed (the pieces' count when it changed
+    // none); those it adds come after that.
+    size_t Amend(eng::Engine& engine, const PlayerController& runner,
+                 std::vector<Autopilot::Piece>& pieces);
     // True once per jump of the runner along the course between two looks.
     bool Jumped(const PlayerController& runner);
 
