@@ -214,7 +214,7 @@ void Autopilot::AddPiece(eng::GameObject& object, Seen& seen) {
     const bool counts = collider->Enabled() && !loose;
     if (counts != seen.counted) {
         seen.counted = counts;
-        changedPieces_ = true;
+        firstChanged_ = std::min(firstChanged_, pieces_.size());
     }
     if (counts) {
         // Course pieces mostly stand still: their box is worked out again
@@ -232,7 +232,7 @@ void Autopilot::AddPiece(eng::GameObject& object, Seen& seen) {
             seen.size = size;
             seen.offset = collider->Center();
             seen.placed = true;
-            changedPieces_ = true;
+            firstChanged_ = std::min(firstChanged_, pieces_.size());
         }
         pieces_.push_back(seen.piece);
     }
@@ -319,22 +319,22 @@ void Autopilot::Look(const PlayerController& runner) {
     // the look round the whole walk. (Objects are tagged before they go live,
     // so one that was not course does not become course by its tag alone.)
     const uint64_t tree = engine_.TreeStamp();
-    changedPieces_ = false;
+    firstChanged_ = std::numeric_limits<size_t>::max();
     if (walked_ && tree == walkedTree_ && AddCourse()) {
         // The same objects as the last look, in the same order.
     } else {
         pieces_.clear();
-        changedPieces_ = true;
+        firstChanged_ = 0;
         visited_ = 0;
         course_.clear();
         for (eng::GameObject* root : scene->roots) AddPieces(*root, runner.gameObject());
         walkedTree_ = tree;
         walked_ = true;
     }
-    // When no course object changed what it adds, the pieces before the
-    // first the moving pieces changed are those of the last look.
+    // The pieces before the first a course object or a moving piece changed
+    // are those of the last look.
     const size_t amended = courseSense_->Amend(engine_, runner, pieces_);
-    MarkDeadEnds(marksFresh_ && !changedPieces_ ? amended : 0);
+    MarkDeadEnds(marksFresh_ ? std::min(firstChanged_, amended) : 0);
     marksFresh_ = true;
 }
 

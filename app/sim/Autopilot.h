@@ -240,9 +240,10 @@ class Autopilot final : public eng::InputSource {
     std::vector<Piece> pieces_;
     std::vector<Piece> marked_;  // the pieces of the last look that marked dead ends
     // The last look ended by marking dead ends (marked_ is its pieces), and
-    // whether this look's course objects changed what they add since.
+    // where among this look's pieces the first course object that changed
+    // what it adds since put its piece (or would have).
     bool marksFresh_ = false;
-    bool changedPieces_ = false;
+    size_t firstChanged_ = 0;
     std::vector<const Piece*> rails_;  // Needs' rails that lead on
     // Which marking of the pieces marked_ is, counted from 1; Needs keeps the
     // narrowest pair of each of rails_ (-1 until asked) for one of them.
