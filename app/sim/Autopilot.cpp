@@ -183,30 +183,8 @@ Autopilot::Seen& Autopilot::Recognise(eng::GameObject& object) {
     return seen;
 }
 
-void Autopilot::AddPieces(eng::GameObject& object, const eng::GameObject& runner) {
-    if (!object.ActiveInHierarchy() || &object == &runner) return;
-    Seen& seen = Recognise(object);
-    if (seen.course) {
-        course_.emplace_back(&object, &seen);
-        AddPiece(object, seen);
-    }
-    for (eng::Transform* child : object.transform().Children()) {
-        AddPieces(child->gameObject(), runner);
-    }
-}
-
-bool Autopilot::AddCourse() {
-    for (const auto& [object, seen] : course_) {
-        if (seen->id != object->InstanceId() || seen->layer != object->Layer() ||
-            seen->tag != object->tag) {
-            return false;
-        }
-        AddPiece(*object, *seen);
-    }
-    return true;
-}
-
-void Autopilot::AddPiece(eng::GameObject& object, Seen& seen) {
+// Every look runs this for every course object: kept in line with its callers.
+[[gnu::always_inline]] inline void Autopilot::AddPiece(eng::GameObject& object, Seen& seen) {
     const eng::Collider* collider = seen.collider;
     // Loose things that tumble (a dropped stick, cut pieces) are not course.
     const eng::Rigidbody* body = collider->AttachedRigidbody();
@@ -236,6 +214,29 @@ void Autopilot::AddPiece(eng::GameObject& object, Seen& seen) {
         }
         pieces_.push_back(seen.piece);
     }
+}
+
+void Autopilot::AddPieces(eng::GameObject& object, const eng::GameObject& runner) {
+    if (!object.ActiveInHierarchy() || &object == &runner) return;
+    Seen& seen = Recognise(object);
+    if (seen.course) {
+        course_.emplace_back(&object, &seen);
+        AddPiece(object, seen);
+    }
+    for (eng::Transform* child : object.transform().Children()) {
+        AddPieces(child->gameObject(), runner);
+    }
+}
+
+bool Autopilot::AddCourse() {
+    for (const auto& [object, seen] : course_) {
+        if (seen->id != object->InstanceId() || seen->layer != object->Layer() ||
+            seen->tag != object->tag) {
+            return false;
+        }
+        AddPiece(*object, *seen);
+    }
+    return true;
 }
 
 void Autopilot::MarkDeadEnds(size_t same) {
