@@ -198,9 +198,14 @@ Autopilot::Seen& Autopilot::Recognise(eng::GameObject& object) {
         // Course pieces mostly stand still: their box is worked out again
         // only when their placement or shape changed.
         const uint64_t stamp = object.transform().WorldChangeStamp();  // the collider's own
+        // Compared to the bit: a box worked out again from the same bits
+        // comes out the same.
+        static_assert(sizeof(eng::Vec4) == 16 && sizeof(eng::Vec3) == 12);
         const eng::Vec4 size = ShapeSize(seen.shape);
-        if (!seen.placed || stamp != seen.stamp || size != seen.size ||
-            collider->Center() != seen.offset) {
+        const eng::Vec3 offset = collider->Center();
+        if (!seen.placed || stamp != seen.stamp ||
+            std::memcmp(&size, &seen.size, sizeof size) != 0 ||
+            std::memcmp(&offset, &seen.offset, sizeof offset) != 0) {
             ColliderBounds(seen.shape, *collider, seen.piece.min, seen.piece.max);
             seen.piece.kind = seen.kind;
             seen.piece.object = &object;
@@ -208,7 +213,7 @@ Autopilot::Seen& Autopilot::Recognise(eng::GameObject& object) {
             seen.piece.length = 2 * object.transform().LossyScale().y;
             seen.stamp = stamp;
             seen.size = size;
-            seen.offset = collider->Center();
+            seen.offset = offset;
             seen.placed = true;
             firstChanged_ = std::min(firstChanged_, pieces_.size());
         }
