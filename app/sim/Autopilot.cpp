@@ -779,59 +779,72 @@ void LeastOfRow(int lanes, const float* source, const float* penalty, int reach,
 
 #if defined(LB_AUTOPILOT_AVX)
 // The same, eight lanes to a register and the eight registers of a block kept
-// as they are while every offset is taken (out of line, so they have the
-// registers to themselves), where the processor has them. The additions and
-// the least are the same operations either way, so the values come out the
-// same to the last bit.
-[[gnu::target("avx"), gnu::noinline]] void LeastOfRowWide(int lanes, const float* row,
-                                                          const float* penalty, int reach,
-                                                          const float* costs, float* reachedRow,
-                                                          float* bestRow) {
-    for (int first = 0; first < lanes; first += kBlock) {
-        const float* source = row + first;
-        const float* cost = costs + first;
-        float* reached = reachedRow + first;
-        float* best = bestRow + first;
-        const __m256 stay = _mm256_set1_ps(penalty[0]);
-        __m256 s0 = _mm256_add_ps(_mm256_loadu_ps(source), stay);
-        __m256 s1 = _mm256_add_ps(_mm256_loadu_ps(source + 8), stay);
-        __m256 s2 = _mm256_add_ps(_mm256_loadu_ps(source + 16), stay);
-        __m256 s3 = _mm256_add_ps(_mm256_loadu_ps(source + 24), stay);
-        __m256 s4 = _mm256_add_ps(_mm256_loadu_ps(source + 32), stay);
-        __m256 s5 = _mm256_add_ps(_mm256_loadu_ps(source + 40), stay);
-        __m256 s6 = _mm256_add_ps(_mm256_loadu_ps(source + 48), stay);
-        __m256 s7 = _mm256_add_ps(_mm256_loadu_ps(source + 56), stay);
-        for (int d = 1; d <= reach; ++d) {
-            const __m256 step = _mm256_set1_ps(penalty[d]);
-            const float* left = source - d;
-            const float* right = source + d;
-            // (Lambdas would not take the function's target, so the steps are spelt out.)
+// as they are while every offset is taken, where the processor has them. The
+// additions and the least are the same operations either way, so the values
+// come out the same to the last bit. A block whose last eight lanes are all
+// past the row's lanes leaves them out.
+template <bool kEighth>
+[[gnu::target("avx"), gnu::always_inline]] inline void LeastOfBlockWide(
+    const float* source, const float* penalty, int reach, const float* cost, float* reached,
+    float* best) {
+    const __m256 stay = _mm256_set1_ps(penalty[0]);
+    __m256 s0 = _mm256_add_ps(_mm256_loadu_ps(source), stay);
+    __m256 s1 = _mm256_add_ps(_mm256_loadu_ps(source + 8), stay);
+    __m256 s2 = _mm256_add_ps(_mm256_loadu_ps(source + 16), stay);
+    __m256 s3 = _mm256_add_ps(_mm256_loadu_ps(source + 24), stay);
+    __m256 s4 = _mm256_add_ps(_mm256_loadu_ps(source + 32), stay);
+    __m256 s5 = _mm256_add_ps(_mm256_loadu_ps(source + 40), stay);
+    __m256 s6 = _mm256_add_ps(_mm256_loadu_ps(source + 48), stay);
+    __m256 s7 = kEighth ? _mm256_add_ps(_mm256_loadu_ps(source + 56), stay) : stay;
+    for (int d = 1; d <= reach; ++d) {
+        const __m256 step = _mm256_set1_ps(penalty[d]);
+        const float* left = source - d;
+        const float* right = source + d;
+        // (Lambdas would not take the function's target, so the steps are spelt out.)
 #define LB_TAKE(sum, at)                                                                 \
     sum = _mm256_min_ps(sum, _mm256_add_ps(_mm256_min_ps(_mm256_loadu_ps(left + (at)),   \
                                                          _mm256_loadu_ps(right + (at))), \
                                            step))
-            LB_TAKE(s0, 0);
-            LB_TAKE(s1, 8);
-            LB_TAKE(s2, 16);
-            LB_TAKE(s3, 24);
-            LB_TAKE(s4, 32);
-            LB_TAKE(s5, 40);
-            LB_TAKE(s6, 48);
-            LB_TAKE(s7, 56);
+        LB_TAKE(s0, 0);
+        LB_TAKE(s1, 8);
+        LB_TAKE(s2, 16);
+        LB_TAKE(s3, 24);
+        LB_TAKE(s4, 32);
+        LB_TAKE(s5, 40);
+        LB_TAKE(s6, 48);
+        if constexpr (kEighth) LB_TAKE(s7, 56);
 #undef LB_TAKE
-        }
+    }
 #define LB_PUT(sum, at)                    \
     _mm256_storeu_ps(reached + (at), sum); \
     _mm256_storeu_ps(best + (at), _mm256_add_ps(sum, _mm256_loadu_ps(cost + (at))))
-        LB_PUT(s0, 0);
-        LB_PUT(s1, 8);
-        LB_PUT(s2, 16);
-        LB_PUT(s3, 24);
-        LB_PUT(s4, 32);
-        LB_PUT(s5, 40);
-        LB_PUT(s6, 48);
+    LB_PUT(s0, 0);
+    LB_PUT(s1, 8);
+    LB_PUT(s2, 16);
+    LB_PUT(s3, 24);
+    LB_PUT(s4, 32);
+    LB_PUT(s5, 40);
+    LB_PUT(s6, 48);
+    if constexpr (kEighth) {
         LB_PUT(s7, 56);
+    }
 #undef LB_PUT
+}
+
+// A whole row of `lanes` lanes, out of line so the blocks have the registers
+// to themselves; past the lanes it leaves best and reached as they were.
+[[gnu::target("avx"), gnu::noinline]] void LeastOfRowWide(int lanes, const float* row,
+                                                          const float* penalty, int reach,
+                                                          const float* cost, float* reached,
+                                                          float* best) {
+    for (int first = 0; first < lanes; first += kBlock) {
+        if (first + kBlock - 8 < lanes) {
+            LeastOfBlockWide<true>(row + first, penalty, reach, cost + first, reached + first,
+                                   best + first);
+        } else {
+            LeastOfBlockWide<false>(row + first, penalty, reach, cost + first, reached + first,
+                                    best + first);
+        }
     }
 }
 #endif
@@ -947,7 +960,7 @@ float Autopilot::ChooseLane(const PlayerController& runner) {
         float* reached = &reached_[k * kRow];
 #if defined(LB_AUTOPILOT_AVX)
         if (wide) {
-            LeastOfRowWide(kRow, before, penalty, reach_, cost, reached, best);
+            LeastOfRowWide(kLanes, before, penalty, reach_, cost, reached, best);
         } else
 #endif
         {
