@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 
 #if defined(__SSE2__)
+#include <emmintrin.h>
 #include <xmmintrin.h>
 #endif
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -138,6 +140,15 @@ Autopilot::Autopilot(eng::Engine& engine)
       courseSense_(std::make_unique<AutopilotPieces>()),
       debug_(std::getenv("LB_AUTOPILOT_DEBUG") != nullptr) {
     pieces_.reserve(256);
+    best_.fill(kNever);
+    for (int k = 0; k < kSamples; ++k) {
+        // Moving later costs more, so the runner lines up early rather than
+        // at the last moment.
+        const float lateMoveCost = kMoveCost * (1 + 0.3f * k);
+        for (int d = 0; d <= kPad; ++d) {
+            penalties_[k][kPad + d] = penalties_[k][kPad - d] = lateMoveCost * kStep * d;
+        }
+    }
 }
 
 Autopilot::~Autopilot() = default;
@@ -172,6 +183,44 @@ Autopilot::Seen& Autopilot::Recognise(eng::GameObject& object) {
     return seen;
 }
 
+// Every look runs this for every course object: kept in line with its callers.
+[[gnu::always_inline]] inline void Autopilot::AddPiece(eng::GameObject& object, Seen& seen) {
+    const eng::Collider* collider = seen.collider;
+    // Loose things that tumble (a dropped stick, cut pieces) are not course.
+    const eng::Rigidbody* body = collider->AttachedRigidbody();
+    const bool loose = body && !body->isKinematic;
+    const bool counts = collider->Enabled() && !loose;
+    if (counts != seen.counted) {
+        seen.counted = counts;
+        firstChanged_ = std::min(firstChanged_, pieces_.size());
+    }
+    if (counts) {
+        // Course pieces mostly stand still: their box is worked out again
+        // only when their placement or shape changed.
+        const uint64_t stamp = object.transform().WorldChangeStamp();  // the collider's own
+        // Compared to the bit: a box worked out again from the same bits
+        // comes out the same.
+        static_assert(sizeof(eng::Vec4) == 16 && sizeof(eng::Vec3) == 12);
+        const eng::Vec4 size = ShapeSize(seen.shape);
+        const eng::Vec3 offset = collider->Center();
+        if (!seen.placed || stamp != seen.stamp ||
+            std::memcmp(&size, &seen.size, sizeof size) != 0 ||
+            std::memcmp(&offset, &seen.offset, sizeof offset) != 0) {
+            ColliderBounds(seen.shape, *collider, seen.piece.min, seen.piece.max);
+            seen.piece.kind = seen.kind;
+            seen.piece.object = &object;
+            seen.piece.centre = (seen.piece.min + seen.piece.max) * 0.5f;
+            seen.piece.length = 2 * object.transform().LossyScale().y;
+            seen.stamp = stamp;
+            seen.size = size;
+            seen.offset = offset;
+            seen.placed = true;
+            firstChanged_ = std::min(firstChanged_, pieces_.size());
+        }
+        pieces_.push_back(seen.piece);
+    }
+}
+
 void Autopilot::AddPieces(eng::GameObject& object, const eng::GameObject& runner) {
     if (!object.ActiveInHierarchy() || &object == &runner) return;
     Seen& seen = Recognise(object);
@@ -184,50 +233,29 @@ void Autopilot::AddPieces(eng::GameObject& object, const eng::GameObject& runner
     }
 }
 
-bool Autopilot::StillCourse() const {
+bool Autopilot::AddCourse() {
     for (const auto& [object, seen] : course_) {
         if (seen->id != object->InstanceId() || seen->layer != object->Layer() ||
             seen->tag != object->tag) {
             return false;
         }
+        AddPiece(*object, *seen);
     }
     return true;
 }
 
-void Autopilot::AddPiece(eng::GameObject& object, Seen& seen) {
-    const eng::Collider* collider = seen.collider;
-    // Loose things that tumble (a dropped stick, cut pieces) are not course.
-    const eng::Rigidbody* body = collider->AttachedRigidbody();
-    const bool loose = body && !body->isKinematic;
-    if (collider->Enabled() && !loose) {
-        // Course pieces mostly stand still: their box is worked out again
-        // only when their placement or shape changed.
-        const uint64_t stamp = collider->transform().WorldChangeStamp();
-        const eng::Vec4 size = ShapeSize(seen.shape);
-        if (!seen.placed || stamp != seen.stamp || size != seen.size ||
-            collider->Center() != seen.offset) {
-            ColliderBounds(seen.shape, *collider, seen.piece.min, seen.piece.max);
-            seen.piece.kind = seen.kind;
-            seen.piece.object = &object;
-            seen.piece.centre = (seen.piece.min + seen.piece.max) * 0.5f;
-            seen.piece.length = 2 * object.transform().LossyScale().y;
-            seen.stamp = stamp;
-            seen.size = size;
-            seen.offset = collider->Center();
-            seen.placed = true;
-        }
-        pieces_.push_back(seen.piece);
-    }
-}
-
-void Autopilot::MarkDeadEnds() {
+void Autopilot::MarkDeadEnds(size_t same) {
     // Whether a rail ends over nothing depends on the pieces alone: while
     // they stand as they did at the last look, so do the marks.
+    // Compared to the bit, everything but the mark: the marks are worked out
+    // from these fields alone, so equal bits give equal marks.
+    static_assert(offsetof(Piece, deadEnd) == 11 * 4, "kind, min, max, centre, length");
     const auto samePlace = [](const Piece& a, const Piece& b) {
-        return a.kind == b.kind && a.min == b.min && a.max == b.max && a.centre == b.centre &&
-               a.length == b.length && a.object == b.object;
+        return std::memcmp(&a, &b, offsetof(Piece, deadEnd)) == 0 && a.object == b.object;
     };
-    if (std::equal(pieces_.begin(), pieces_.end(), marked_.begin(), marked_.end(), samePlace)) {
+    same = std::min({same, pieces_.size(), marked_.size()});
+    if (pieces_.size() == marked_.size() &&
+        std::equal(pieces_.begin() + same, pieces_.end(), marked_.begin() + same, samePlace)) {
         for (size_t i = 0; i < pieces_.size(); ++i) {
             if (pieces_[i].kind == PieceKind::Rail) pieces_[i].deadEnd = marked_[i].deadEnd;
         }
@@ -254,6 +282,7 @@ void Autopilot::MarkDeadEnds() {
         rail.deadEnd = !continues;
     }
     marked_ = pieces_;
+    ++markedPieces_;
 }
 
 void Autopilot::LookAround() {
@@ -270,14 +299,17 @@ Autopilot::Plan Autopilot::PlanFor(const PlayerController& runner) {
     Needs(runner, needLeft_, needRight_);
     Plan plan;
     plan.x = KeepBetweenRails(runner, ChooseLane(runner));
-    plan.cost = best_[(kSamples - 1) * kLanes + endLane_];
+    plan.cost = BestRow(kSamples - 1)[endLane_];
     return plan;
 }
 
 void Autopilot::Look(const PlayerController& runner) {
     pieces_.clear();
     const eng::Engine::SceneInfo* scene = engine_.GetScene(engine_.ActiveScene());
-    if (!scene) return;
+    if (!scene) {
+        marksFresh_ = false;
+        return;
+    }
     // What was seen of another level's objects is of no more use.
     if (scene->handle != seenScene_ || &runner != seenFor_) {
         seen_.clear();
@@ -293,17 +325,23 @@ void Autopilot::Look(const PlayerController& runner) {
     // the look round the whole walk. (Objects are tagged before they go live,
     // so one that was not course does not become course by its tag alone.)
     const uint64_t tree = engine_.TreeStamp();
-    if (walked_ && tree == walkedTree_ && StillCourse()) {
-        for (const auto& [object, seen] : course_) AddPiece(*object, *seen);
+    firstChanged_ = std::numeric_limits<size_t>::max();
+    if (walked_ && tree == walkedTree_ && AddCourse()) {
+        // The same objects as the last look, in the same order.
     } else {
+        pieces_.clear();
+        firstChanged_ = 0;
         visited_ = 0;
         course_.clear();
         for (eng::GameObject* root : scene->roots) AddPieces(*root, runner.gameObject());
         walkedTree_ = tree;
         walked_ = true;
     }
-    courseSense_->Amend(engine_, runner, pieces_);
-    MarkDeadEnds();
+    // The pieces before the first a course object or a moving piece changed
+    // are those of the last look.
+    const size_t amended = courseSense_->Amend(engine_, runner, pieces_);
+    MarkDeadEnds(marksFresh_ ? std::min(firstChanged_, amended) : 0);
+    marksFresh_ = true;
 }
 
 const Autopilot::Piece* Autopilot::PieceUnder(PieceKind kind, float x, float z) const {
@@ -330,14 +368,24 @@ void Autopilot::Needs(const PlayerController& runner, float& left, float& right)
         }
         if (a.kind == PieceKind::Rail && !a.deadEnd) rails_.push_back(&a);
     }
-    for (const Piece* a : rails_) {
+    // The pairs depend on the pieces alone: while the pieces stand as they
+    // did (the same marking of them), what was worked out of them stands.
+    if (spacingOf_ != markedPieces_ || spacing_.size() != rails_.size()) {
+        spacing_.assign(rails_.size(), -1);
+        spacingOf_ = markedPieces_;
+    }
+    for (size_t n = 0; n < rails_.size(); ++n) {
+        const Piece* a = rails_[n];
         if (a->max.z < z0 || a->min.z > z0 + kNeedsHorizon) continue;
-        // The narrowest pair this rail forms with a rail to its right.
-        float spacing = std::numeric_limits<float>::max();
-        for (const Piece* b : rails_) {
-            if (b->centre.x <= a->centre.x + 2 * kRailInner) continue;
-            if (!Overlaps(a->min.z, a->max.z, b->min.z, b->max.z)) continue;
-            spacing = std::min(spacing, b->centre.x - a->centre.x);
+        float& spacing = spacing_[n];
+        if (spacing < 0) {
+            // The narrowest pair this rail forms with a rail to its right.
+            spacing = std::numeric_limits<float>::max();
+            for (const Piece* b : rails_) {
+                if (b->centre.x <= a->centre.x + 2 * kRailInner) continue;
+                if (!Overlaps(a->min.z, a->max.z, b->min.z, b->max.z)) continue;
+                spacing = std::min(spacing, b->centre.x - a->centre.x);
+            }
         }
         if (spacing < std::numeric_limits<float>::max()) {
             need = std::max(need, spacing / 2 + kRailReachMargin + 0.1f);
@@ -358,7 +406,7 @@ constexpr int32_t kDeadZoneHeight = 32;  // a dead zone the body would fall into
 
 }  // namespace
 
-void Autopilot::GatherRowSources(const PlayerController& runner) {
+bool Autopilot::GatherRowSources(const PlayerController& runner) {
     const eng::Vec3 at = runner.transform().Position();
     const float y = at.y;
     const bool stick = runner.PlayerStick != nullptr;
@@ -439,18 +487,57 @@ void Autopilot::GatherRowSources(const PlayerController& runner) {
         }
         hazards_.push_back(source);
     }
+
+    // Compared as the rows' keys are, to the bit.
+    static_assert(sizeof(RowSource) == 9 * 4);
+    const auto same = [](const std::vector<RowSource>& a, const std::vector<RowSource>& b) {
+        return a.size() == b.size() &&
+               (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(RowSource)) == 0);
+    };
+    if (sourcesKept_ && std::memcmp(&keptSetting_, &s, sizeof s) == 0 &&
+        same(keptFloors_, floors_) && same(keptHazards_, hazards_)) {
+        return false;
+    }
+    keptSetting_ = s;
+    keptFloors_.assign(floors_.begin(), floors_.end());
+    keptHazards_.assign(hazards_.begin(), hazards_.end());
+    sourcesKept_ = true;
+    return true;
 }
 
-void Autopilot::DescribeRow(float z, RowKey& key) const {
+void Autopilot::DescribeRow(float z, RowKey& key, float& below, float& above) const {
     key.setting = setting_;
     key.pieces.clear();
+    // Every test below is of z against an end: between the nearest ends on
+    // either side, all of them come out the same. On an end, nothing is kept.
+    below = -kNever;
+    above = kNever;
+    const auto end = [z, &below, &above](float at) {
+        if (at < z) {
+            below = std::max(below, at);
+        } else if (at > z) {
+            above = std::min(above, at);
+        } else if (at == z) {
+            below = above = z;
+        }
+    };
     for (const RowSource& source : floors_) {
+        end(source.zMin);
+        end(source.zMax);
         if (z < source.zMin || z > source.zMax) continue;
         key.pieces.push_back(source.piece);
     }
     key.floors = static_cast<int>(key.pieces.size());
     for (const RowSource& source : hazards_) {
-        if (z < source.zMin - kLookBack || z > source.zMax + kLookBack) continue;
+        const float from = source.zMin - kLookBack;
+        const float to = source.zMax + kLookBack;
+        end(from);
+        end(to);
+        if (source.deadEnd) {
+            end(source.zMin);
+            end(source.zMax);
+        }
+        if (z < from || z > to) continue;
         RowPiece piece = source.piece;
         if (source.deadEnd) {
             if (z >= source.zMin && z <= source.zMax) piece.flags |= kDeadEndHere;
@@ -484,7 +571,7 @@ uint64_t Autopilot::HashKey(const RowKey& key) {
     return hash;
 }
 
-const Autopilot::PaintedRow& Autopilot::Row(RowKey& key, int& slot) {
+const Autopilot::PaintedRow& Autopilot::Row(RowKey& key, int& slot, int hint) {
     static_assert(sizeof(RowSetting) == 7 * 4 && sizeof(RowPiece) == 6 * 4);
     if (painted_.empty()) {
         // Room for the pieces of a busy row up front, so the kept rows stop
@@ -492,10 +579,15 @@ const Autopilot::PaintedRow& Autopilot::Row(RowKey& key, int& slot) {
         painted_.resize(kPaintedRows);
         for (PaintedRow& row : painted_) row.key.pieces.reserve(64);
     }
-    // Most often the row is painted as it was the last time.
-    if (slot >= 0 && painted_[slot].painting != 0 && SameKey(painted_[slot].key, key)) {
-        painted_[slot].usedAt = choices_;
-        return painted_[slot];
+    // Most often the row is painted as it was the last time, or as the row
+    // ahead of it was (the runner moved on). Kept rows have keys of their
+    // own, so a row found here is the one the search below would find.
+    for (const int at : {slot, hint}) {
+        if (at >= 0 && painted_[at].painting != 0 && SameKey(painted_[at].key, key)) {
+            painted_[at].usedAt = choices_;
+            slot = at;
+            return painted_[at];
+        }
     }
     key.hash = HashKey(key);
     int oldest = 0;
@@ -662,45 +754,128 @@ void Autopilot::PaintRow(const RowKey& key, float* cost, float* reward) {
 
 namespace {
 
-constexpr int kBlock = 32;  // lanes kept in registers while every offset is taken
+constexpr int kBlock = 64;  // lanes kept in registers while every offset is taken
 
-// For kBlock lanes from `source`: the least of source[i + d] + penalty[|d|]
-// over the offsets d from -reach to reach. The least of a set of values is
-// the same taken in any order, so the block takes every offset in turn and is
-// stored once.
-void LeastOfBlock(const float* source, const float* penalty, int reach, float* least) {
-    std::fill_n(least, kBlock, std::numeric_limits<float>::max());
-    for (int d = -reach; d <= reach; ++d) {
-        const float step = penalty[std::abs(d)];
-        for (int i = 0; i < kBlock; ++i) least[i] = std::min(least[i], source[i + d] + step);
+// For every lane of a row of `lanes` (whole blocks) from `source`: the least of source[i + d] +
+// penalty[d] over the offsets d from -reach to reach, into `reached`, and
+// that plus the lane's cost into `best`; a block of kBlock lanes at a time
+// takes every offset in turn. The least of a set of values is the same taken
+// in any order, and rounding keeps order, so the least of a + p and b + p is
+// the least of a and b, plus p, to the bit: the two offsets of one size share
+// an addition.
+void LeastOfRow(int lanes, const float* source, const float* penalty, int reach, const float* cost,
+                float* reached, float* best) {
+    for (int i = 0; i < lanes; ++i) reached[i] = source[i] + penalty[0];
+    for (int first = 0; first < lanes; first += kBlock) {
+        for (int d = 1; d <= reach; ++d) {
+            const float step = penalty[d];
+            for (int i = first; i < first + kBlock; ++i) {
+                reached[i] = std::min(reached[i], std::min(source[i - d], source[i + d]) + step);
+            }
+        }
     }
+    for (int i = 0; i < lanes; ++i) best[i] = reached[i] + cost[i];
 }
 
 #if defined(LB_AUTOPILOT_AVX)
-// The same, eight lanes to a register and the four registers of a block kept
-// as they are while every offset is taken (out of line, so they have the
-// registers to themselves), where the processor has them. The additions and
-// the least are the same operations either way, so the values come out the
-// same to the last bit.
-[[gnu::target("avx"), gnu::noinline]] void LeastOfBlockWide(const float* source,
-                                                            const float* penalty, int reach,
-                                                            float* least) {
-    const __m256 never = _mm256_set1_ps(std::numeric_limits<float>::max());
-    __m256 s0 = never, s1 = never, s2 = never, s3 = never;
-    for (int d = -reach; d <= reach; ++d) {
-        const __m256 step = _mm256_set1_ps(penalty[std::abs(d)]);
-        const float* from = source + d;
-        s0 = _mm256_min_ps(s0, _mm256_add_ps(_mm256_loadu_ps(from), step));
-        s1 = _mm256_min_ps(s1, _mm256_add_ps(_mm256_loadu_ps(from + 8), step));
-        s2 = _mm256_min_ps(s2, _mm256_add_ps(_mm256_loadu_ps(from + 16), step));
-        s3 = _mm256_min_ps(s3, _mm256_add_ps(_mm256_loadu_ps(from + 24), step));
+// The same, eight lanes to a register and the eight registers of a block kept
+// as they are while every offset is taken, where the processor has them. The
+// additions and the least are the same operations either way, so the values
+// come out the same to the last bit. A block whose last eight lanes are all
+// past the row's lanes leaves them out.
+template <bool kEighth>
+[[gnu::target("avx"), gnu::always_inline]] inline void LeastOfBlockWide(
+    const float* source, const float* penalty, int reach, const float* cost, float* reached,
+    float* best) {
+    const __m256 stay = _mm256_set1_ps(penalty[0]);
+    __m256 s0 = _mm256_add_ps(_mm256_loadu_ps(source), stay);
+    __m256 s1 = _mm256_add_ps(_mm256_loadu_ps(source + 8), stay);
+    __m256 s2 = _mm256_add_ps(_mm256_loadu_ps(source + 16), stay);
+    __m256 s3 = _mm256_add_ps(_mm256_loadu_ps(source + 24), stay);
+    __m256 s4 = _mm256_add_ps(_mm256_loadu_ps(source + 32), stay);
+    __m256 s5 = _mm256_add_ps(_mm256_loadu_ps(source + 40), stay);
+    __m256 s6 = _mm256_add_ps(_mm256_loadu_ps(source + 48), stay);
+    __m256 s7 = kEighth ? _mm256_add_ps(_mm256_loadu_ps(source + 56), stay) : stay;
+    for (int d = 1; d <= reach; ++d) {
+        const __m256 step = _mm256_set1_ps(penalty[d]);
+        const float* left = source - d;
+        const float* right = source + d;
+        // (Lambdas would not take the function's target, so the steps are spelt out.)
+#define LB_TAKE(sum, at)                                                                 \
+    sum = _mm256_min_ps(sum, _mm256_add_ps(_mm256_min_ps(_mm256_loadu_ps(left + (at)),   \
+                                                         _mm256_loadu_ps(right + (at))), \
+                                           step))
+        LB_TAKE(s0, 0);
+        LB_TAKE(s1, 8);
+        LB_TAKE(s2, 16);
+        LB_TAKE(s3, 24);
+        LB_TAKE(s4, 32);
+        LB_TAKE(s5, 40);
+        LB_TAKE(s6, 48);
+        if constexpr (kEighth) LB_TAKE(s7, 56);
+#undef LB_TAKE
     }
-    _mm256_storeu_ps(least, s0);
-    _mm256_storeu_ps(least + 8, s1);
-    _mm256_storeu_ps(least + 16, s2);
-    _mm256_storeu_ps(least + 24, s3);
+#define LB_PUT(sum, at)                    \
+    _mm256_storeu_ps(reached + (at), sum); \
+    _mm256_storeu_ps(best + (at), _mm256_add_ps(sum, _mm256_loadu_ps(cost + (at))))
+    LB_PUT(s0, 0);
+    LB_PUT(s1, 8);
+    LB_PUT(s2, 16);
+    LB_PUT(s3, 24);
+    LB_PUT(s4, 32);
+    LB_PUT(s5, 40);
+    LB_PUT(s6, 48);
+    if constexpr (kEighth) {
+        LB_PUT(s7, 56);
+    }
+#undef LB_PUT
+}
+
+// A whole row of `lanes` lanes, out of line so the blocks have the registers
+// to themselves; past the lanes it leaves best and reached as they were.
+[[gnu::target("avx"), gnu::noinline]] void LeastOfRowWide(int lanes, const float* row,
+                                                          const float* penalty, int reach,
+                                                          const float* cost, float* reached,
+                                                          float* best) {
+    for (int first = 0; first < lanes; first += kBlock) {
+        if (first + kBlock - 8 < lanes) {
+            LeastOfBlockWide<true>(row + first, penalty, reach, cost + first, reached + first,
+                                   best + first);
+        } else {
+            LeastOfBlockWide<false>(row + first, penalty, reach, cost + first, reached + first,
+                                    best + first);
+        }
+    }
 }
 #endif
+
+// The first row's values: its cost, and what moving there from `x` costs,
+// prohibitive past twice the reach.
+void FirstRow(int lanes, float minX, float step, const float* cost, float x, float maxShift,
+              float* best) {
+    const float twice = 2 * maxShift;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    const __m128 from = _mm_set1_ps(x);
+    const __m128 limit = _mm_set1_ps(twice);
+    for (; i + 4 <= lanes; i += 4) {
+        const __m128 lane = _mm_cvtepi32_ps(_mm_setr_epi32(i, i + 1, i + 2, i + 3));
+        const __m128 laneX = _mm_add_ps(_mm_set1_ps(minX), _mm_mul_ps(_mm_set1_ps(step), lane));
+        const __m128 shift = _mm_andnot_ps(sign, _mm_sub_ps(laneX, from));
+        const __m128 far =
+            _mm_and_ps(_mm_cmpgt_ps(shift, limit),
+                       _mm_mul_ps(_mm_set1_ps(kDeathCost), _mm_sub_ps(shift, limit)));
+        const __m128 moved =
+            _mm_add_ps(_mm_loadu_ps(cost + i), _mm_mul_ps(_mm_set1_ps(kMoveCost), shift));
+        _mm_storeu_ps(best + i, _mm_add_ps(moved, far));
+    }
+#endif
+    for (; i < lanes; ++i) {
+        const float shift = std::abs(minX + step * i - x);
+        best[i] = cost[i] + kMoveCost * shift + (shift > twice ? kDeathCost * (shift - twice) : 0);
+    }
+}
 
 // A row's weighted cost less its reward, lane by lane: into `out`.
 void WeighRow(int lanes, const float* cost, float weight, const float* reward, float* out) {
@@ -713,19 +888,6 @@ void WeighRow(int lanes, const float* cost, float weight, const float* reward, f
     }
 #endif
     for (; i < lanes; ++i) out[i] = cost[i] * weight - reward[i];
-}
-
-// a + b lane by lane, into both `out` and `copy`.
-void AddRow(int lanes, const float* a, const float* b, float* out, float* copy) {
-    int i = 0;
-#if defined(__SSE2__)
-    for (; i + 4 <= lanes; i += 4) {
-        const __m128 sum = _mm_add_ps(_mm_loadu_ps(a + i), _mm_loadu_ps(b + i));
-        _mm_storeu_ps(out + i, sum);
-        _mm_storeu_ps(copy + i, sum);
-    }
-#endif
-    for (; i < lanes; ++i) out[i] = copy[i] = a[i] + b[i];
 }
 
 }  // namespace
@@ -750,7 +912,7 @@ float Autopilot::ChooseLane(const PlayerController& runner) {
     // runner stands elsewhere or moves at another speed, else the first
     // whose painting changed.
     ++choices_;
-    GatherRowSources(runner);
+    const bool newSources = GatherRowSources(runner);
     uint32_t xBits = 0, shiftBits = 0;
     std::memcpy(&xBits, &at.x, sizeof xBits);
     std::memcpy(&shiftBits, &maxShift, sizeof shiftBits);
@@ -760,66 +922,68 @@ float Autopilot::ChooseLane(const PlayerController& runner) {
     plannedShift_ = shiftBits;
     for (int k = 0; k < kSamples; ++k) {
         const float z = at.z + kFirstSample + kSampleSpacing * k;
-        DescribeRow(z, rowKey_);
-        const PaintedRow& row = Row(rowKey_, rowSlot_[k]);
+        // A row still between the ends it lay between, of the same sources,
+        // is described as before: its kept painting stands if still kept.
+        if (!newSources && z > rowBelow_[k] && z < rowAbove_[k] && rowPainting_[k] != 0 &&
+            painted_[rowSlot_[k]].painting == rowPainting_[k]) {
+            painted_[rowSlot_[k]].usedAt = choices_;
+            continue;
+        }
+        DescribeRow(z, rowKey_, rowBelow_[k], rowAbove_[k]);
+        const PaintedRow& row = Row(rowKey_, rowSlot_[k], k + 1 < kSamples ? rowSlot_[k + 1] : -1);
         if (row.painting == rowPainting_[k]) continue;
         rowPainting_[k] = row.painting;
         changed = std::min(changed, k);
         const float weight = 1.0f / (1.0f + 0.05f * k);
-        float* costs = &cost_[k * kLanes];
+        float* costs = &cost_[k * kRow];
         WeighRow(kLanes, row.cost.data(), weight, row.reward.data(), costs);
     }
     if (changed == 0) {
-        for (int i = 0; i < kLanes; ++i) {
-            const float shift = std::abs(kMinX + kStep * i - at.x);
-            best_[i] = cost_[i] + kMoveCost * shift +
-                       (shift > 2 * maxShift ? kDeathCost * (shift - 2 * maxShift) : 0);
-            from_[i] = -1;
-        }
+        FirstRow(kLanes, kMinX, kStep, cost_.data(), at.x, maxShift, BestRow(0));
     }
     // Each lane takes the cheapest lane of the row before within the window.
     // Only the cheapest values are worked out here, for every lane; which
     // lane gave a value is asked for along the few paths followed back
     // (FromLane), so the loop over every lane and offset is a plain minimum.
-    // The row before is padded with values no candidate can beat, so every
+    // Each row of best_ is padded with values no candidate can beat, so every
     // offset runs over whole rows and the loop needs no edge cases.
-    constexpr int kRow = (kLanes + kBlock - 1) / kBlock * kBlock;
-    std::array<float, kPad + kRow + kPad> before;
-    std::array<float, kRow> value;
-    std::array<float, kPad + 1> penalty{};
-    before.fill(kNever);
+    static_assert(kRow % kBlock == 0);
     reach_ = std::min(window, kPad);
 #if defined(LB_AUTOPILOT_AVX)
     static const bool wide = __builtin_cpu_supports("avx");
 #endif
-    if (changed < kSamples) {
-        std::copy_n(&best_[(std::max(1, changed) - 1) * kLanes], kLanes, &before[kPad]);
-    }
     for (int k = std::max(1, changed); k < kSamples; ++k) {
-        Penalties(k, penalty.data());
-        // The least of a set of values is the same taken in any order, so a
-        // block of lanes takes every offset in turn while it stays in
-        // registers, and is stored once.
-        for (int first = 0; first < kRow; first += kBlock) {
+        const float* penalty = penalties_[k].data() + kPad;
+        const float* before = BestRow(k - 1);
+        float* best = BestRow(k);
+        const float* cost = &cost_[k * kRow];
+        float* reached = &reached_[k * kRow];
 #if defined(LB_AUTOPILOT_AVX)
-            if (wide) {
-                LeastOfBlockWide(&before[kPad + first], penalty.data(), reach_, &value[first]);
-                continue;
-            }
+        if (wide) {
+            LeastOfRowWide(kLanes, before, penalty, reach_, cost, reached, best);
+        } else
 #endif
-            LeastOfBlock(&before[kPad + first], penalty.data(), reach_, &value[first]);
+        {
+            LeastOfRow(kRow, before, penalty, reach_, cost, reached, best);
         }
-        std::copy_n(value.begin(), kLanes, &reached_[k * kLanes]);
-        // The row's best values are the next row's before.
-        AddRow(kLanes, value.data(), &cost_[k * kLanes], &best_[k * kLanes], &before[kPad]);
-        std::fill_n(&from_[k * kLanes], kLanes, -1);
+        // Past the last lane the row stays padding for the next one.
+        std::fill(best + kLanes, best + kRow, kNever);
+        fromRow_[k] = ++fromRows_;
     }
     if (changed < kSamples) {
         // The first lane of the least value, as a walk keeping the first of
         // equal values finds it: the least is found first, then where it is.
-        const float* last = &best_[(kSamples - 1) * kLanes];
+        const float* last = BestRow(kSamples - 1);
         float least = last[0];
-        for (int i = 1; i < kLanes; ++i) least = std::min(least, last[i]);
+        int i = 1;
+#if defined(__SSE2__)
+        __m128 fours = _mm_set1_ps(least);
+        for (; i + 4 <= kLanes; i += 4) fours = _mm_min_ps(fours, _mm_loadu_ps(last + i));
+        alignas(16) float four[4];
+        _mm_store_ps(four, fours);
+        least = std::min(std::min(four[0], four[1]), std::min(four[2], four[3]));
+#endif
+        for (; i < kLanes; ++i) least = std::min(least, last[i]);
         endLane_ = static_cast<int>(std::find(last, last + kLanes, least) - last);
     }
     int lane = endLane_;
@@ -830,29 +994,37 @@ float Autopilot::ChooseLane(const PlayerController& runner) {
     return kMinX + kStep * lane;
 }
 
-void Autopilot::Penalties(int k, float* penalty) const {
-    // Moving later costs more, so the runner lines up early rather than at
-    // the last moment.
-    const float lateMoveCost = kMoveCost * (1 + 0.3f * k);
-    for (int d = 0; d <= reach_; ++d) penalty[d] = lateMoveCost * kStep * d;
-}
-
 int Autopilot::FromLane(int k, int lane) {
     int& from = from_[k * kLanes + lane];
-    if (from >= 0) return from;
+    uint64_t& known = fromKnown_[k * kLanes + lane];
+    if (known == fromRow_[k]) return from;
+    known = fromRow_[k];
     // The lowest lane of the row before whose value, with the same sum the
     // row was made from, gives this lane's (the walk over the offsets took
     // the first of equal values); none when nothing could reach it.
-    std::array<float, kPad + 1> penalty;
-    Penalties(k, penalty.data());
-    const float target = reached_[k * kLanes + lane];
+    const float* penalty = penalties_[k].data() + kPad;
+    const float* before = BestRow(k - 1) + lane;  // padding past either side
+    const float target = reached_[k * kRow + lane];
     from = lane;
-    for (int d = -reach_; d <= reach_; ++d) {
-        const int j = lane + d;
-        const float source = j >= 0 && j < kLanes ? best_[(k - 1) * kLanes + j] : kNever;
-        const float candidate = source + penalty[std::abs(d)];
+    int d = -reach_;
+#if defined(__SSE2__)
+    // Four offsets at a time, the lowest matching first.
+    const __m128 wanted = _mm_set1_ps(target);
+    const __m128 never = _mm_set1_ps(kNever);
+    for (; d + 4 <= reach_ + 1; d += 4) {
+        const __m128 candidate = _mm_add_ps(_mm_loadu_ps(before + d), _mm_loadu_ps(penalty + d));
+        const int match = _mm_movemask_ps(
+            _mm_and_ps(_mm_cmplt_ps(candidate, never), _mm_cmpeq_ps(candidate, wanted)));
+        if (match != 0) {
+            from = lane + d + __builtin_ctz(static_cast<unsigned>(match));
+            return from;
+        }
+    }
+#endif
+    for (; d <= reach_; ++d) {
+        const float candidate = before[d] + penalty[d];
         if (candidate < kNever && candidate == target) {
-            from = j;
+            from = lane + d;
             break;
         }
     }
@@ -864,7 +1036,7 @@ int Autopilot::OtherWay(int lane) {
     int other = lane;
     float otherCost = std::numeric_limits<float>::max();
     for (int end = 0; end < kLanes; ++end) {
-        const float cost = best_[(kSamples - 1) * kLanes + end];
+        const float cost = BestRow(kSamples - 1)[end];
         if (cost >= otherCost) continue;
         int start = end;
         for (int k = kSamples - 1; k > 0; --k) start = FromLane(k, start);

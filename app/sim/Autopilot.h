@@ -120,6 +120,8 @@ class Autopilot final : public eng::InputSource {
     static constexpr float kMinX = -9.0f;
     static constexpr float kMaxX = 9.0f;
     static constexpr int kLanes = static_cast<int>((kMaxX - kMinX) / kStep + 1.5f);
+    // kLanes rounded up to whole blocks of the lane choice's inner loop.
+    static constexpr int kRow = (kLanes + 63) / 64 * 64;
     static constexpr int kSamples = 18;  // points ahead along Z
     static constexpr float kSampleSpacing = 1.0f;
     static constexpr float kOtherWay = 1.0f;
@@ -139,6 +141,7 @@ class Autopilot final : public eng::InputSource {
         PieceKind kind = PieceKind::Ground;
         Shape shape;
         bool placed = false;
+        bool counted = false;  // whether its piece counted at the last look
         uint64_t stamp = 0;
         eng::Vec4 size{0, 0, 0, 0};
         eng::Vec3 offset{0, 0, 0};
@@ -150,9 +153,12 @@ class Autopilot final : public eng::InputSource {
     void AddPieces(eng::GameObject& object, const eng::GameObject& runner);
     // The piece of one course object, if it counts now.
     void AddPiece(eng::GameObject& object, Seen& seen);
-    // Whether every object of course_ is still what it was when walked.
-    bool StillCourse() const;
-    void MarkDeadEnds();
+    // Adds the pieces of course_ while every object of it is still what it
+    // was when walked; false at the first that is not.
+    bool AddCourse();
+    // The first `same` pieces are known to be those of the last marking (as
+    // they are when nothing changed them since); the rest are compared.
+    void MarkDeadEnds(size_t same);
     // What a row of the lane choice is painted from, and nothing else: the
     // runner's stick and band, and the pieces that touch the row with what
     // its place along Z and the runner's height make of each. Rows with the
@@ -195,16 +201,20 @@ class Autopilot final : public eng::InputSource {
         RowPiece piece;
         float zMin = 0;
         float zMax = 0;
-        bool deadEnd = false;  // a rail that ends over nothing
+        int32_t deadEnd = 0;  // a rail that ends over nothing
     };
-    // The setting and the pieces that may touch a row, once per lane choice.
-    void GatherRowSources(const PlayerController& runner);
-    void DescribeRow(float z, RowKey& key) const;
+    // The setting and the pieces that may touch a row, once per lane choice;
+    // false when they are what they were for the last one.
+    bool GatherRowSources(const PlayerController& runner);
+    // Also says how far the row may move along Z, both ends excluded, and
+    // keep this description while the sources stand: (below, above).
+    void DescribeRow(float z, RowKey& key, float& below, float& above) const;
     static bool SameKey(const RowKey& a, const RowKey& b);
     static uint64_t HashKey(const RowKey& key);
     // The painted row of `key`, painted now if no kept row has that key;
-    // `slot` is where to look first, and is left where the row is kept.
-    const PaintedRow& Row(RowKey& key, int& slot);
+    // `slot` and then `hint` are where to look first; `slot` is left where
+    // the row is kept.
+    const PaintedRow& Row(RowKey& key, int& slot, int hint);
     // Each lane's cost (before the row's weight) and reward, from the key alone.
     static void PaintRow(const RowKey& key, float* cost, float* reward);
     // The stick half-lengths the course ahead asks for (rail gaps, lava).
@@ -213,8 +223,6 @@ class Autopilot final : public eng::InputSource {
     // The first lane of the best path that starts at least kOtherWay from
     // `lane` (itself when there is none).
     int OtherWay(int lane);
-    // The penalties of moving 0..reach lanes between rows k - 1 and k.
-    void Penalties(int k, float* penalty) const;
     // The lane of row k - 1 that the best way to `lane` of row k comes from.
     int FromLane(int k, int lane);
     void Feed(eng::InputSystem& system, Hand::Gesture gesture, eng::Vec2 position);
@@ -230,8 +238,18 @@ class Autopilot final : public eng::InputSource {
     // and the runner's own target for comparison; the choice never reads it).
     bool debug_ = false;
     std::vector<Piece> pieces_;
-    std::vector<Piece> marked_;        // the pieces of the last look that marked dead ends
+    std::vector<Piece> marked_;  // the pieces of the last look that marked dead ends
+    // The last look ended by marking dead ends (marked_ is its pieces), and
+    // where among this look's pieces the first course object that changed
+    // what it adds since put its piece (or would have).
+    bool marksFresh_ = false;
+    size_t firstChanged_ = 0;
     std::vector<const Piece*> rails_;  // Needs' rails that lead on
+    // Which marking of the pieces marked_ is, counted from 1; Needs keeps the
+    // narrowest pair of each of rails_ (-1 until asked) for one of them.
+    uint64_t markedPieces_ = 1;
+    uint64_t spacingOf_ = 0;
+    std::vector<float> spacing_;
     std::unordered_map<const eng::GameObject*, Seen> seen_;
     // The objects of the last look in the order it met them, with what is
     // known of each (an entry of seen_, whose place never moves).
@@ -250,21 +268,40 @@ class Autopilot final : public eng::InputSource {
     RowSetting setting_;
     std::vector<RowSource> floors_;   // in the pieces' order
     std::vector<RowSource> hazards_;  // ...
-    RowKey rowKey_;                   // reused, so describing a row allocates nothing once warm
+    // The sources of the lane choice before, to tell whether these changed.
+    RowSetting keptSetting_;
+    std::vector<RowSource> keptFloors_;
+    std::vector<RowSource> keptHazards_;
+    bool sourcesKept_ = false;
+    RowKey rowKey_;  // reused, so describing a row allocates nothing once warm
     // What the lane choice was last worked out from: the painting behind
     // each row, where the runner stood and how far it could move. Rows from
     // the first one that changed on are worked out again; none when nothing did.
     std::array<uint64_t, kSamples> rowPainting_{};
     std::array<int, kSamples> rowSlot_{};
+    // Where along Z each row keeps its description while the sources stand.
+    std::array<float, kSamples> rowBelow_{};
+    std::array<float, kSamples> rowAbove_{};
     uint32_t plannedX_ = 0;  // the bits of the runner's X
     uint32_t plannedShift_ = 0;
     bool planned_ = false;
     int endLane_ = 0;  // where the best way ends
-    std::array<float, kLanes * kSamples> cost_{};
-    std::array<float, kLanes * kSamples> best_{};
-    std::array<float, kLanes * kSamples> reached_{};  // best_ before the lane's own cost
-    std::array<int, kLanes * kSamples> from_{};       // -1 until FromLane asks
-    int reach_ = 0;                                   // of the last lane choice
+    // Rows of kRow lanes; best_'s rows are padded with kNever on both sides
+    // (kPad lanes, shared by neighbouring rows) and past the last lane.
+    static constexpr int kRowStride = kRow + kPad;
+    float* BestRow(int k) { return &best_[kPad + k * kRowStride]; }
+    std::array<float, kRow * kSamples> cost_{};
+    std::array<float, kPad + kRowStride * kSamples> best_{};
+    std::array<float, kRow * kSamples> reached_{};  // best_ before the lane's own cost
+    // FromLane's answers: one holds while fromKnown_ has the working out of
+    // its row it was found for (fromRow_, numbered from 1 by fromRows_).
+    std::array<int, kLanes * kSamples> from_{};
+    std::array<uint64_t, kLanes * kSamples> fromKnown_{};
+    std::array<uint64_t, kSamples> fromRow_{};
+    uint64_t fromRows_ = 0;
+    int reach_ = 0;  // of the last lane choice
+    // What moving d lanes, either way, between rows k - 1 and k costs.
+    std::array<std::array<float, 2 * kPad + 1>, kSamples> penalties_{};  // [kPad + d] for +-d
 
     const PlayerController* runner_ = nullptr;
     double levelSeenAt_ = -1;

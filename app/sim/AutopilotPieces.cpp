@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -35,11 +36,37 @@ constexpr float kPrizeInset = 0.5f;
 
 }  // namespace
 
+unsigned AutopilotPieces::KindsOf(const eng::Component& component) {
+    const std::type_info* type = &typeid(component);
+    const auto known = kinds_.find(type);
+    if (known != kinds_.end()) return known->second;
+    const unsigned kinds = (dynamic_cast<const MovingObstacle*>(&component) ? kObstacle : 0u) |
+                           (dynamic_cast<const Teleport*>(&component) ? kPortal : 0u) |
+                           (dynamic_cast<const SideBonus*>(&component) ? kBonus : 0u) |
+                           (dynamic_cast<const Chest*>(&component) ? kChest : 0u);
+    kinds_.emplace(type, kinds);
+    return kinds;
+}
+
 void AutopilotPieces::Collect(eng::GameObject& object) {
-    if (auto* obstacle = object.GetComponent<MovingObstacle>()) obstacles_.emplace_back(obstacle);
-    if (auto* portal = object.GetComponent<Teleport>()) portals_.emplace_back(portal);
-    if (auto* bonus = object.GetComponent<SideBonus>()) bonuses_.emplace_back(bonus);
-    if (auto* chest = object.GetComponent<Chest>()) chests_.emplace_back(chest);
+    // Most objects have none of these pieces: what a component's type can be
+    // is known after its first object, so only an object with a likely
+    // component is asked for it.
+    unsigned kinds = 0;
+    for (const auto& component : object.Components()) kinds |= KindsOf(*component);
+    if (kinds & kObstacle) {
+        if (auto* obstacle = object.GetComponent<MovingObstacle>())
+            obstacles_.emplace_back(obstacle);
+    }
+    if (kinds & kPortal) {
+        if (auto* portal = object.GetComponent<Teleport>()) portals_.emplace_back(portal);
+    }
+    if (kinds & kBonus) {
+        if (auto* bonus = object.GetComponent<SideBonus>()) bonuses_.emplace_back(bonus);
+    }
+    if (kinds & kChest) {
+        if (auto* chest = object.GetComponent<Chest>()) chests_.emplace_back(chest);
+    }
     for (eng::Transform* child : object.transform().Children()) Collect(child->gameObject());
 }
 
@@ -83,10 +110,11 @@ void AutopilotPieces::Predict(const PlayerController& runner, const MovingObstac
     piece.centre = (lo + hi) * 0.5f;
 }
 
-void AutopilotPieces::Amend(eng::Engine& engine, const PlayerController& runner,
-                            std::vector<Autopilot::Piece>& pieces) {
+size_t AutopilotPieces::Amend(eng::Engine& engine, const PlayerController& runner,
+                              std::vector<Autopilot::Piece>& pieces) {
+    const size_t untouched = pieces.size();
     const eng::Engine::SceneInfo* scene = engine.GetScene(engine.ActiveScene());
-    if (!scene) return;
+    if (!scene) return untouched;
     if (scene->handle != scene_ || &runner != runner_) {
         scene_ = scene->handle;
         runner_ = &runner;
@@ -97,13 +125,16 @@ void AutopilotPieces::Amend(eng::Engine& engine, const PlayerController& runner,
         lastKnown_ = false;
         for (eng::GameObject* root : scene->roots) Collect(*root);
     }
-    if (obstacles_.empty() && portals_.empty() && bonuses_.empty() && chests_.empty()) return;
-
+    // An obstacle's piece counts as changed whether it moves now or not: it
+    // may have moved at the last look.
+    size_t first = untouched;
     for (const auto& ref : obstacles_) {
         const MovingObstacle* obstacle = ref.Get();
-        if (!obstacle || !obstacle->IsMoving) continue;
-        for (Autopilot::Piece& piece : pieces) {
-            if (piece.object == &obstacle->gameObject()) Predict(runner, *obstacle, piece);
+        if (!obstacle) continue;
+        for (size_t n = 0; n < untouched; ++n) {
+            if (pieces[n].object != &obstacle->gameObject()) continue;
+            first = std::min(first, n);
+            if (obstacle->IsMoving) Predict(runner, *obstacle, pieces[n]);
         }
     }
     const eng::Vec3 at = runner.transform().Position();
@@ -139,6 +170,7 @@ void AutopilotPieces::Amend(eng::Engine& engine, const PlayerController& runner,
         if (!chest || !chest->Graphics || !chest->Graphics->ActiveSelf()) continue;
         AddBodyPrize(chest->gameObject(), pieces);
     }
+    return first;
 }
 
 void AutopilotPieces::AddBodyPrize(const eng::GameObject& volume,

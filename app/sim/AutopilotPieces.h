@@ -21,10 +21,16 @@
 //
 // A level without these pieces is left exactly as it was seen.
 
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "app/sim/Autopilot.h"
 #include "engine/core/Object.h"
+
+namespace eng {
+class Component;
+}  // namespace eng
 
 namespace longbar {
 class Chest;
@@ -37,14 +43,20 @@ namespace longbar::sim {
 
 class AutopilotPieces {
   public:
-    // Changes and adds to the pieces of one look at the course.
-    void Amend(eng::Engine& engine, const PlayerController& runner,
-               std::vector<Autopilot::Piece>& pieces);
+    // Changes and adds to the pieces of one look at the course. Returns the
+    // first piece it may have changed (the pieces' count when it changed
+    // none); those it adds come after that.
+    size_t Amend(eng::Engine& engine, const PlayerController& runner,
+                 std::vector<Autopilot::Piece>& pieces);
     // True once per jump of the runner along the course between two looks.
     bool Jumped(const PlayerController& runner);
 
   private:
     void Collect(eng::GameObject& object);
+    // Which of the pieces below a component of this dynamic type is, kept per
+    // type once its first component was asked.
+    enum : unsigned { kObstacle = 1, kPortal = 2, kBonus = 4, kChest = 8 };
+    unsigned KindsOf(const eng::Component& component);
     // A prize over a trigger box, low enough that only the body reaches it.
     static void AddBodyPrize(const eng::GameObject& volume, std::vector<Autopilot::Piece>& pieces);
     void Predict(const PlayerController& runner, const MovingObstacle& obstacle,
@@ -56,6 +68,7 @@ class AutopilotPieces {
     std::vector<eng::Ref<Teleport>> portals_;
     std::vector<eng::Ref<SideBonus>> bonuses_;
     std::vector<eng::Ref<Chest>> chests_;
+    std::unordered_map<const std::type_info*, unsigned> kinds_;
     bool lastKnown_ = false;
     eng::Vec3 last_{0, 0, 0};
 };

@@ -14,6 +14,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
+#include "game/course/MovingObstacle.h"
 #include "game/runner/PlayerController.h"
 #include "tests/support/BootedLevel.h"
 
@@ -89,6 +90,50 @@ TEST(Autopilot, ALaterLookSeesEveryChangeAFirstLookSees) {
         }
         const std::vector<Autopilot::Piece> before = pilot.Pieces();
         change.apply(*object);
+        pilot.LookAround();
+        Autopilot first(host.Engine());
+        first.LookAround();
+        EXPECT_FALSE(SamePieces(before, first.Pieces())) << "the change changed nothing";
+        EXPECT_TRUE(SamePieces(pilot.Pieces(), first.Pieces()));
+    }
+}
+
+// A sliding block is seen where it will be as the runner passes, from its
+// own state alone: a later look must follow every change of that state as a
+// first look does, though the block's placement stays as it was.
+TEST(Autopilot, ALaterLookFollowsASlidingBlockAsAFirstLookDoes) {
+    test::BootedLevel level("scenes/Level_29_City.json");
+    GameHost& host = *level.host;
+    PlayerController* runner = PlayerController::Instance.Get();
+    ASSERT_NE(runner, nullptr);
+    MovingObstacle* block = nullptr;
+    if (const auto* scene = host.Engine().GetScene(host.Engine().ActiveScene())) {
+        for (eng::GameObject* root : scene->roots) {
+            if (!block) block = root->GetComponentInChildren<MovingObstacle>();
+        }
+    }
+    ASSERT_NE(block, nullptr);
+    ASSERT_TRUE(block->IsMoving);
+    // Near enough that the block's motion is followed ahead.
+    runner->transform().SetPosition(block->transform().Position() - eng::Vec3(0, 0, 5));
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"it slowed down", [&] { block->Speed /= 8; }},
+        {"its phase moved on", [&] { block->time = block->Duration / 2; }},
+        {"it turned", [&] { block->Right = !block->Right; }},
+        {"it stopped", [&] { block->IsMoving = false; }},
+        {"it moves again", [&] { block->IsMoving = true; }},
+    };
+    Autopilot pilot(host.Engine());
+    pilot.LookAround();
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        const std::vector<Autopilot::Piece> before = pilot.Pieces();
+        change.apply();
         pilot.LookAround();
         Autopilot first(host.Engine());
         first.LookAround();
