@@ -9,17 +9,15 @@ namespace eng {
 
 namespace {
 
-struct ListSize {
-    size_t n;
-};
-struct RecordMark {};
-using Value = std::variant<bool, int, float, double, std::string, Vec2, Vec3, Vec4, Color, Object*,
-                           std::shared_ptr<DataAsset>, ListSize, RecordMark>;
+using Value = FieldCopier::Value;
+using ListSize = FieldCopier::ListSize;
+using RecordMark = FieldCopier::RecordMark;
 
 // Pass one: the original's fields, flattened in visit order.
-class Capture final : public FieldVisitor {
+class CaptureVisitor final : public FieldVisitor {
   public:
-    std::vector<Value> values;
+    explicit CaptureVisitor(std::vector<Value>& out) : values(out) {}
+    std::vector<Value>& values;
 
     void Field(std::string_view, bool& v) override { values.emplace_back(v); }
     void Field(std::string_view, int& v) override { values.emplace_back(v); }
@@ -49,9 +47,9 @@ class Capture final : public FieldVisitor {
 };
 
 // Pass two: the same values, written into the copy in the same order.
-class Apply final : public FieldVisitor {
+class ApplyVisitor final : public FieldVisitor {
   public:
-    Apply(const std::vector<Value>& values, const FieldCopier::Remap& remap)
+    ApplyVisitor(const std::vector<Value>& values, const FieldCopier::Remap& remap)
         : values_(values), remap_(remap) {}
     bool Matched() const { return ok_ && next_ == values_.size(); }
 
@@ -113,14 +111,25 @@ class Apply final : public FieldVisitor {
 
 }  // namespace
 
+void FieldCopier::Capture(const std::function<void(FieldVisitor&)>& visit, Values& values) {
+    values.clear();
+    CaptureVisitor capture(values);
+    visit(capture);
+}
+
+bool FieldCopier::Apply(const std::function<void(FieldVisitor&)>& visit, const Values& values,
+                        const Remap& remap) {
+    ApplyVisitor apply(values, remap);
+    visit(apply);
+    return apply.Matched();
+}
+
 bool FieldCopier::CopyVisited(const std::function<void(FieldVisitor&)>& visitFrom,
                               const std::function<void(FieldVisitor&)>& visitTo,
                               const Remap& remap) {
-    Capture capture;
-    visitFrom(capture);
-    Apply apply(capture.values, remap);
-    visitTo(apply);
-    return apply.Matched();
+    Values values;
+    Capture(visitFrom, values);
+    return Apply(visitTo, values, remap);
 }
 
 }  // namespace eng

@@ -240,6 +240,21 @@ class SceneBuilder::ReadingFields {
     Location location_;
 };
 
+// Gathers the files a template or an asset is read from while it is read,
+// those of the templates and assets it finds already loaded included.
+class SceneBuilder::Recording {
+  public:
+    Recording(SceneBuilder& builder, PrefabRecipe::Sources& sources) : builder_(builder) {
+        builder_.recording_.push_back(&sources);
+    }
+    ~Recording() { builder_.recording_.pop_back(); }
+    Recording(const Recording&) = delete;
+    Recording& operator=(const Recording&) = delete;
+
+  private:
+    SceneBuilder& builder_;
+};
+
 SceneBuilder::SceneBuilder(Engine& engine, const SceneLoader& loader)
     : engine_(engine), context_(SceneContext::Of(engine)), loader_(loader) {}
 
@@ -258,40 +273,104 @@ std::vector<GameObject*> SceneBuilder::BuildFile(const json& file, const std::st
 GameObject& SceneBuilder::LoadTemplate(const std::string& authoredPath, const Location& from) {
     // One key per file however it is written ("./prefabs/a.json").
     const std::string path = loader_.Label(authoredPath);
-    if (GameObject* cached = context_.Prefabs().Find(path)) return *cached;
+    const std::string sourcesKey = "prefab:" + path;
+    if (GameObject* cached = context_.Prefabs().Find(path)) {
+        Record(context_.SourcesOf(sourcesKey));
+        return *cached;
+    }
     const std::string label = loader_.Label(path);
     OpenFile open(*this, path, label, from);
+    if (const PrefabRecipe* recipe = StandingRecipe(path)) {
+        GameObject& root = BuildFromRecipe(*recipe, from);
+        engine_.MarkTemplate(root);
+        context_.Prefabs().Add(path, root);
+        context_.SetSources(sourcesKey, recipe->Files());
+        return root;
+    }
     Scope scope(engine_, label);
-    try {
-        const std::shared_ptr<const json> doc = ReadFile(path, label);
-        const json& file = *doc;
-        const json& objects = CheckFile(file, label);
-        if (objects.size() != 1) {
-            Location{label}.Fail("a prefab has exactly one top-level object, this one has " +
-                                 std::to_string(objects.size()));
+    PrefabRecipe::Sources sources;
+    {
+        Recording recording(*this, sources);
+        try {
+            const std::shared_ptr<const json> doc = ReadFile(path, label);
+            const json& file = *doc;
+            const json& objects = CheckFile(file, label);
+            if (objects.size() != 1) {
+                Location{label}.Fail("a prefab has exactly one top-level object, this one has " +
+                                     std::to_string(objects.size()));
+            }
+            BuildObject(objects[0], nullptr, "", 1, scope);
+            ResolveRefs(scope);
+        } catch (LoadFailure& failure) {
+            failure.message += Via(from);
+            throw;
+        } catch (const json::exception& e) {
+            throw LoadFailure{label + ": " + e.what() + Via(from)};
         }
-        BuildObject(objects[0], nullptr, "", 1, scope);
-        ResolveRefs(scope);
-    } catch (LoadFailure& failure) {
-        failure.message += Via(from);
-        throw;
-    } catch (const json::exception& e) {
-        throw LoadFailure{label + ": " + e.what() + Via(from)};
     }
     GameObject& root = *scope.Release().front();
     engine_.MarkTemplate(root);
     context_.Prefabs().Add(path, root);
+    // Written down only for a file built again, in a later engine: a
+    // process with one engine pays nothing for it.
+    const std::string key = RecipeKey(path);
+    if (PrefabRecipe::BuiltBefore(key, context_.Registry())) {
+        std::shared_ptr<const PrefabRecipe> recipe = PrefabRecipe::Take(
+            root, [&](const GameObject& r) { return context_.Prefabs().PathOf(r); },
+            [&](const DataAsset& a) { return context_.Assets().Find(a.Path()).get() == &a; },
+            sources);
+        if (recipe) PrefabRecipe::Keep(key, context_.Registry(), recipe);
+    }
+    context_.SetSources(sourcesKey, std::move(sources));
     return root;
+}
+
+std::string SceneBuilder::RecipeKey(const std::string& path) const {
+    return context_.AssetsRoot() + '\n' + path;
+}
+
+const PrefabRecipe* SceneBuilder::StandingRecipe(const std::string& path) {
+    if (const PrefabRecipe* checked = context_.Recipe(path)) return checked;
+    std::shared_ptr<const PrefabRecipe> recipe =
+        PrefabRecipe::Find(RecipeKey(path), context_.Registry());
+    if (!recipe) return nullptr;
+    for (const PrefabRecipe::Source& source : recipe->Files()) {
+        if (loader_.ReadJson(source.file).doc != source.doc) return nullptr;
+    }
+    const PrefabRecipe* standing = recipe.get();
+    context_.SetRecipe(path, std::move(recipe));
+    return standing;
+}
+
+GameObject& SceneBuilder::BuildFromRecipe(const PrefabRecipe& recipe, const Location& from) {
+    PrefabRecipe::Outside outside{
+        [&](const std::string& prefab) -> GameObject& { return LoadTemplate(prefab, from); },
+        [&](const std::string& asset) { return LoadAsset(asset, from); }};
+    GameObject& root = recipe.Build(engine_, context_.Registry(), outside);
+    Record(recipe.Files());
+    return root;
+}
+
+void SceneBuilder::Record(const PrefabRecipe::Sources& sources) {
+    for (PrefabRecipe::Sources* list : recording_) {
+        list->insert(list->end(), sources.begin(), sources.end());
+    }
 }
 
 std::shared_ptr<DataAsset> SceneBuilder::LoadAsset(const std::string& authoredPath,
                                                    const Location& from) {
     const std::string path = loader_.Label(authoredPath);
-    if (auto cached = context_.Assets().Find(path)) return cached;
+    const std::string sourcesKey = "asset:" + path;
+    if (auto cached = context_.Assets().Find(path)) {
+        Record(context_.SourcesOf(sourcesKey));
+        return cached;
+    }
     const std::string label = loader_.Label(path);
     OpenFile open(*this, path, label, from);
     std::shared_ptr<DataAsset> asset;
+    PrefabRecipe::Sources sources;
     try {
+        Recording recording(*this, sources);
         const std::shared_ptr<const json> doc = ReadFile(path, label);
         const json& file = *doc;
         Location where{label};
@@ -319,6 +398,7 @@ std::shared_ptr<DataAsset> SceneBuilder::LoadAsset(const std::string& authoredPa
         throw LoadFailure{label + ": " + e.what() + Via(from)};
     }
     context_.Assets().Add(path, asset);
+    context_.SetSources(sourcesKey, std::move(sources));
     return asset;
 }
 
@@ -365,11 +445,12 @@ void SceneBuilder::ReadAsset(const std::string& field, const json& value, AssetR
 }
 
 std::shared_ptr<const json> SceneBuilder::ReadFile(const std::string& path,
-                                                   const std::string& label) const {
+                                                   const std::string& label) {
     SceneLoader::JsonFile read = loader_.ReadJson(path);
     if (read.problem != SceneLoader::JsonFile::Problem::None) {
         throw LoadFailure{label + ": " + read.Refusal()};
     }
+    if (!recording_.empty()) Record({{loader_.ResolvePath(path), read.doc}});
     return std::move(read.doc);
 }
 
@@ -507,19 +588,37 @@ GameObject* SceneBuilder::BuildInstance(const json& j, GameObject* parent,
         if (!IsOneOf(it.key(), kInstanceKeys)) where.Fail("unknown key \"" + it.key() + "\"");
     }
     if (depth > SceneLoader::kMaxObjectDepth) where.Fail(TooDeep());
-    GameObject& prefab = LoadTemplate(prefabPath, where);
+    // A template this engine has is copied, as it stands; with none yet, the
+    // process's recipe of the file, when it has one, makes the copy without
+    // the template, which nothing may ever ask for.
+    const std::string path = loader_.Label(prefabPath);
+    GameObject* prefab = context_.Prefabs().Find(path);
+    const PrefabRecipe* recipe = nullptr;
+    if (prefab) {
+        Record(context_.SourcesOf("prefab:" + path));
+    } else {
+        recipe = StandingRecipe(path);
+        if (!recipe) prefab = &LoadTemplate(prefabPath, where);
+    }
     // The copy is measured before it is made: a small file could otherwise
     // place a large prefab many times, or a deep one deep down.
-    const TreeSize size = SizeOf(prefab.transform());
+    const TreeSize size =
+        prefab ? SizeOf(prefab->transform()) : TreeSize{recipe->Objects(), recipe->Depth()};
     if (depth - 1 + size.depth > SceneLoader::kMaxObjectDepth) {
         where.Fail(TooDeep() + " (" + loader_.Label(prefabPath) + " spans " +
                    std::to_string(size.depth) + " levels)");
     }
     scope.objects += size.objects;
     if (scope.objects > SceneLoader::kMaxObjects) where.Fail(TooMany());
-    GameObject* o = CopyDetached(prefab);
+    GameObject* o = nullptr;
+    if (prefab) {
+        o = CopyDetached(*prefab);
+    } else {
+        OpenFile open(*this, path, path, where);
+        o = &BuildFromRecipe(*recipe, where);
+    }
     Adopt(*o, parent, scope);
-    if (!j.contains("name")) where.object = JoinPath(parentPath, prefab.name);
+    if (!j.contains("name")) where.object = JoinPath(parentPath, o->name);
     ReadProperties(*o, j, where);
     if (auto it = j.find("overrides"); it != j.end()) {
         ApplyOverrides(*o, *it, prefabPath, where, scope);

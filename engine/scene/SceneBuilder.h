@@ -22,6 +22,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/scene/JsonFieldReader.h"
+#include "engine/scene/PrefabRecipe.h"
 
 namespace eng {
 
@@ -58,8 +59,9 @@ class SceneBuilder final : public RefSink {
     std::vector<GameObject*> BuildFile(const nlohmann::json& file, const std::string& label);
 
     // A prefab's template root and a data asset, each built once per engine
-    // and kept in its SceneContext. `from` is the field that named the file;
-    // a refusal inside the file ends with "(from <from>)".
+    // and kept in its SceneContext; a template from the process's recipe of
+    // its file when there is one that still stands for it (PrefabRecipe.h). `from` is the field
+    // that named the file; a refusal inside the file ends with "(from <from>)".
     GameObject& LoadTemplate(const std::string& authoredPath, const Location& from = {});
     std::shared_ptr<DataAsset> LoadAsset(const std::string& authoredPath,
                                          const Location& from = {});
@@ -73,9 +75,18 @@ class SceneBuilder final : public RefSink {
     class Scope;
     class OpenFile;
     class ReadingFields;
+    class Recording;
 
     std::shared_ptr<const nlohmann::json> ReadFile(const std::string& path,
-                                                   const std::string& label) const;
+                                                   const std::string& label);
+    // Every file list being gathered (one per template and asset being read
+    // from its file, innermost last) takes `sources` too.
+    void Record(const PrefabRecipe::Sources& sources);
+    // The recipe of a prefab (a path as labelled) that this engine may build
+    // from: one whose files all still read as they did; null when none.
+    const PrefabRecipe* StandingRecipe(const std::string& path);
+    std::string RecipeKey(const std::string& path) const;
+    GameObject& BuildFromRecipe(const PrefabRecipe& recipe, const Location& from);
 
     // `depth` is the level of the object to build in its file's tree: 1 for
     // a top-level object.
@@ -105,8 +116,9 @@ class SceneBuilder final : public RefSink {
     SceneContext& context_;
     const SceneLoader& loader_;
     std::vector<std::string> open_;  // the prefab and asset files being built, outermost first
-    Scope* scope_ = nullptr;         // where "ref" values of the fields being read go
-    Location location_;              // the component or asset whose fields are being read
+    std::vector<PrefabRecipe::Sources*> recording_;
+    Scope* scope_ = nullptr;  // where "ref" values of the fields being read go
+    Location location_;       // the component or asset whose fields are being read
 };
 
 }  // namespace eng

@@ -4,11 +4,15 @@
 // loaded so far, and the scene manager bound to the engine. Created on first
 // use and freed with the engine, after its objects.
 
+#include <map>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Engine.h"
 #include "engine/scene/AssetCache.h"
 #include "engine/scene/PrefabCache.h"
+#include "engine/scene/PrefabRecipe.h"
 #include "engine/scene/TypeRegistry.h"
 
 namespace eng {
@@ -32,6 +36,20 @@ class SceneContext final : public Extension {
     PrefabCache& Prefabs() { return prefabs_; }
     AssetCache& Assets() { return assets_; }
 
+    // The files behind each template and asset of this engine, by the path
+    // it was loaded by ("prefab:" or "asset:" in front), for the recipes of
+    // templates that hold them.
+    const PrefabRecipe::Sources& SourcesOf(const std::string& key) const;
+    void SetSources(const std::string& key, PrefabRecipe::Sources sources) {
+        sources_[key] = std::move(sources);
+    }
+    // The process's recipes this engine has found standing for their files,
+    // by prefab path; checked once per engine, as templates are read once.
+    const PrefabRecipe* Recipe(std::string_view prefabPath) const;
+    void SetRecipe(const std::string& prefabPath, std::shared_ptr<const PrefabRecipe> recipe) {
+        recipes_[prefabPath] = std::move(recipe);
+    }
+
     SceneManager* Manager() const { return manager_; }
     void SetManager(SceneManager* manager) { manager_ = manager; }
 
@@ -40,6 +58,8 @@ class SceneContext final : public Extension {
     const TypeRegistry* registry_;
     PrefabCache prefabs_;
     AssetCache assets_;
+    std::map<std::string, PrefabRecipe::Sources, std::less<>> sources_;
+    std::map<std::string, std::shared_ptr<const PrefabRecipe>, std::less<>> recipes_;
     SceneManager* manager_ = nullptr;
 };
 
