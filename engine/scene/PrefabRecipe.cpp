@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 #include <unordered_map>
 
 #include "engine/core/GameObject.h"
@@ -36,7 +37,7 @@ struct Shelf {
         std::shared_ptr<const PrefabRecipe> recipe;
     };
     std::mutex mutex;
-    std::map<std::pair<std::string, const TypeRegistry*>, Entry> entries;
+    std::map<std::pair<std::string, uint64_t>, Entry> entries;
 
     static Shelf& Process() {
         static Shelf shelf;
@@ -168,7 +169,10 @@ GameObject& PrefabRecipe::Build(Engine& engine, const TypeRegistry& registry,
         if (!node.active) o->SetActive(false);
         for (const Part& part : node.parts) {
             // The registry made these types when the recipe was taken.
-            Component* added = o->AddComponent(registry.CreateComponent(part.type));
+            std::unique_ptr<Component> component = registry.CreateComponent(part.type);
+            if (!component)
+                throw std::runtime_error("component type \"" + part.type + "\" is not registered");
+            Component* added = o->AddComponent(std::move(component));
             added->SetEnabled(part.enabled);  // detached: no callbacks yet
         }
     }
@@ -213,25 +217,34 @@ GameObject& PrefabRecipe::Build(Engine& engine, const TypeRegistry& registry,
     return *made.front();
 }
 
+bool PrefabRecipe::Registered(const TypeRegistry& registry) const {
+    for (const Node& node : nodes_) {
+        for (const Part& part : node.parts) {
+            if (!registry.HasComponent(part.type)) return false;
+        }
+    }
+    return true;
+}
+
 std::shared_ptr<const PrefabRecipe> PrefabRecipe::Find(const std::string& key,
                                                        const TypeRegistry& registry) {
     Shelf& shelf = Shelf::Process();
     std::lock_guard lock(shelf.mutex);
-    auto it = shelf.entries.find({key, &registry});
+    auto it = shelf.entries.find({key, registry.Serial()});
     return it == shelf.entries.end() ? nullptr : it->second.recipe;
 }
 
 bool PrefabRecipe::BuiltBefore(const std::string& key, const TypeRegistry& registry) {
     Shelf& shelf = Shelf::Process();
     std::lock_guard lock(shelf.mutex);
-    return std::exchange(shelf.entries[{key, &registry}].built, true);
+    return std::exchange(shelf.entries[{key, registry.Serial()}].built, true);
 }
 
 void PrefabRecipe::Keep(const std::string& key, const TypeRegistry& registry,
                         std::shared_ptr<const PrefabRecipe> recipe) {
     Shelf& shelf = Shelf::Process();
     std::lock_guard lock(shelf.mutex);
-    Shelf::Entry& entry = shelf.entries[{key, &registry}];
+    Shelf::Entry& entry = shelf.entries[{key, registry.Serial()}];
     entry.built = true;
     entry.recipe = std::move(recipe);
 }

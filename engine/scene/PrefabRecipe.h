@@ -60,6 +60,9 @@ class PrefabRecipe {
     // what was made and passes on.
     GameObject& Build(Engine& engine, const TypeRegistry& registry, const Outside& outside) const;
 
+    // Whether every component type of the tree is one `registry` makes.
+    bool Registered(const TypeRegistry& registry) const;
+
     size_t Objects() const { return nodes_.size(); }
     int Depth() const { return depth_; }
     const Sources& Files() const { return sources_; }

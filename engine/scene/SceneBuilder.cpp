@@ -333,7 +333,7 @@ const PrefabRecipe* SceneBuilder::StandingRecipe(const std::string& path) {
     if (const PrefabRecipe* checked = context_.Recipe(path)) return checked;
     std::shared_ptr<const PrefabRecipe> recipe =
         PrefabRecipe::Find(RecipeKey(path), context_.Registry());
-    if (!recipe) return nullptr;
+    if (!recipe || !recipe->Registered(context_.Registry())) return nullptr;
     for (const PrefabRecipe::Source& source : recipe->Files()) {
         if (loader_.ReadJson(source.file).doc != source.doc) return nullptr;
     }

@@ -1,9 +1,19 @@
 #include "engine/scene/SceneContext.h"
 
+#include <filesystem>
+
 namespace eng {
 
-SceneContext::SceneContext()
-    : assetsRoot_(DefaultAssetsRoot()), registry_(&TypeRegistry::Global()) {}
+SceneContext::SceneContext() : registry_(&TypeRegistry::Global()) {
+    SetAssetsRoot(DefaultAssetsRoot());
+}
+
+void SceneContext::SetAssetsRoot(std::string root) {
+    assetsRoot_ = std::move(root);
+    std::string normal = std::filesystem::path(assetsRoot_).lexically_normal().string();
+    if (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+    joinableRoot_ = normal == "." ? std::string() : std::move(normal);
+}
 
 const PrefabRecipe::Sources& SceneContext::SourcesOf(const std::string& key) const {
     static const PrefabRecipe::Sources kNone;

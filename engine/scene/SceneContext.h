@@ -27,7 +27,11 @@ class SceneContext final : public Extension {
     // Prefab and asset paths in files are relative to this folder; scene
     // files given by a relative path too. Default: the repository's assets/.
     const std::string& AssetsRoot() const { return assetsRoot_; }
-    void SetAssetsRoot(std::string root) { assetsRoot_ = std::move(root); }
+    void SetAssetsRoot(std::string root);
+    // The root in normal form without a trailing separator, to which a
+    // relative path in normal form is joined as it is; empty when the root
+    // has no such form ("", ".").
+    const std::string& JoinableRoot() const { return joinableRoot_; }
     static std::string DefaultAssetsRoot();
 
     const TypeRegistry& Registry() const { return *registry_; }
@@ -55,6 +59,7 @@ class SceneContext final : public Extension {
 
   private:
     std::string assetsRoot_;
+    std::string joinableRoot_;
     const TypeRegistry* registry_;
     PrefabCache prefabs_;
     AssetCache assets_;

@@ -1,6 +1,13 @@
 #include "engine/scene/TypeRegistry.h"
 
+#include <atomic>
+
 namespace eng {
+
+uint64_t TypeRegistry::Unique::Next() {
+    static std::atomic<uint64_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 TypeRegistry& TypeRegistry::Global() {
     static TypeRegistry registry;

@@ -5,6 +5,7 @@
 // those explicitly, so nothing depends on static initialisers surviving the
 // linker.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,6 +21,11 @@ namespace eng {
 class TypeRegistry {
   public:
     static TypeRegistry& Global();
+
+    // A number no other registry of the process has, a copy included: what
+    // was made with one registry's types (PrefabRecipe) is known by it,
+    // where an address could be another registry's later.
+    uint64_t Serial() const { return serial_.value; }
 
     template <class T>
     void RegisterComponent() {
@@ -38,6 +44,15 @@ class TypeRegistry {
     std::vector<std::string> ComponentNames() const;
 
   private:
+    struct Unique {
+        Unique() : value(Next()) {}
+        Unique(const Unique&) : value(Next()) {}
+        Unique& operator=(const Unique&) { return *this; }
+        static uint64_t Next();
+        uint64_t value;
+    };
+
+    Unique serial_;
     std::map<std::string, std::function<std::unique_ptr<Component>()>, std::less<>> components_;
     std::map<std::string, std::function<std::shared_ptr<DataAsset>()>, std::less<>> assets_;
 };
