@@ -30,7 +30,7 @@ class FieldCopier {
     using Values = std::vector<Value>;
 
     // The two halves of a copy, for a copy kept apart from its original
-    // (PrefabRecipe). Apply returns false when the values do not match the
+    // (FileRecipe). Apply returns false when the values do not match the
     // Visit list; the fields up to the mismatch are then written.
     static void Capture(const std::function<void(FieldVisitor&)>& visit, Values& values);
     static bool Apply(const std::function<void(FieldVisitor&)>& visit, const Values& values,

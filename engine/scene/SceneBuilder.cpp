@@ -244,7 +244,7 @@ class SceneBuilder::ReadingFields {
 // those of the templates and assets it finds already loaded included.
 class SceneBuilder::Recording {
   public:
-    Recording(SceneBuilder& builder, PrefabRecipe::Sources& sources) : builder_(builder) {
+    Recording(SceneBuilder& builder, FileRecipe::Sources& sources) : builder_(builder) {
         builder_.recording_.push_back(&sources);
     }
     ~Recording() { builder_.recording_.pop_back(); }
@@ -280,7 +280,7 @@ GameObject& SceneBuilder::LoadTemplate(const std::string& authoredPath, const Lo
     }
     const std::string label = loader_.Label(path);
     OpenFile open(*this, path, label, from);
-    if (const PrefabRecipe* recipe = StandingRecipe(path)) {
+    if (const FileRecipe* recipe = StandingRecipe(sourcesKey)) {
         GameObject& root = BuildFromRecipe(*recipe, from);
         engine_.MarkTemplate(root);
         context_.Prefabs().Add(path, root);
@@ -288,7 +288,7 @@ GameObject& SceneBuilder::LoadTemplate(const std::string& authoredPath, const Lo
         return root;
     }
     Scope scope(engine_, label);
-    PrefabRecipe::Sources sources;
+    FileRecipe::Sources sources;
     {
         Recording recording(*this, sources);
         try {
@@ -313,46 +313,56 @@ GameObject& SceneBuilder::LoadTemplate(const std::string& authoredPath, const Lo
     context_.Prefabs().Add(path, root);
     // Written down only for a file built again, in a later engine: a
     // process with one engine pays nothing for it.
-    const std::string key = RecipeKey(path);
-    if (PrefabRecipe::BuiltBefore(key, context_.Registry())) {
-        std::shared_ptr<const PrefabRecipe> recipe = PrefabRecipe::Take(
-            root, [&](const GameObject& r) { return context_.Prefabs().PathOf(r); },
-            [&](const DataAsset& a) { return context_.Assets().Find(a.Path()).get() == &a; },
-            sources);
-        if (recipe) PrefabRecipe::Keep(key, context_.Registry(), recipe);
+    const std::string key = RecipeKey(sourcesKey);
+    if (FileRecipe::BuiltBefore(key, context_.Registry())) {
+        std::shared_ptr<const FileRecipe> recipe =
+            FileRecipe::Take(root, TemplatePaths(), LoadedAssets(), sources);
+        if (recipe) FileRecipe::Keep(key, context_.Registry(), recipe);
     }
     context_.SetSources(sourcesKey, std::move(sources));
     return root;
 }
 
-std::string SceneBuilder::RecipeKey(const std::string& path) const {
-    return context_.AssetsRoot() + '\n' + path;
+std::string SceneBuilder::RecipeKey(const std::string& key) const {
+    return context_.AssetsRoot() + '\n' + key;
 }
 
-const PrefabRecipe* SceneBuilder::StandingRecipe(const std::string& path) {
-    if (const PrefabRecipe* checked = context_.Recipe(path)) return checked;
-    std::shared_ptr<const PrefabRecipe> recipe =
-        PrefabRecipe::Find(RecipeKey(path), context_.Registry());
-    if (!recipe || !recipe->Registered(context_.Registry())) return nullptr;
-    for (const PrefabRecipe::Source& source : recipe->Files()) {
+const FileRecipe* SceneBuilder::StandingRecipe(const std::string& key) {
+    if (const FileRecipe* checked = context_.Recipe(key)) return checked;
+    std::shared_ptr<const FileRecipe> recipe =
+        FileRecipe::Find(RecipeKey(key), context_.Registry());
+    if (!recipe) return nullptr;
+    for (const FileRecipe::Source& source : recipe->Files()) {
         if (loader_.ReadJson(source.file).doc != source.doc) return nullptr;
     }
-    const PrefabRecipe* standing = recipe.get();
-    context_.SetRecipe(path, std::move(recipe));
+    const FileRecipe* standing = recipe.get();
+    context_.SetRecipe(key, std::move(recipe));
     return standing;
 }
 
-GameObject& SceneBuilder::BuildFromRecipe(const PrefabRecipe& recipe, const Location& from) {
-    PrefabRecipe::Outside outside{
-        [&](const std::string& prefab) -> GameObject& { return LoadTemplate(prefab, from); },
-        [&](const std::string& asset) { return LoadAsset(asset, from); }};
-    GameObject& root = recipe.Build(engine_, context_.Registry(), outside);
+FileRecipe::Outside SceneBuilder::Outside(const Location& from) {
+    return {[this, &from](const std::string& prefab) -> GameObject& {
+                return LoadTemplate(prefab, from);
+            },
+            [this, &from](const std::string& asset) { return LoadAsset(asset, from); }};
+}
+
+std::function<std::string(const GameObject&)> SceneBuilder::TemplatePaths() const {
+    return [this](const GameObject& root) { return context_.Prefabs().PathOf(root); };
+}
+
+std::function<bool(const DataAsset&)> SceneBuilder::LoadedAssets() const {
+    return [this](const DataAsset& a) { return context_.Assets().Find(a.Path()).get() == &a; };
+}
+
+GameObject& SceneBuilder::BuildFromRecipe(const FileRecipe& recipe, const Location& from) {
+    GameObject& root = recipe.Build(engine_, context_.Registry(), Outside(from));
     Record(recipe.Files());
     return root;
 }
 
-void SceneBuilder::Record(const PrefabRecipe::Sources& sources) {
-    for (PrefabRecipe::Sources* list : recording_) {
+void SceneBuilder::Record(const FileRecipe::Sources& sources) {
+    for (FileRecipe::Sources* list : recording_) {
         list->insert(list->end(), sources.begin(), sources.end());
     }
 }
@@ -368,7 +378,17 @@ std::shared_ptr<DataAsset> SceneBuilder::LoadAsset(const std::string& authoredPa
     const std::string label = loader_.Label(path);
     OpenFile open(*this, path, label, from);
     std::shared_ptr<DataAsset> asset;
-    PrefabRecipe::Sources sources;
+    if (const FileRecipe* recipe = StandingRecipe(sourcesKey)) {
+        asset = recipe->BuildAsset(context_.Registry(), Outside(from), path);
+        asset->OnLoaded();
+        Record(recipe->Files());
+        context_.Assets().Add(path, asset);
+        context_.SetSources(sourcesKey, recipe->Files());
+        return asset;
+    }
+    FileRecipe::Sources sources;
+    std::shared_ptr<const FileRecipe> recipe;
+    const std::string key = RecipeKey(sourcesKey);
     try {
         Recording recording(*this, sources);
         const std::shared_ptr<const json> doc = ReadFile(path, label);
@@ -390,6 +410,10 @@ std::shared_ptr<DataAsset> SceneBuilder::LoadAsset(const std::string& authoredPa
                 r.CheckUnknownFields();
             });
         }
+        // Before OnLoaded, which may work on the fields read.
+        if (FileRecipe::BuiltBefore(key, context_.Registry())) {
+            recipe = FileRecipe::TakeAsset(*asset, TemplatePaths(), LoadedAssets(), sources);
+        }
         asset->OnLoaded();
     } catch (LoadFailure& failure) {
         failure.message += Via(from);
@@ -397,6 +421,7 @@ std::shared_ptr<DataAsset> SceneBuilder::LoadAsset(const std::string& authoredPa
     } catch (const json::exception& e) {
         throw LoadFailure{label + ": " + e.what() + Via(from)};
     }
+    if (recipe) FileRecipe::Keep(key, context_.Registry(), std::move(recipe));
     context_.Assets().Add(path, asset);
     context_.SetSources(sourcesKey, std::move(sources));
     return asset;
@@ -593,11 +618,11 @@ GameObject* SceneBuilder::BuildInstance(const json& j, GameObject* parent,
     // the template, which nothing may ever ask for.
     const std::string path = loader_.Label(prefabPath);
     GameObject* prefab = context_.Prefabs().Find(path);
-    const PrefabRecipe* recipe = nullptr;
+    const FileRecipe* recipe = nullptr;
     if (prefab) {
         Record(context_.SourcesOf("prefab:" + path));
     } else {
-        recipe = StandingRecipe(path);
+        recipe = StandingRecipe("prefab:" + path);
         if (!recipe) prefab = &LoadTemplate(prefabPath, where);
     }
     // The copy is measured before it is made: a small file could otherwise

@@ -15,14 +15,14 @@ void SceneContext::SetAssetsRoot(std::string root) {
     joinableRoot_ = normal == "." ? std::string() : std::move(normal);
 }
 
-const PrefabRecipe::Sources& SceneContext::SourcesOf(const std::string& key) const {
-    static const PrefabRecipe::Sources kNone;
+const FileRecipe::Sources& SceneContext::SourcesOf(const std::string& key) const {
+    static const FileRecipe::Sources kNone;
     auto it = sources_.find(key);
     return it == sources_.end() ? kNone : it->second;
 }
 
-const PrefabRecipe* SceneContext::Recipe(std::string_view prefabPath) const {
-    auto it = recipes_.find(prefabPath);
+const FileRecipe* SceneContext::Recipe(std::string_view key) const {
+    auto it = recipes_.find(key);
     return it == recipes_.end() ? nullptr : it->second.get();
 }
 

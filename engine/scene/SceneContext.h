@@ -11,8 +11,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/scene/AssetCache.h"
+#include "engine/scene/FileRecipe.h"
 #include "engine/scene/PrefabCache.h"
-#include "engine/scene/PrefabRecipe.h"
 #include "engine/scene/TypeRegistry.h"
 
 namespace eng {
@@ -43,15 +43,15 @@ class SceneContext final : public Extension {
     // The files behind each template and asset of this engine, by the path
     // it was loaded by ("prefab:" or "asset:" in front), for the recipes of
     // templates that hold them.
-    const PrefabRecipe::Sources& SourcesOf(const std::string& key) const;
-    void SetSources(const std::string& key, PrefabRecipe::Sources sources) {
+    const FileRecipe::Sources& SourcesOf(const std::string& key) const;
+    void SetSources(const std::string& key, FileRecipe::Sources sources) {
         sources_[key] = std::move(sources);
     }
     // The process's recipes this engine has found standing for their files,
-    // by prefab path; checked once per engine, as templates are read once.
-    const PrefabRecipe* Recipe(std::string_view prefabPath) const;
-    void SetRecipe(const std::string& prefabPath, std::shared_ptr<const PrefabRecipe> recipe) {
-        recipes_[prefabPath] = std::move(recipe);
+    // by the same keys; checked once per engine, as files are read once.
+    const FileRecipe* Recipe(std::string_view key) const;
+    void SetRecipe(const std::string& key, std::shared_ptr<const FileRecipe> recipe) {
+        recipes_[key] = std::move(recipe);
     }
 
     SceneManager* Manager() const { return manager_; }
@@ -63,8 +63,8 @@ class SceneContext final : public Extension {
     const TypeRegistry* registry_;
     PrefabCache prefabs_;
     AssetCache assets_;
-    std::map<std::string, PrefabRecipe::Sources, std::less<>> sources_;
-    std::map<std::string, std::shared_ptr<const PrefabRecipe>, std::less<>> recipes_;
+    std::map<std::string, FileRecipe::Sources, std::less<>> sources_;
+    std::map<std::string, std::shared_ptr<const FileRecipe>, std::less<>> recipes_;
     SceneManager* manager_ = nullptr;
 };
 

@@ -23,7 +23,7 @@ class TypeRegistry {
     static TypeRegistry& Global();
 
     // A number no other registry of the process has, a copy included: what
-    // was made with one registry's types (PrefabRecipe) is known by it,
+    // was made with one registry's types (FileRecipe) is known by it,
     // where an address could be another registry's later.
     uint64_t Serial() const { return serial_.value; }
 

@@ -1,4 +1,4 @@
-#include "engine/scene/PrefabRecipe.h"
+#include "engine/scene/FileRecipe.h"
 
 #include <gtest/gtest.h>
 
@@ -49,12 +49,12 @@ json Dump(const std::vector<GameObject*>& roots) {
     return out;
 }
 
-// The first engine builds from the files, the second writes the recipe down,
-// and the third builds from it: the same objects and fields every time, and
-// every reference of the third engine's tree lands in that engine (its own
-// copies, its own template, its own asset), nothing in the engine the recipe
-// was taken from.
-TEST(PrefabRecipe, LaterEnginesBuildTheSameTreeEachInItself) {
+// The first engine builds from the files, the second writes the recipes of
+// the prefab and the asset down, and the third builds from them: the same
+// objects and fields every time, and every reference of the third engine's
+// tree lands in that engine (its own copies, its own template, its own asset,
+// loaded once), nothing in the engine the recipe was taken from.
+TEST(FileRecipe, LaterEnginesBuildTheSameTreeEachInItself) {
     Engines process(FixtureRoot());
     std::vector<json> dumps;
     std::vector<std::vector<GameObject*>> scenes;
@@ -65,8 +65,8 @@ TEST(PrefabRecipe, LaterEnginesBuildTheSameTreeEachInItself) {
         dumps.push_back(Dump(r.roots));
         scenes.push_back(r.roots);
     }
-    const std::string key = FixtureRoot() + "\nprefabs/Saw.json";
-    ASSERT_NE(PrefabRecipe::Find(key, process.registry), nullptr);
+    const std::string key = FixtureRoot() + "\nprefab:prefabs/Saw.json";
+    ASSERT_NE(FileRecipe::Find(key, process.registry), nullptr);
     EXPECT_EQ(dumps[1], dumps[0]);
     EXPECT_EQ(dumps[2], dumps[0]);
 
@@ -81,6 +81,11 @@ TEST(PrefabRecipe, LaterEnginesBuildTheSameTreeEachInItself) {
     EXPECT_NE(probe->Data.Get(), first.GetComponent<Probe>()->Data.Get());
     EXPECT_EQ(probe->Data.Get(), SceneContext::Of(third).Assets().Find("data/Numbers.json").get());
     EXPECT_EQ(probe->Data->loadedCalls, 1);
+    ASSERT_NE(FileRecipe::Find(FixtureRoot() + "\nasset:data/Numbers.json", process.registry),
+              nullptr);
+    EXPECT_EQ(JsonFieldWriter::Write(*probe->Data.Get()),
+              JsonFieldWriter::Write(*first.GetComponent<Probe>()->Data.Get()));
+    EXPECT_EQ(probe->Data->Path(), "data/Numbers.json");
     GameObject* templ = scenes[2][1]->GetComponent<Probe>()->Template.Get();
     ASSERT_NE(templ, nullptr);
     EXPECT_TRUE(templ->IsTemplate());
@@ -91,7 +96,7 @@ TEST(PrefabRecipe, LaterEnginesBuildTheSameTreeEachInItself) {
 // A recipe stands for its prefab only while every file behind it reads as it
 // did: the prefab's own file, and a prefab it places, rewritten at the same
 // size after two engines built it, are read again by the next.
-TEST(PrefabRecipe, AChangedFileBehindARecipeIsReadAgain) {
+TEST(FileRecipe, AChangedFileBehindARecipeIsReadAgain) {
     namespace fs = std::filesystem;
     struct Case {
         const char* what;
@@ -132,7 +137,7 @@ TEST(PrefabRecipe, AChangedFileBehindARecipeIsReadAgain) {
         };
         EXPECT_EQ(load(), std::make_pair(std::string("No"), 1)) << c.what;
         EXPECT_EQ(load(), std::make_pair(std::string("No"), 1)) << c.what;
-        ASSERT_NE(PrefabRecipe::Find(root.string() + "\nprefabs/Outer.json", process.registry),
+        ASSERT_NE(FileRecipe::Find(root.string() + "\nprefab:prefabs/Outer.json", process.registry),
                   nullptr)
             << c.what;
         std::ofstream(root / c.file) << c.text;
