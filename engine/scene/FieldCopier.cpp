@@ -1,6 +1,7 @@
 #include "engine/scene/FieldCopier.h"
 
 #include <memory>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -49,8 +50,9 @@ class CaptureVisitor final : public FieldVisitor {
 // Pass two: the same values, written into the copy in the same order.
 class ApplyVisitor final : public FieldVisitor {
   public:
-    ApplyVisitor(const std::vector<Value>& values, const FieldCopier::Remap& remap)
-        : values_(values), remap_(remap) {}
+    ApplyVisitor(const std::vector<Value>& values, const FieldCopier::Remap& remap,
+                 std::span<const FieldCopier::Patch> patches)
+        : values_(values), remap_(remap), patches_(patches) {}
     bool Matched() const { return ok_ && next_ == values_.size(); }
 
     void Field(std::string_view, bool& v) override { Take(v); }
@@ -93,7 +95,11 @@ class ApplyVisitor final : public FieldVisitor {
             ok_ = false;
             return false;
         }
-        const T* v = std::get_if<T>(&values_[next_]);
+        const Value* value = &values_[next_];
+        if (patch_ < patches_.size() && patches_[patch_].first == next_) {
+            value = &patches_[patch_++].second;
+        }
+        const T* v = std::get_if<T>(value);
         if (!v) {
             ok_ = false;
             return false;
@@ -105,6 +111,8 @@ class ApplyVisitor final : public FieldVisitor {
 
     const std::vector<Value>& values_;
     const FieldCopier::Remap& remap_;
+    std::span<const FieldCopier::Patch> patches_;
+    size_t patch_ = 0;
     size_t next_ = 0;
     bool ok_ = true;
 };
@@ -118,8 +126,8 @@ void FieldCopier::Capture(const std::function<void(FieldVisitor&)>& visit, Value
 }
 
 bool FieldCopier::Apply(const std::function<void(FieldVisitor&)>& visit, const Values& values,
-                        const Remap& remap) {
-    ApplyVisitor apply(values, remap);
+                        const Remap& remap, std::span<const Patch> patches) {
+    ApplyVisitor apply(values, remap, patches);
     visit(apply);
     return apply.Matched();
 }

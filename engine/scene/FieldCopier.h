@@ -6,7 +6,9 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -29,12 +31,15 @@ class FieldCopier {
                                Object*, std::shared_ptr<DataAsset>, ListSize, RecordMark>;
     using Values = std::vector<Value>;
 
+    // A value to write in place of values[first], in order of `first`.
+    using Patch = std::pair<size_t, Value>;
+
     // The two halves of a copy, for a copy kept apart from its original
     // (FileRecipe). Apply returns false when the values do not match the
     // Visit list; the fields up to the mismatch are then written.
     static void Capture(const std::function<void(FieldVisitor&)>& visit, Values& values);
     static bool Apply(const std::function<void(FieldVisitor&)>& visit, const Values& values,
-                      const Remap& remap);
+                      const Remap& remap, std::span<const Patch> patches = {});
 
     // `from` and `to` have the same dynamic type. Returns false when their
     // Visit lists did not match (a Visit that depends on state), in which

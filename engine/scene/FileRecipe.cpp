@@ -71,30 +71,31 @@ bool FileRecipe::TakePart(Part& part, const std::function<void(FieldVisitor&)>& 
 
 void FileRecipe::ApplyPart(const Part& part, const std::function<void(FieldVisitor&)>& visit,
                            const std::function<GameObject&(int node)>& local,
-                           const Outside& outside, FieldCopier::Values& scratch) {
-    const FieldCopier::Values* from = &part.values;
-    if (!part.refs.empty() || !part.assets.empty()) {
-        scratch = part.values;
-        for (const auto& [i, target] : part.refs) {
-            GameObject* object = nullptr;
-            if (target.prefab.empty()) {
-                object = &local(target.node);
-            } else {
-                GameObject& root = outside.prefab(target.prefab);
-                object = &root;
-                if (target.node > 0) {
-                    std::vector<std::pair<GameObject*, int>> theirs;
-                    Walk(root, -1, theirs);
-                    object = theirs.at(target.node).first;
-                }
+                           const Outside& outside, std::vector<FieldCopier::Patch>& patches) {
+    patches.clear();
+    for (const auto& [i, target] : part.refs) {
+        GameObject* object = nullptr;
+        if (target.prefab.empty()) {
+            object = &local(target.node);
+        } else {
+            GameObject& root = outside.prefab(target.prefab);
+            object = &root;
+            if (target.node > 0) {
+                std::vector<std::pair<GameObject*, int>> theirs;
+                Walk(root, -1, theirs);
+                object = theirs.at(target.node).first;
             }
-            scratch[i] = target.component < 0 ? static_cast<Object*>(object)
-                                              : object->Components().at(target.component).get();
         }
-        for (const auto& [i, path] : part.assets) scratch[i] = outside.asset(path);
-        from = &scratch;
+        patches.emplace_back(i, target.component < 0
+                                    ? static_cast<Object*>(object)
+                                    : object->Components().at(target.component).get());
     }
-    if (!FieldCopier::Apply(visit, *from, [](Object* o) { return o; })) {
+    for (const auto& [i, path] : part.assets) patches.emplace_back(i, outside.asset(path));
+    std::sort(
+        patches.begin(), patches.end(),
+        [](const FieldCopier::Patch& a, const FieldCopier::Patch& b) { return a.first < b.first; });
+    if (!FieldCopier::Apply(
+            visit, part.values, [](Object* o) { return o; }, patches)) {
         Log::Error("the fields of \"" + part.type +
                    "\" did not copy cleanly from the recipe of their file");
     }
@@ -253,14 +254,14 @@ GameObject& FileRecipe::Build(Engine& engine, const TypeRegistry& registry,
     }
     // Fields once every object exists, so that references to later objects land.
     const auto local = [&](int node) -> GameObject& { return *made.at(node); };
-    FieldCopier::Values scratch;
+    std::vector<FieldCopier::Patch> patches;
     for (size_t n = 0; n < nodes_.size(); ++n) {
         const auto& components = made[n]->Components();
         for (size_t p = 0; p < nodes_[n].parts.size(); ++p) {
             Component& component = *components[p + 1];
             ApplyPart(
                 nodes_[n].parts[p], [&](FieldVisitor& v) { component.Visit(v); }, local, outside,
-                scratch);
+                patches);
         }
     }
     discard.keep = true;
@@ -276,9 +277,9 @@ std::shared_ptr<DataAsset> FileRecipe::BuildAsset(const TypeRegistry& registry,
     const auto local = [](int) -> GameObject& {
         throw std::logic_error("an asset has no objects of its own");
     };
-    FieldCopier::Values scratch;
+    std::vector<FieldCopier::Patch> patches;
     ApplyPart(
-        asset_, [&](FieldVisitor& v) { asset->Visit(v); }, local, outside, scratch);
+        asset_, [&](FieldVisitor& v) { asset->Visit(v); }, local, outside, patches);
     return asset;
 }
 

@@ -121,7 +121,7 @@ class FileRecipe {
     // of the tree being built.
     static void ApplyPart(const Part& part, const std::function<void(FieldVisitor&)>& visit,
                           const std::function<GameObject&(int node)>& local, const Outside& outside,
-                          FieldCopier::Values& scratch);
+                          std::vector<FieldCopier::Patch>& patches);
 
     std::vector<Node> nodes_;  // parents before children, the root first; none for an asset
     Part asset_;               // an asset's type and fields
