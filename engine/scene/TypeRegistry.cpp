@@ -1,5 +1,6 @@
 #include "engine/scene/TypeRegistry.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace eng {
@@ -35,6 +36,7 @@ bool TypeRegistry::HasAsset(std::string_view typeName) const {
 std::vector<std::string> TypeRegistry::ComponentNames() const {
     std::vector<std::string> names;
     for (const auto& [name, make] : components_) names.push_back(name);
+    std::sort(names.begin(), names.end());
     return names;
 }
 

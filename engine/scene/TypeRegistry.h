@@ -7,10 +7,10 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -52,9 +52,17 @@ class TypeRegistry {
         uint64_t value;
     };
 
+    // Looked up by name for every component a scene or a recipe makes.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    template <class Make>
+    using ByName = std::unordered_map<std::string, Make, NameHash, std::equal_to<>>;
+
     Unique serial_;
-    std::map<std::string, std::function<std::unique_ptr<Component>()>, std::less<>> components_;
-    std::map<std::string, std::function<std::shared_ptr<DataAsset>()>, std::less<>> assets_;
+    ByName<std::function<std::unique_ptr<Component>()>> components_;
+    ByName<std::function<std::shared_ptr<DataAsset>()>> assets_;
 };
 
 }  // namespace eng
