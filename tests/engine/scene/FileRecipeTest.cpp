@@ -93,6 +93,31 @@ TEST(FileRecipe, LaterEnginesBuildTheSameTreeEachInItself) {
     EXPECT_EQ(templ, SceneContext::Of(third).Prefabs().Find("prefabs/Saw.json"));
 }
 
+// Engines on several threads build the same prefabs at once, some from the
+// files and some from recipes another thread wrote down, and all get the
+// same trees (run under ThreadSanitizer too). The engines are made first:
+// only the loading is shared between threads.
+TEST(FileRecipe, EnginesOnSeveralThreadsShareRecipes) {
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 3;
+    Engines process(FixtureRoot());
+    std::vector<Engine*> engines;
+    for (int i = 0; i < kThreads * kRounds; ++i) engines.push_back(&process.Next());
+    std::vector<json> dumps(engines.size());
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int r = 0; r < kRounds; ++r) {
+                const size_t i = static_cast<size_t>(t * kRounds + r);
+                LoadResult loaded = SceneLoader(*engines[i]).LoadScene("scenes/Level_1.json");
+                dumps[i] = loaded ? Dump(loaded.roots) : json(loaded.error);
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    for (size_t i = 1; i < dumps.size(); ++i) EXPECT_EQ(dumps[i], dumps[0]) << "engine " << i;
+}
+
 // A recipe stands for its prefab only while every file behind it reads as it
 // did: the prefab's own file, and a prefab it places, rewritten at the same
 // size after two engines built it, are read again by the next.
