@@ -1,7 +1,8 @@
 #pragma once
 // What the scene module keeps per engine: where assets live, which registry
 // turns type names into types, the prefab templates and the data assets
-// loaded so far, and the scene manager bound to the engine. Created on first
+// loaded so far with the files behind each, the recipes found standing, and
+// the scene manager bound to the engine. Created on first
 // use and freed with the engine, after its objects.
 
 #include <map>
