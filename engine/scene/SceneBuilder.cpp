@@ -273,11 +273,11 @@ std::vector<GameObject*> SceneBuilder::BuildFile(const json& file, const std::st
 GameObject& SceneBuilder::LoadTemplate(const std::string& authoredPath, const Location& from) {
     // One key per file however it is written ("./prefabs/a.json").
     const std::string path = loader_.Label(authoredPath);
-    const std::string sourcesKey = "prefab:" + path;
     if (GameObject* cached = context_.Prefabs().Find(path)) {
-        Record(context_.SourcesOf(sourcesKey));
+        if (!recording_.empty()) Record(context_.SourcesOf("prefab:" + path));
         return *cached;
     }
+    const std::string sourcesKey = "prefab:" + path;
     const std::string label = loader_.Label(path);
     OpenFile open(*this, path, label, from);
     if (const FileRecipe* recipe = StandingRecipe(sourcesKey)) {
@@ -370,11 +370,11 @@ void SceneBuilder::Record(const FileRecipe::Sources& sources) {
 std::shared_ptr<DataAsset> SceneBuilder::LoadAsset(const std::string& authoredPath,
                                                    const Location& from) {
     const std::string path = loader_.Label(authoredPath);
-    const std::string sourcesKey = "asset:" + path;
     if (auto cached = context_.Assets().Find(path)) {
-        Record(context_.SourcesOf(sourcesKey));
+        if (!recording_.empty()) Record(context_.SourcesOf("asset:" + path));
         return cached;
     }
+    const std::string sourcesKey = "asset:" + path;
     const std::string label = loader_.Label(path);
     OpenFile open(*this, path, label, from);
     std::shared_ptr<DataAsset> asset;
@@ -620,7 +620,7 @@ GameObject* SceneBuilder::BuildInstance(const json& j, GameObject* parent,
     GameObject* prefab = context_.Prefabs().Find(path);
     const FileRecipe* recipe = nullptr;
     if (prefab) {
-        Record(context_.SourcesOf("prefab:" + path));
+        if (!recording_.empty()) Record(context_.SourcesOf("prefab:" + path));
     } else {
         recipe = StandingRecipe("prefab:" + path);
         if (!recipe) prefab = &LoadTemplate(prefabPath, where);
