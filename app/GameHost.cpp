@@ -78,7 +78,9 @@ GameHost::GameHost(GameHostOptions options) : dataDir_(std::move(options.dataDir
 
     std::error_code ec;
     std::filesystem::create_directories(dataDir_, ec);
-    prefs_ = std::make_unique<eng::PrefsStore>(dataDir_ / eng::PrefsStore::kFileName);
+    prefs_ = std::make_unique<eng::PrefsStore>(
+        dataDir_ / eng::PrefsStore::kFileName,
+        options.throwawayData ? eng::PrefsSync::System : eng::PrefsSync::Disk);
     eng::Prefs::Bind(prefs_.get());
 
     analytics_ =

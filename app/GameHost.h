@@ -38,7 +38,10 @@ class RemoteConfigClient;
 class StoreOpener;
 
 struct GameHostOptions {
-    std::filesystem::path dataDir;    // the saved-state folder; created if missing
+    std::filesystem::path dataDir;  // the saved-state folder; created if missing
+    // The folder is thrown away after the run (the simulator's level runs):
+    // the saved state is synced to the operating system, not to the disk.
+    bool throwawayData = false;
     std::filesystem::path sceneList;  // empty: assets/scenes/list.json
     // Where the game's data lives (scenes, prefabs, config); empty: the
     // repository's assets folder.

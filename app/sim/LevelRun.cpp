@@ -147,6 +147,7 @@ LevelResult PlayLevel(int sceneIndex, const LevelRunOptions& options) {
     }
     GameHostOptions hostOptions;
     hostOptions.dataDir = folder.path;
+    hostOptions.throwawayData = true;
     hostOptions.sceneList = options.sceneList;
     hostOptions.seed = options.seed;
     hostOptions.logToStderr = options.logToStderr;
@@ -300,6 +301,7 @@ bool ListScenes(const LevelRunOptions& options, std::vector<std::string>& files,
     FreshFolder folder;
     GameHostOptions hostOptions;
     hostOptions.dataDir = folder.path;
+    hostOptions.throwawayData = true;
     hostOptions.sceneList = options.sceneList;
     hostOptions.logToStderr = options.logToStderr;
     GameHost host(std::move(hostOptions));

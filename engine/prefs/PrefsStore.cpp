@@ -76,7 +76,8 @@ PrefsStore::PrefsStore() {
     }
 }
 
-PrefsStore::PrefsStore(std::filesystem::path file) : file_(std::move(file)) {
+PrefsStore::PrefsStore(std::filesystem::path file, PrefsSync sync)
+    : file_(std::move(file)), sync_(sync) {
     std::error_code ec;
     if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
 
@@ -123,8 +124,12 @@ bool PrefsStore::OpenDatabase(const std::string& uri, std::string& error) {
         }
         return true;
     };
-    // FULL makes each commit reach the disk before the write call returns.
-    if (!exec("PRAGMA synchronous = FULL")) return false;
+    // FULL makes each commit reach the disk before the write call returns;
+    // OFF hands it to the operating system and goes on.
+    if (!exec(sync_ == PrefsSync::Disk ? "PRAGMA synchronous = FULL"
+                                       : "PRAGMA synchronous = OFF")) {
+        return false;
+    }
 
     // A file that is not a database fails here; a database with damaged pages
     // reports it through the check.

@@ -27,6 +27,13 @@ namespace eng {
 
 enum class PrefKind : int { Int = 0, Float = 1, String = 2 };
 
+// How far a commit goes before the write call returns. Disk: to the disk
+// itself, so that not even a power cut loses it (the player's saved state).
+// System: to the operating system, which outlives a killed process but not a
+// power cut; for a data folder thrown away after the run (the simulator's
+// level runs), where a sync per commit buys nothing.
+enum class PrefsSync { Disk, System };
+
 class PrefsStore {
   public:
     // The file name the apps use inside the data folder.
@@ -35,7 +42,7 @@ class PrefsStore {
     // An in-memory store (tests, and the fallback when no file can be used).
     PrefsStore();
     // The store kept in `file`; the file is created if missing.
-    explicit PrefsStore(std::filesystem::path file);
+    explicit PrefsStore(std::filesystem::path file, PrefsSync sync = PrefsSync::Disk);
     ~PrefsStore();
     PrefsStore(const PrefsStore&) = delete;
     PrefsStore& operator=(const PrefsStore&) = delete;
@@ -85,6 +92,7 @@ class PrefsStore {
     bool Exec(const char* sql, const char* what);
 
     std::filesystem::path file_;
+    PrefsSync sync_ = PrefsSync::Disk;
     std::filesystem::path movedAside_;
     int batchDepth_ = 0;
     bool batchOpen_ = false;    // a transaction is open for the batch

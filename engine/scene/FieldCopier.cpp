@@ -1,6 +1,7 @@
 #include "engine/scene/FieldCopier.h"
 
 #include <memory>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -9,17 +10,15 @@ namespace eng {
 
 namespace {
 
-struct ListSize {
-    size_t n;
-};
-struct RecordMark {};
-using Value = std::variant<bool, int, float, double, std::string, Vec2, Vec3, Vec4, Color, Object*,
-                           std::shared_ptr<DataAsset>, ListSize, RecordMark>;
+using Value = FieldCopier::Value;
+using ListSize = FieldCopier::ListSize;
+using RecordMark = FieldCopier::RecordMark;
 
 // Pass one: the original's fields, flattened in visit order.
-class Capture final : public FieldVisitor {
+class CaptureVisitor final : public FieldVisitor {
   public:
-    std::vector<Value> values;
+    explicit CaptureVisitor(std::vector<Value>& out) : values(out) {}
+    std::vector<Value>& values;
 
     void Field(std::string_view, bool& v) override { values.emplace_back(v); }
     void Field(std::string_view, int& v) override { values.emplace_back(v); }
@@ -49,10 +48,11 @@ class Capture final : public FieldVisitor {
 };
 
 // Pass two: the same values, written into the copy in the same order.
-class Apply final : public FieldVisitor {
+class ApplyVisitor final : public FieldVisitor {
   public:
-    Apply(const std::vector<Value>& values, const FieldCopier::Remap& remap)
-        : values_(values), remap_(remap) {}
+    ApplyVisitor(const std::vector<Value>& values, const FieldCopier::Remap& remap,
+                 std::span<const FieldCopier::Patch> patches)
+        : values_(values), remap_(remap), patches_(patches) {}
     bool Matched() const { return ok_ && next_ == values_.size(); }
 
     void Field(std::string_view, bool& v) override { Take(v); }
@@ -95,7 +95,11 @@ class Apply final : public FieldVisitor {
             ok_ = false;
             return false;
         }
-        const T* v = std::get_if<T>(&values_[next_]);
+        const Value* value = &values_[next_];
+        if (patch_ < patches_.size() && patches_[patch_].first == next_) {
+            value = &patches_[patch_++].second;
+        }
+        const T* v = std::get_if<T>(value);
         if (!v) {
             ok_ = false;
             return false;
@@ -107,20 +111,33 @@ class Apply final : public FieldVisitor {
 
     const std::vector<Value>& values_;
     const FieldCopier::Remap& remap_;
+    std::span<const FieldCopier::Patch> patches_;
+    size_t patch_ = 0;
     size_t next_ = 0;
     bool ok_ = true;
 };
 
 }  // namespace
 
+void FieldCopier::Capture(const std::function<void(FieldVisitor&)>& visit, Values& values) {
+    values.clear();
+    CaptureVisitor capture(values);
+    visit(capture);
+}
+
+bool FieldCopier::Apply(const std::function<void(FieldVisitor&)>& visit, const Values& values,
+                        const Remap& remap, std::span<const Patch> patches) {
+    ApplyVisitor apply(values, remap, patches);
+    visit(apply);
+    return apply.Matched();
+}
+
 bool FieldCopier::CopyVisited(const std::function<void(FieldVisitor&)>& visitFrom,
                               const std::function<void(FieldVisitor&)>& visitTo,
                               const Remap& remap) {
-    Capture capture;
-    visitFrom(capture);
-    Apply apply(capture.values, remap);
-    visitTo(apply);
-    return apply.Matched();
+    Values values;
+    Capture(visitFrom, values);
+    return Apply(visitTo, values, remap);
 }
 
 }  // namespace eng

@@ -15,6 +15,7 @@ JsonFieldReader::JsonFieldReader(const json& fields, RefSink& sink,
     : sink_(sink), ignored_(ignored) {
     Frame top;
     top.object = &fields;
+    top.pathKnown = true;
     frames_.push_back(std::move(top));
 }
 
@@ -104,10 +105,9 @@ void JsonFieldReader::Fail(const std::string& path, const std::string& expected,
     throw FieldReadError{path, "expected " + expected + ", got " + Describe(got)};
 }
 
-const json* JsonFieldReader::Take(std::string_view name, std::string& path) {
+const json* JsonFieldReader::Take(std::string_view name) {
     Frame& f = frames_.back();
     if (f.element) {
-        path = f.path;
         const json* e = f.element;
         f.element = nullptr;  // one value per element visit
         return e;
@@ -115,90 +115,104 @@ const json* JsonFieldReader::Take(std::string_view name, std::string& path) {
     if (!f.object || !f.object->is_object()) return nullptr;
     auto it = f.object->find(name);
     if (it == f.object->end()) return nullptr;
-    // Named only once found: most fields a type visits are not in the file.
-    path = f.path.empty() ? std::string(name) : f.path + "." + std::string(name);
     f.used.push_back(it.key());
     return &*it;
 }
 
-void JsonFieldReader::CheckUnknown(const Frame& frame) const {
-    if (!frame.object || !frame.object->is_object()) return;
-    for (auto it = frame.object->begin(); it != frame.object->end(); ++it) {
+std::string JsonFieldReader::PathIn(size_t frame, std::string_view name) {
+    // An element's value is the element itself, whatever name it is read by.
+    if (frames_[frame].kind == Frame::Kind::Element) return FramePath(frame);
+    const std::string& base = FramePath(frame);
+    return base.empty() ? std::string(name) : base + "." + std::string(name);
+}
+
+const std::string& JsonFieldReader::FramePath(size_t frame) {
+    if (!frames_[frame].pathKnown) {
+        const Frame& f = frames_[frame];
+        std::string path;
+        if (f.kind == Frame::Kind::Element) {
+            path = PathIn(f.parent, f.name) + "[" + std::to_string(f.index) + "]";
+        } else if (f.kind == Frame::Kind::Record) {
+            path = PathIn(f.parent, f.name);
+        }
+        frames_[frame].path = std::move(path);
+        frames_[frame].pathKnown = true;
+    }
+    return frames_[frame].path;
+}
+
+void JsonFieldReader::CheckUnknown(size_t frame) {
+    const Frame& f = frames_[frame];
+    if (!f.object || !f.object->is_object()) return;
+    for (auto it = f.object->begin(); it != f.object->end(); ++it) {
         const std::string& key = it.key();
-        if (std::find(frame.used.begin(), frame.used.end(), key) != frame.used.end()) continue;
-        if (frames_.size() == 1 &&
-            std::find(ignored_.begin(), ignored_.end(), key) != ignored_.end()) {
+        if (std::find(f.used.begin(), f.used.end(), key) != f.used.end()) continue;
+        if (frame == 0 && std::find(ignored_.begin(), ignored_.end(), key) != ignored_.end()) {
             continue;
         }
-        throw FieldReadError{frame.path.empty() ? key : frame.path + "." + key, "no such field"};
+        const std::string& path = FramePath(frame);
+        throw FieldReadError{path.empty() ? key : path + "." + key, "no such field"};
     }
 }
 
 void JsonFieldReader::Field(std::string_view name, bool& value) {
-    std::string path;
-    const json* j = Take(name, path);
+    const json* j = Take(name);
     if (!j) return;
-    if (!j->is_boolean()) Fail(path, "true or false", *j);
+    if (!j->is_boolean()) Fail(Here(name), "true or false", *j);
     value = j->get<bool>();
 }
 
 void JsonFieldReader::Field(std::string_view name, int& value) {
-    std::string path;
-    const json* j = Take(name, path);
+    const json* j = Take(name);
     if (!j) return;
     const std::optional<int64_t> n = AsInteger(*j);
-    if (!n) Fail(path, "an integer", *j);
-    if (*n < INT32_MIN || *n > INT32_MAX) Fail(path, "a 32-bit integer", *j);
+    if (!n) Fail(Here(name), "an integer", *j);
+    if (*n < INT32_MIN || *n > INT32_MAX) Fail(Here(name), "a 32-bit integer", *j);
     value = static_cast<int>(*n);
 }
 
 void JsonFieldReader::BoundedField(std::string_view name, int& value, int min, int max,
                                    std::string_view expected) {
-    std::string path;
-    const json* j = Take(name, path);
+    const json* j = Take(name);
     if (!j) return;
     const std::optional<int64_t> n = AsInteger(*j);
-    if (!n || *n < min || *n > max) Fail(path, std::string(expected), *j);
+    if (!n || *n < min || *n > max) Fail(Here(name), std::string(expected), *j);
     value = static_cast<int>(*n);
 }
 
 void JsonFieldReader::Field(std::string_view name, float& value) {
-    std::string path;
-    const json* j = Take(name, path);
+    const json* j = Take(name);
     if (!j) return;
-    if (!j->is_number()) Fail(path, "a number", *j);
-    if (!FitsFloat(*j)) Fail(path, "a number within float range", *j);
+    if (!j->is_number()) Fail(Here(name), "a number", *j);
+    if (!FitsFloat(*j)) Fail(Here(name), "a number within float range", *j);
     value = static_cast<float>(j->get<double>());
 }
 
 void JsonFieldReader::Field(std::string_view name, double& value) {
-    std::string path;
-    const json* j = Take(name, path);
+    const json* j = Take(name);
     if (!j) return;
-    if (!j->is_number()) Fail(path, "a number", *j);
-    if (!std::isfinite(j->get<double>())) Fail(path, "a finite number", *j);
+    if (!j->is_number()) Fail(Here(name), "a number", *j);
+    if (!std::isfinite(j->get<double>())) Fail(Here(name), "a finite number", *j);
     value = j->get<double>();
 }
 
 void JsonFieldReader::Field(std::string_view name, std::string& value) {
-    std::string path;
-    const json* j = Take(name, path);
+    const json* j = Take(name);
     if (!j) return;
-    if (!j->is_string()) Fail(path, "a string", *j);
+    if (!j->is_string()) Fail(Here(name), "a string", *j);
     value = j->get<std::string>();
 }
 
 template <int N, class V>
 void JsonFieldReader::ReadVector(std::string_view name, V& value, const char* expected) {
-    std::string path;
-    const json* j = Take(name, path);
+    const json* j = Take(name);
     if (!j) return;
-    if (!j->is_array() || j->size() != N) Fail(path, expected, *j);
+    if (!j->is_array() || j->size() != N) Fail(Here(name), expected, *j);
     for (int i = 0; i < N; ++i) {
-        if (!(*j)[i].is_number()) Fail(path, expected, *j);
+        if (!(*j)[i].is_number()) Fail(Here(name), expected, *j);
     }
     for (int i = 0; i < N; ++i) {
-        if (!FitsFloat((*j)[i])) Fail(path, "numbers within float range", *j);
+        if (!FitsFloat((*j)[i])) Fail(Here(name), "numbers within float range", *j);
     }
     for (int i = 0; i < N; ++i) value[i] = static_cast<float>((*j)[i].get<double>());
 }
@@ -214,20 +228,19 @@ void JsonFieldReader::Field(std::string_view name, Vec4& value) {
 }
 
 void JsonFieldReader::Field(std::string_view name, Color& value) {
-    std::string path;
-    const json* j = Take(name, path);
+    const json* j = Take(name);
     if (!j) return;
     constexpr const char* kExpected = "a colour ([r, g, b], [r, g, b, a] or {\"r\": …})";
     constexpr const char* kInRange = "a colour of numbers within float range";
     Color c;
     if (j->is_array()) {
-        if (j->size() != 3 && j->size() != 4) Fail(path, kExpected, *j);
+        if (j->size() != 3 && j->size() != 4) Fail(Here(name), kExpected, *j);
         float* parts[] = {&c.r, &c.g, &c.b, &c.a};
         for (size_t i = 0; i < j->size(); ++i) {
-            if (!(*j)[i].is_number()) Fail(path, kExpected, *j);
+            if (!(*j)[i].is_number()) Fail(Here(name), kExpected, *j);
         }
         for (size_t i = 0; i < j->size(); ++i) {
-            if (!FitsFloat((*j)[i])) Fail(path, kInRange, *j);
+            if (!FitsFloat((*j)[i])) Fail(Here(name), kInRange, *j);
             *parts[i] = static_cast<float>((*j)[i].get<double>());
         }
     } else if (j->is_object()) {
@@ -237,63 +250,64 @@ void JsonFieldReader::Field(std::string_view name, Color& value) {
         for (const auto& [key, target] : parts) {
             auto it = j->find(key);
             if (it == j->end()) continue;
-            if (!it->is_number()) Fail(path, kExpected, *j);
+            if (!it->is_number()) Fail(Here(name), kExpected, *j);
             ++known;
         }
-        if (known != j->size()) Fail(path, kExpected, *j);
+        if (known != j->size()) Fail(Here(name), kExpected, *j);
         for (const auto& [key, target] : parts) {
             auto it = j->find(key);
             if (it == j->end()) continue;
-            if (!FitsFloat(*it)) Fail(path, kInRange, *j);
+            if (!FitsFloat(*it)) Fail(Here(name), kInRange, *j);
             *target = static_cast<float>(it->get<double>());
         }
     } else {
-        Fail(path, kExpected, *j);
+        Fail(Here(name), kExpected, *j);
     }
     value = c;
 }
 
 void JsonFieldReader::RefField(std::string_view name, RefBase& ref, const RefKind& kind) {
-    std::string path;
-    const json* j = Take(name, path);
+    const json* j = Take(name);
     if (!j) return;
     if (j->is_null()) {
         ref.Reset();
         return;
     }
     if (!j->is_object()) {
-        Fail(path,
+        Fail(Here(name),
              std::string("a reference to ") + (kind.isComponent ? "a " : "") + kind.typeName +
                  " ({\"ref\": …}, {\"prefab\": …} or null)",
              *j);
     }
-    sink_.ReadRef(path, *j, ref, kind);
+    sink_.ReadRef(Here(name), *j, ref, kind);
 }
 
 void JsonFieldReader::AssetField(std::string_view name, AssetRefBase& ref) {
-    std::string path;
-    const json* j = Take(name, path);
+    const json* j = Take(name);
     if (!j) return;
     if (j->is_null()) {
         ref.SetAsset(nullptr);
         return;
     }
     if (!j->is_object() || !j->contains("asset")) {
-        Fail(path, "an asset reference ({\"asset\": \"path.json\"} or null)", *j);
+        Fail(Here(name), "an asset reference ({\"asset\": \"path.json\"} or null)", *j);
     }
-    sink_.ReadAsset(path, *j, ref);
+    sink_.ReadAsset(Here(name), *j, ref);
 }
 
 void JsonFieldReader::ListField(std::string_view name, ListAccess& list) {
-    std::string path;
-    const json* j = Take(name, path);
+    const json* j = Take(name);
     if (!j) return;
-    if (!j->is_array()) Fail(path, "an array", *j);
+    if (!j->is_array()) Fail(Here(name), "an array", *j);
     list.Resize(j->size());
+    const size_t at = frames_.size() - 1;
     for (size_t i = 0; i < j->size(); ++i) {
         Frame f;
+        f.kind = Frame::Kind::Element;
         f.element = &(*j)[i];
-        f.path = path + "[" + std::to_string(i) + "]";
+        f.parent = at;
+        f.name = name;
+        f.index = i;
         frames_.push_back(std::move(f));
         list.VisitElement(i, *this);
         frames_.pop_back();
@@ -301,16 +315,17 @@ void JsonFieldReader::ListField(std::string_view name, ListAccess& list) {
 }
 
 void JsonFieldReader::RecordField(std::string_view name, RecordAccess& record) {
-    std::string path;
-    const json* j = Take(name, path);
+    const json* j = Take(name);
     if (!j) return;
-    if (!j->is_object()) Fail(path, "an object", *j);
+    if (!j->is_object()) Fail(Here(name), "an object", *j);
     Frame f;
+    f.kind = Frame::Kind::Record;
     f.object = j;
-    f.path = path;
+    f.parent = frames_.size() - 1;
+    f.name = name;
     frames_.push_back(std::move(f));
     record.VisitFields(*this);
-    CheckUnknown(frames_.back());
+    CheckUnknown(frames_.size() - 1);
     frames_.pop_back();
 }
 

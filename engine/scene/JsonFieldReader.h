@@ -43,7 +43,7 @@ class JsonFieldReader final : public FieldVisitor {
                     std::span<const std::string_view> ignored = {});
 
     // After Visit: throws FieldReadError for the first key that no field took.
-    void CheckUnknownFields() const { CheckUnknown(frames_.front()); }
+    void CheckUnknownFields() { CheckUnknown(0); }
 
     // Throws FieldReadError on a value of the wrong kind.
     void Field(std::string_view name, bool& value) override;
@@ -70,19 +70,33 @@ class JsonFieldReader final : public FieldVisitor {
     static std::string Describe(const nlohmann::json& value);
 
   private:
+    // One object being read: the top one, a list element, or a record. A
+    // frame's field path is worked out only when a message or a reference
+    // needs it: most values read are never named.
     struct Frame {
+        enum class Kind { Top, Element, Record };
+        Kind kind = Kind::Top;
         const nlohmann::json* object = nullptr;   // looked up by name
-        const nlohmann::json* element = nullptr;  // a list element, named ""
-        std::string path;                         // field path of this frame
-        std::vector<std::string_view> used;       // keys of `object`, which outlives the frame
+        const nlohmann::json* element = nullptr;  // a list element, named "", until taken
+        size_t parent = 0;                        // the frame its list or record was read in
+        std::string_view name;                    // that list's or record's field name
+        size_t index = 0;                         // an element's place in its list
+        std::string path;                         // once known
+        bool pathKnown = false;
+        std::vector<std::string_view> used;  // keys of `object`, which outlives the frame
     };
 
-    const nlohmann::json* Take(std::string_view name, std::string& path);
+    const nlohmann::json* Take(std::string_view name);
+    // The path of field `name` read in frame `frame` ("Items[2].Count"), and
+    // of the current frame's.
+    std::string PathIn(size_t frame, std::string_view name);
+    std::string Here(std::string_view name) { return PathIn(frames_.size() - 1, name); }
+    const std::string& FramePath(size_t frame);
     [[noreturn]] void Fail(const std::string& path, const std::string& expected,
                            const nlohmann::json& got) const;
     template <int N, class V>
     void ReadVector(std::string_view name, V& value, const char* expected);
-    void CheckUnknown(const Frame& frame) const;
+    void CheckUnknown(size_t frame);
 
     RefSink& sink_;
     std::vector<Frame> frames_;

@@ -240,6 +240,21 @@ class SceneBuilder::ReadingFields {
     Location location_;
 };
 
+// Gathers the files a template or an asset is read from while it is read,
+// those of the templates and assets it finds already loaded included.
+class SceneBuilder::Recording {
+  public:
+    Recording(SceneBuilder& builder, FileRecipe::Sources& sources) : builder_(builder) {
+        builder_.recording_.push_back(&sources);
+    }
+    ~Recording() { builder_.recording_.pop_back(); }
+    Recording(const Recording&) = delete;
+    Recording& operator=(const Recording&) = delete;
+
+  private:
+    SceneBuilder& builder_;
+};
+
 SceneBuilder::SceneBuilder(Engine& engine, const SceneLoader& loader)
     : engine_(engine), context_(SceneContext::Of(engine)), loader_(loader) {}
 
@@ -258,40 +273,124 @@ std::vector<GameObject*> SceneBuilder::BuildFile(const json& file, const std::st
 GameObject& SceneBuilder::LoadTemplate(const std::string& authoredPath, const Location& from) {
     // One key per file however it is written ("./prefabs/a.json").
     const std::string path = loader_.Label(authoredPath);
-    if (GameObject* cached = context_.Prefabs().Find(path)) return *cached;
+    if (GameObject* cached = context_.Prefabs().Find(path)) {
+        if (!recording_.empty()) Record(context_.SourcesOf("prefab:" + path));
+        return *cached;
+    }
+    const std::string sourcesKey = "prefab:" + path;
     const std::string label = loader_.Label(path);
     OpenFile open(*this, path, label, from);
+    if (const FileRecipe* recipe = StandingRecipe(sourcesKey)) {
+        GameObject& root = BuildFromRecipe(*recipe, from);
+        engine_.MarkTemplate(root);
+        context_.Prefabs().Add(path, root);
+        context_.SetSources(sourcesKey, recipe->Files());
+        return root;
+    }
     Scope scope(engine_, label);
-    try {
-        const std::shared_ptr<const json> doc = ReadFile(path, label);
-        const json& file = *doc;
-        const json& objects = CheckFile(file, label);
-        if (objects.size() != 1) {
-            Location{label}.Fail("a prefab has exactly one top-level object, this one has " +
-                                 std::to_string(objects.size()));
+    FileRecipe::Sources sources;
+    {
+        Recording recording(*this, sources);
+        try {
+            const std::shared_ptr<const json> doc = ReadFile(path, label);
+            const json& file = *doc;
+            const json& objects = CheckFile(file, label);
+            if (objects.size() != 1) {
+                Location{label}.Fail("a prefab has exactly one top-level object, this one has " +
+                                     std::to_string(objects.size()));
+            }
+            BuildObject(objects[0], nullptr, "", 1, scope);
+            ResolveRefs(scope);
+        } catch (LoadFailure& failure) {
+            failure.message += Via(from);
+            throw;
+        } catch (const json::exception& e) {
+            throw LoadFailure{label + ": " + e.what() + Via(from)};
         }
-        BuildObject(objects[0], nullptr, "", 1, scope);
-        ResolveRefs(scope);
-    } catch (LoadFailure& failure) {
-        failure.message += Via(from);
-        throw;
-    } catch (const json::exception& e) {
-        throw LoadFailure{label + ": " + e.what() + Via(from)};
     }
     GameObject& root = *scope.Release().front();
     engine_.MarkTemplate(root);
     context_.Prefabs().Add(path, root);
+    // Written down only for a file built again, in a later engine: a
+    // process with one engine pays nothing for it.
+    const std::string key = RecipeKey(sourcesKey);
+    if (FileRecipe::BuiltBefore(key, context_.Registry())) {
+        std::shared_ptr<const FileRecipe> recipe =
+            FileRecipe::Take(root, TemplatePaths(), LoadedAssets(), sources);
+        if (recipe) FileRecipe::Keep(key, context_.Registry(), recipe);
+    }
+    context_.SetSources(sourcesKey, std::move(sources));
     return root;
+}
+
+std::string SceneBuilder::RecipeKey(const std::string& key) const {
+    return context_.AssetsRoot() + '\n' + key;
+}
+
+const FileRecipe* SceneBuilder::StandingRecipe(const std::string& key) {
+    if (const FileRecipe* checked = context_.Recipe(key)) return checked;
+    std::shared_ptr<const FileRecipe> recipe =
+        FileRecipe::Find(RecipeKey(key), context_.Registry());
+    if (!recipe) return nullptr;
+    for (const FileRecipe::Source& source : recipe->Files()) {
+        if (loader_.ReadJson(source.file).doc != source.doc) return nullptr;
+    }
+    const FileRecipe* standing = recipe.get();
+    context_.SetRecipe(key, std::move(recipe));
+    return standing;
+}
+
+FileRecipe::Outside SceneBuilder::Outside(const Location& from) {
+    return {[this, &from](const std::string& prefab) -> GameObject& {
+                return LoadTemplate(prefab, from);
+            },
+            [this, &from](const std::string& asset) { return LoadAsset(asset, from); }};
+}
+
+std::function<std::string(const GameObject&)> SceneBuilder::TemplatePaths() const {
+    return [this](const GameObject& root) { return context_.Prefabs().PathOf(root); };
+}
+
+std::function<bool(const DataAsset&)> SceneBuilder::LoadedAssets() const {
+    return [this](const DataAsset& a) { return context_.Assets().Find(a.Path()).get() == &a; };
+}
+
+GameObject& SceneBuilder::BuildFromRecipe(const FileRecipe& recipe, const Location& from) {
+    GameObject& root = recipe.Build(engine_, context_.Registry(), Outside(from));
+    Record(recipe.Files());
+    return root;
+}
+
+void SceneBuilder::Record(const FileRecipe::Sources& sources) {
+    for (FileRecipe::Sources* list : recording_) {
+        list->insert(list->end(), sources.begin(), sources.end());
+    }
 }
 
 std::shared_ptr<DataAsset> SceneBuilder::LoadAsset(const std::string& authoredPath,
                                                    const Location& from) {
     const std::string path = loader_.Label(authoredPath);
-    if (auto cached = context_.Assets().Find(path)) return cached;
+    if (auto cached = context_.Assets().Find(path)) {
+        if (!recording_.empty()) Record(context_.SourcesOf("asset:" + path));
+        return cached;
+    }
+    const std::string sourcesKey = "asset:" + path;
     const std::string label = loader_.Label(path);
     OpenFile open(*this, path, label, from);
     std::shared_ptr<DataAsset> asset;
+    if (const FileRecipe* recipe = StandingRecipe(sourcesKey)) {
+        asset = recipe->BuildAsset(context_.Registry(), Outside(from), path);
+        asset->OnLoaded();
+        Record(recipe->Files());
+        context_.Assets().Add(path, asset);
+        context_.SetSources(sourcesKey, recipe->Files());
+        return asset;
+    }
+    FileRecipe::Sources sources;
+    std::shared_ptr<const FileRecipe> recipe;
+    const std::string key = RecipeKey(sourcesKey);
     try {
+        Recording recording(*this, sources);
         const std::shared_ptr<const json> doc = ReadFile(path, label);
         const json& file = *doc;
         Location where{label};
@@ -311,6 +410,10 @@ std::shared_ptr<DataAsset> SceneBuilder::LoadAsset(const std::string& authoredPa
                 r.CheckUnknownFields();
             });
         }
+        // Before OnLoaded, which may work on the fields read.
+        if (FileRecipe::BuiltBefore(key, context_.Registry())) {
+            recipe = FileRecipe::TakeAsset(*asset, TemplatePaths(), LoadedAssets(), sources);
+        }
         asset->OnLoaded();
     } catch (LoadFailure& failure) {
         failure.message += Via(from);
@@ -318,7 +421,9 @@ std::shared_ptr<DataAsset> SceneBuilder::LoadAsset(const std::string& authoredPa
     } catch (const json::exception& e) {
         throw LoadFailure{label + ": " + e.what() + Via(from)};
     }
+    if (recipe) FileRecipe::Keep(key, context_.Registry(), std::move(recipe));
     context_.Assets().Add(path, asset);
+    context_.SetSources(sourcesKey, std::move(sources));
     return asset;
 }
 
@@ -365,11 +470,12 @@ void SceneBuilder::ReadAsset(const std::string& field, const json& value, AssetR
 }
 
 std::shared_ptr<const json> SceneBuilder::ReadFile(const std::string& path,
-                                                   const std::string& label) const {
+                                                   const std::string& label) {
     SceneLoader::JsonFile read = loader_.ReadJson(path);
     if (read.problem != SceneLoader::JsonFile::Problem::None) {
         throw LoadFailure{label + ": " + read.Refusal()};
     }
+    if (!recording_.empty()) Record({{loader_.ResolvePath(path), read.doc}});
     return std::move(read.doc);
 }
 
@@ -507,19 +613,37 @@ GameObject* SceneBuilder::BuildInstance(const json& j, GameObject* parent,
         if (!IsOneOf(it.key(), kInstanceKeys)) where.Fail("unknown key \"" + it.key() + "\"");
     }
     if (depth > SceneLoader::kMaxObjectDepth) where.Fail(TooDeep());
-    GameObject& prefab = LoadTemplate(prefabPath, where);
+    // A template this engine has is copied, as it stands; with none yet, the
+    // process's recipe of the file, when it has one, makes the copy without
+    // the template, which nothing may ever ask for.
+    const std::string path = loader_.Label(prefabPath);
+    GameObject* prefab = context_.Prefabs().Find(path);
+    const FileRecipe* recipe = nullptr;
+    if (prefab) {
+        if (!recording_.empty()) Record(context_.SourcesOf("prefab:" + path));
+    } else {
+        recipe = StandingRecipe("prefab:" + path);
+        if (!recipe) prefab = &LoadTemplate(prefabPath, where);
+    }
     // The copy is measured before it is made: a small file could otherwise
     // place a large prefab many times, or a deep one deep down.
-    const TreeSize size = SizeOf(prefab.transform());
+    const TreeSize size =
+        prefab ? SizeOf(prefab->transform()) : TreeSize{recipe->Objects(), recipe->Depth()};
     if (depth - 1 + size.depth > SceneLoader::kMaxObjectDepth) {
         where.Fail(TooDeep() + " (" + loader_.Label(prefabPath) + " spans " +
                    std::to_string(size.depth) + " levels)");
     }
     scope.objects += size.objects;
     if (scope.objects > SceneLoader::kMaxObjects) where.Fail(TooMany());
-    GameObject* o = CopyDetached(prefab);
+    GameObject* o = nullptr;
+    if (prefab) {
+        o = CopyDetached(*prefab);
+    } else {
+        OpenFile open(*this, path, path, where);
+        o = &BuildFromRecipe(*recipe, where);
+    }
     Adopt(*o, parent, scope);
-    if (!j.contains("name")) where.object = JoinPath(parentPath, prefab.name);
+    if (!j.contains("name")) where.object = JoinPath(parentPath, o->name);
     ReadProperties(*o, j, where);
     if (auto it = j.find("overrides"); it != j.end()) {
         ApplyOverrides(*o, *it, prefabPath, where, scope);

@@ -12,6 +12,7 @@
 // files it is inside of (a file met again among them is a cycle) and where
 // the fields being read were authored (for messages and "ref" values).
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -21,6 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/scene/FileRecipe.h"
 #include "engine/scene/JsonFieldReader.h"
 
 namespace eng {
@@ -58,8 +60,9 @@ class SceneBuilder final : public RefSink {
     std::vector<GameObject*> BuildFile(const nlohmann::json& file, const std::string& label);
 
     // A prefab's template root and a data asset, each built once per engine
-    // and kept in its SceneContext. `from` is the field that named the file;
-    // a refusal inside the file ends with "(from <from>)".
+    // and kept in its SceneContext; a template from the process's recipe of
+    // its file when there is one that still stands for it (FileRecipe.h). `from` is the field
+    // that named the file; a refusal inside the file ends with "(from <from>)".
     GameObject& LoadTemplate(const std::string& authoredPath, const Location& from = {});
     std::shared_ptr<DataAsset> LoadAsset(const std::string& authoredPath,
                                          const Location& from = {});
@@ -73,9 +76,23 @@ class SceneBuilder final : public RefSink {
     class Scope;
     class OpenFile;
     class ReadingFields;
+    class Recording;
 
     std::shared_ptr<const nlohmann::json> ReadFile(const std::string& path,
-                                                   const std::string& label) const;
+                                                   const std::string& label);
+    // Every file list being gathered (one per template and asset being read
+    // from its file, innermost last) takes `sources` too.
+    void Record(const FileRecipe::Sources& sources);
+    // The recipe of a prefab or an asset ("prefab:" or "asset:" and the path
+    // as labelled) that this engine may build from: one whose files all
+    // still read as they did; null when none.
+    const FileRecipe* StandingRecipe(const std::string& key);
+    std::string RecipeKey(const std::string& key) const;
+    GameObject& BuildFromRecipe(const FileRecipe& recipe, const Location& from);
+    // What a recipe names outside itself, loaded here; `from` must outlive it.
+    FileRecipe::Outside Outside(const Location& from);
+    std::function<std::string(const GameObject&)> TemplatePaths() const;
+    std::function<bool(const DataAsset&)> LoadedAssets() const;
 
     // `depth` is the level of the object to build in its file's tree: 1 for
     // a top-level object.
@@ -105,8 +122,9 @@ class SceneBuilder final : public RefSink {
     SceneContext& context_;
     const SceneLoader& loader_;
     std::vector<std::string> open_;  // the prefab and asset files being built, outermost first
-    Scope* scope_ = nullptr;         // where "ref" values of the fields being read go
-    Location location_;              // the component or asset whose fields are being read
+    std::vector<FileRecipe::Sources*> recording_;
+    Scope* scope_ = nullptr;  // where "ref" values of the fields being read go
+    Location location_;       // the component or asset whose fields are being read
 };
 
 }  // namespace eng

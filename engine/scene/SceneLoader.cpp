@@ -223,6 +223,20 @@ bool IsPlainRelative(std::string_view path) {
 }  // namespace
 
 std::string SceneLoader::ResolvePath(std::string_view path) const {
+    // Nearly every path is plain ("prefabs/Saw.json"): joined to the root
+    // as it stands, it is already what normalising the join would give.
+    if (path.size() > 1 && path.front() == '/' && IsPlainRelative(path.substr(1))) {
+        return std::string(path);  // resolved already, as recipes keep their files
+    }
+    const std::string& root = SceneContext::Of(engine_).JoinableRoot();
+    if (!root.empty() && IsPlainRelative(path)) {
+        std::string file;
+        file.reserve(root.size() + 1 + path.size());
+        file += root;
+        if (file.back() != '/') file += '/';
+        file += path;
+        return file;
+    }
     fs::path p{std::string(path)};
     if (p.is_absolute()) return p.lexically_normal().string();
     return (fs::path(SceneContext::Of(engine_).AssetsRoot()) / p).lexically_normal().string();

@@ -56,7 +56,11 @@
 //     scenes/Yard.json: object "Shelf/Crate 2", component "Spinner", field "Speed":
 //     expected a number, got "abc"
 // Templates and assets are loaded once per engine and kept in its SceneContext;
-// the parsed files behind them are shared by the engines of the process.
+// the parsed files behind them are shared by the engines of the process, and
+// so are recipes of what a file built (FileRecipe.h), from which later
+// engines make the same templates, prefab copies and assets without reading
+// the file's fields again. A prefab a scene places that the engine has no
+// template of yet is copied from its recipe, with no template made.
 //
 // Limits, so that hostile data is refused with a message instead of running
 // the process out of memory or stack (each refusal says which limit it hit):

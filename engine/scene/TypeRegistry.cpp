@@ -1,6 +1,14 @@
 #include "engine/scene/TypeRegistry.h"
 
+#include <algorithm>
+#include <atomic>
+
 namespace eng {
+
+uint64_t TypeRegistry::Unique::Next() {
+    static std::atomic<uint64_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 TypeRegistry& TypeRegistry::Global() {
     static TypeRegistry registry;
@@ -28,6 +36,7 @@ bool TypeRegistry::HasAsset(std::string_view typeName) const {
 std::vector<std::string> TypeRegistry::ComponentNames() const {
     std::vector<std::string> names;
     for (const auto& [name, make] : components_) names.push_back(name);
+    std::sort(names.begin(), names.end());
     return names;
 }
 

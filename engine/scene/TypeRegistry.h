@@ -5,11 +5,12 @@
 // those explicitly, so nothing depends on static initialisers surviving the
 // linker.
 
+#include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -20,6 +21,11 @@ namespace eng {
 class TypeRegistry {
   public:
     static TypeRegistry& Global();
+
+    // A number no other registry of the process has, a copy included: what
+    // was made with one registry's types (FileRecipe) is known by it,
+    // where an address could be another registry's later.
+    uint64_t Serial() const { return serial_.value; }
 
     template <class T>
     void RegisterComponent() {
@@ -38,8 +44,25 @@ class TypeRegistry {
     std::vector<std::string> ComponentNames() const;
 
   private:
-    std::map<std::string, std::function<std::unique_ptr<Component>()>, std::less<>> components_;
-    std::map<std::string, std::function<std::shared_ptr<DataAsset>()>, std::less<>> assets_;
+    struct Unique {
+        Unique() : value(Next()) {}
+        Unique(const Unique&) : value(Next()) {}
+        Unique& operator=(const Unique&) { return *this; }
+        static uint64_t Next();
+        uint64_t value;
+    };
+
+    // Looked up by name for every component a scene or a recipe makes.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    template <class Make>
+    using ByName = std::unordered_map<std::string, Make, NameHash, std::equal_to<>>;
+
+    Unique serial_;
+    ByName<std::function<std::unique_ptr<Component>()>> components_;
+    ByName<std::function<std::shared_ptr<DataAsset>()>> assets_;
 };
 
 }  // namespace eng

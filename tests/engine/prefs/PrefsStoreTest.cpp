@@ -142,34 +142,38 @@ TEST(PrefsStore, FileKeepsValuesAcrossReopen) {
 }
 
 // A child process writes and is killed with SIGKILL the moment the write call
-// returns: nothing of the process gets to flush or close anything.
+// returns: nothing of the process gets to flush or close anything. A store
+// that syncs only to the operating system keeps its writes across a kill too.
 TEST(PrefsStore, WriteSurvivesSigkillRightAfterIt) {
-    TempFolder dir;
-    const auto file = dir / "prefs.sqlite3";
-    {
-        PrefsStore before(file);
-        before.SetInt("CurrentLevel", 1);
-    }
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        PrefsStore store(file);
-        store.SetInt("GemAmount", 99);
-        store.SetInt("CurrentLevel", 2);
-        store.SetString("PCubes", "AQAAAAA=");
-        raise(SIGKILL);
-        _exit(0);  // not reached
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+    for (const PrefsSync sync : {PrefsSync::Disk, PrefsSync::System}) {
+        SCOPED_TRACE(sync == PrefsSync::Disk ? "synced to the disk" : "synced to the system");
+        TempFolder dir;
+        const auto file = dir / "prefs.sqlite3";
+        {
+            PrefsStore before(file, sync);
+            before.SetInt("CurrentLevel", 1);
+        }
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            PrefsStore store(file, sync);
+            store.SetInt("GemAmount", 99);
+            store.SetInt("CurrentLevel", 2);
+            store.SetString("PCubes", "AQAAAAA=");
+            raise(SIGKILL);
+            _exit(0);  // not reached
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(WTERMSIG(status), SIGKILL);
 
-    PrefsStore store(file);
-    EXPECT_TRUE(store.MovedAside().empty());
-    EXPECT_EQ(store.GetInt("GemAmount"), 99);
-    EXPECT_EQ(store.GetInt("CurrentLevel"), 2);
-    EXPECT_EQ(store.GetString("PCubes"), "AQAAAAA=");
+        PrefsStore store(file);
+        EXPECT_TRUE(store.MovedAside().empty());
+        EXPECT_EQ(store.GetInt("GemAmount"), 99);
+        EXPECT_EQ(store.GetInt("CurrentLevel"), 2);
+        EXPECT_EQ(store.GetString("PCubes"), "AQAAAAA=");
+    }
 }
 
 // A batch is one commit: a child killed in the middle of one leaves every key

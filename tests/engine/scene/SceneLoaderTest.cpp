@@ -181,6 +181,28 @@ TEST(SceneLoader, LabelsNameEachFileOneWay) {
               loader.LoadPrefab("./prefabs/Saw.json").roots.at(0));
 }
 
+// The file a path names is the normal form of the path joined to the root,
+// whatever form the root is given in; the quick join of plain paths included.
+TEST(SceneLoader, ResolvedPathsAreNormalWhateverTheRootsForm) {
+    namespace fs = std::filesystem;
+    const char* const roots[] = {
+        "/data/assets", "/data/assets/", "/data/./x/../assets", "rel/assets", ".", "/"};
+    const char* const paths[] = {"prefabs/Saw.json", "./prefabs/Saw.json", "../up.json",
+                                 "/abs/./y.json",    "/abs/y.json",        "a//b.json"};
+    for (const char* root : roots) {
+        SceneFixture f;
+        SceneContext::Of(f.engine).SetAssetsRoot(root);
+        const SceneLoader loader(f.engine);
+        for (const char* path : paths) {
+            const fs::path p(path);
+            const std::string expected = p.is_absolute()
+                                             ? p.lexically_normal().string()
+                                             : (fs::path(root) / p).lexically_normal().string();
+            EXPECT_EQ(loader.ResolvePath(path), expected) << root << " + " << path;
+        }
+    }
+}
+
 // Engines of one process share the documents they parse, and only while the
 // file stays as it was: a file rewritten between two loads is read again,
 // even at the same size with its modification time set back by hand, and a
