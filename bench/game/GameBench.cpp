@@ -299,7 +299,7 @@ Figures PlayLevel(LevelRecording& level, const LevelRecording* replay, int size,
     Figures f;
     // As the simulator's --trace does: every event becomes a line of text.
     // Made before the host, which may still send events as it goes.
-    std::string line;
+    eng::TraceWriter line;
     FreshFolder folder;
     longbar::GameHostOptions options;
     options.dataDir = folder.path;
@@ -326,7 +326,10 @@ Figures PlayLevel(LevelRecording& level, const LevelRecording* replay, int size,
     }
     eng::Engine& engine = host.Engine();
     if (traced)
-        engine.GetTrace().SetSink([&line](const nlohmann::json& event) { line = event.dump(); });
+        engine.GetTrace().SetSink([&line](const nlohmann::json& event) {
+            line.Clear();
+            line.AppendLine(event);
+        });
     eng::PhysicsWorld& world = *eng::PhysicsWorld::For(engine);
     world.SetProfiling(true);
 
