@@ -120,8 +120,11 @@ void UIManager::PrimeClips() {
     // its curves and sizes the player's lists, so the first gem, praise or
     // offer of the run plays without allocating. The values each leaves are
     // overwritten by the real play.
+    // Its room for every clip's bindings too, which a hidden panel's player
+    // would otherwise make when the panel is first shown.
     auto prime = [](eng::Animation* player, std::string_view clip) {
         if (!player) return;
+        player->ReserveBindings();
         if (clip.empty()) {
             player->Play();
         } else {
