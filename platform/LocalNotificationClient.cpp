@@ -25,26 +25,6 @@ int64_t UnixSeconds(WallTime moment) {
     return std::chrono::duration_cast<std::chrono::seconds>(moment.time_since_epoch()).count();
 }
 
-nlohmann::json ChannelJson(const NotificationChannel& c) {
-    return {{"id", c.id},
-            {"name", c.name},
-            {"description", c.description},
-            {"importance", static_cast<int>(c.importance)}};
-}
-
-nlohmann::json PendingJson(const LocalNotificationClient::Pending& p) {
-    const Notification& n = p.notification;
-    return {{"id", p.id},
-            {"channel", p.channelId},
-            {"title", n.title},
-            {"text", n.text},
-            {"smallIcon", n.smallIcon},
-            {"largeIcon", n.largeIcon},
-            // The wall time for people, the moment for programs.
-            {"fireTime", FormatLocal(n.fireTime)},
-            {"fireUnix", UnixSeconds(n.fireTime)}};
-}
-
 // The document's text, written by hand into a kept buffer but exactly as the
 // JSON library's dump(2) writes the same document (keys in name order, two
 // spaces a level, "[]" for an empty list), so files from before read and
@@ -279,7 +259,8 @@ void LocalNotificationClient::RegisterChannel(const NotificationChannel& channel
     }
     unsaved_ = true;
     if (eng::Trace* trace = TraceOrNull()) {
-        trace->Send("notification_channel", ChannelJson(channel));
+        trace->Emit("notification_channel", "id", channel.id, "name", channel.name, "description",
+                    channel.description, "importance", static_cast<int>(channel.importance));
     }
 }
 
@@ -317,7 +298,15 @@ int LocalNotificationClient::SendNotification(const Notification& notification,
     pending_.push_back(std::move(pending));
     unsaved_ = true;
     const Pending& sent = pending_.back();
-    if (eng::Trace* trace = TraceOrNull()) trace->Send("notification_send", PendingJson(sent));
+    if (eng::Trace* trace = TraceOrNull()) {
+        const Notification& n = sent.notification;
+        char fireTime[kFormatLocalSize];
+        const std::string_view fireText(fireTime, FormatLocal(n.fireTime, fireTime));
+        // The wall time for people, the moment for programs.
+        trace->Emit("notification_send", "id", sent.id, "channel", sent.channelId, "title", n.title,
+                    "text", n.text, "smallIcon", n.smallIcon, "largeIcon", n.largeIcon, "fireTime",
+                    fireText, "fireUnix", UnixSeconds(n.fireTime));
+    }
     return sent.id;
 }
 
