@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace longbar {
 
@@ -16,9 +17,14 @@ std::string Reason(const std::string& what, const std::filesystem::path& file) {
 
 }  // namespace
 
-bool WriteFileAtomically(const std::filesystem::path& file, std::string_view content,
-                         std::string& error) {
-    const std::filesystem::path temp = file.string() + ".tmp";
+AtomicFile::AtomicFile(std::filesystem::path file)
+    : file_(std::move(file)),
+      temp_(file_.string() + ".tmp"),
+      folder_(file_.has_parent_path() ? file_.parent_path() : ".") {}
+
+bool AtomicFile::Write(std::string_view content, std::string& error) const {
+    const std::filesystem::path& temp = temp_;
+    const std::filesystem::path& file = file_;
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         error = Reason("cannot write", temp);
@@ -48,8 +54,7 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::string_view con
         ::unlink(temp.c_str());
         return false;
     }
-    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);

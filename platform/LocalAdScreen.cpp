@@ -1,6 +1,7 @@
 #include "platform/LocalAdScreen.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -118,14 +119,25 @@ void LocalAdScreen::Show(const AdScreenState& state) {
         progress_->fillAmount =
             state.duration > 0 ? static_cast<float>(1 - state.remaining / state.duration) : 1.0f;
     }
+    // Written into the labels' own strings, with no text made on the way:
+    // the card counts down every frame while the game is paused under it.
+    char line[48];
     if (state.card == AdScreenState::Card::Rewarded) {
-        title_->text = "Rewarded video";
-        countdown_->text = state.rewardEarned ? std::string("Reward earned! Close to go on")
-                                              : "Reward in " + std::to_string(seconds) + " s";
+        title_->text.assign("Rewarded video");
+        if (state.rewardEarned) {
+            countdown_->text.assign("Reward earned! Close to go on");
+        } else {
+            std::snprintf(line, sizeof line, "Reward in %d s", seconds);
+            countdown_->text.assign(line);
+        }
     } else {
-        title_->text = "Advertisement";
-        countdown_->text =
-            seconds > 0 ? "Ad ends in " + std::to_string(seconds) + " s" : std::string("Ad over");
+        title_->text.assign("Advertisement");
+        if (seconds > 0) {
+            std::snprintf(line, sizeof line, "Ad ends in %d s", seconds);
+            countdown_->text.assign(line);
+        } else {
+            countdown_->text.assign("Ad over");
+        }
     }
 }
 

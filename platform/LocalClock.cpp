@@ -48,20 +48,27 @@ WallTime FromLocal(const LocalDateTime& local) {
     return std::chrono::system_clock::from_time_t(std::mktime(&parts));
 }
 
-std::string FormatLocal(WallTime moment) {
+size_t FormatLocal(WallTime moment, char (&out)[kFormatLocalSize]) {
     const std::tm parts = LocalParts(moment);
-    char wall[24];
     char offset[8];
-    const size_t n = std::strftime(wall, sizeof wall, "%Y-%m-%dT%H:%M:%S", &parts);
+    size_t n = std::strftime(out, kFormatLocalSize, "%Y-%m-%dT%H:%M:%S", &parts);
     const size_t z = std::strftime(offset, sizeof offset, "%z", &parts);
     // "+0100" is written "+01:00", as ISO 8601 has it in full.
-    std::string out(wall, n);
-    if (z == 5) {
-        out.append(offset, 3);
-        out += ':';
-        out.append(offset + 3, 2);
+    if (z == 5 && n + 6 < kFormatLocalSize) {
+        out[n++] = offset[0];
+        out[n++] = offset[1];
+        out[n++] = offset[2];
+        out[n++] = ':';
+        out[n++] = offset[3];
+        out[n++] = offset[4];
     }
-    return out;
+    out[n] = '\0';
+    return n;
+}
+
+std::string FormatLocal(WallTime moment) {
+    char text[kFormatLocalSize];
+    return {text, FormatLocal(moment, text)};
 }
 
 bool ParseLocal(std::string_view text, WallTime& out) {

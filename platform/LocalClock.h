@@ -9,6 +9,7 @@
 // 20:00 across a daylight-saving change, a month end and a year end.
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -65,6 +66,10 @@ LocalDateTime ToLocal(WallTime moment);
 WallTime FromLocal(const LocalDateTime& local);
 // "2026-12-23T20:14:05+01:00": the local wall time with its offset from UTC.
 std::string FormatLocal(WallTime moment);
+// The same text in `out`, for callers that write it where nothing may
+// allocate; its length.
+constexpr size_t kFormatLocalSize = 32;
+size_t FormatLocal(WallTime moment, char (&out)[kFormatLocalSize]);
 // Reads "YYYY-MM-DDTHH:MM:SS" as a local wall time; false for anything else,
 // or a date that is not in the calendar.
 bool ParseLocal(std::string_view text, WallTime& out);

@@ -1,6 +1,7 @@
 #include "platform/LocalNotificationClient.h"
 
 #include <algorithm>
+#include <charconv>
 #include <fstream>
 #include <sstream>
 
@@ -24,31 +25,72 @@ int64_t UnixSeconds(WallTime moment) {
     return std::chrono::duration_cast<std::chrono::seconds>(moment.time_since_epoch()).count();
 }
 
-nlohmann::json ChannelJson(const NotificationChannel& c) {
-    return {{"id", c.id},
-            {"name", c.name},
-            {"description", c.description},
-            {"importance", static_cast<int>(c.importance)}};
+// The document's text, written by hand into a kept buffer but exactly as the
+// JSON library's dump(2) writes the same document (keys in name order, two
+// spaces a level, "[]" for an empty list), so files from before read and
+// compare the same.
+void AppendString(std::string& out, std::string_view text) {
+    out += '"';
+    for (const char ch : text) {
+        switch (ch) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (static_cast<unsigned char>(ch) < 0x20) {
+                    static constexpr char kHex[] = "0123456789abcdef";
+                    out += "\\u00";
+                    out += kHex[(ch >> 4) & 0xF];
+                    out += kHex[ch & 0xF];
+                } else {
+                    out += ch;
+                }
+        }
+    }
+    out += '"';
 }
 
-nlohmann::json PendingJson(const LocalNotificationClient::Pending& p) {
-    const Notification& n = p.notification;
-    return {{"id", p.id},
-            {"channel", p.channelId},
-            {"title", n.title},
-            {"text", n.text},
-            {"smallIcon", n.smallIcon},
-            {"largeIcon", n.largeIcon},
-            // The wall time for people, the moment for programs.
-            {"fireTime", FormatLocal(n.fireTime)},
-            {"fireUnix", UnixSeconds(n.fireTime)}};
+void AppendNumber(std::string& out, int64_t value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+}
+
+// `"name": ` at the indent of a field of an entry of a list.
+void AppendKey(std::string& out, std::string_view name, bool first) {
+    out += first ? "\n      \"" : ",\n      \"";
+    out += name;
+    out += "\": ";
+}
+
+// Bytes a string takes in the document at most: every byte escaped as \u00XX.
+size_t MostBytes(std::string_view text) {
+    return 2 + 6 * text.size();
 }
 
 }  // namespace
 
 LocalNotificationClient::LocalNotificationClient(std::filesystem::path file)
     : file_(std::move(file)) {
-    if (!file_.empty()) Load();
+    if (!file_.Path().empty()) Load();
 }
 
 LocalNotificationClient::~LocalNotificationClient() {
@@ -57,8 +99,8 @@ LocalNotificationClient::~LocalNotificationClient() {
 
 void LocalNotificationClient::Load() {
     std::error_code ec;
-    if (!std::filesystem::exists(file_, ec)) return;
-    std::ifstream in(file_, std::ios::binary);
+    if (!std::filesystem::exists(file_.Path(), ec)) return;
+    std::ifstream in(file_.Path(), std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     written_ = text.str();
@@ -66,7 +108,7 @@ void LocalNotificationClient::Load() {
     auto refuse = [&](const std::string& why) {
         channels_.clear();
         pending_.clear();
-        eng::Log::Error("Notifications: " + file_.string() + " is not readable (" + why +
+        eng::Log::Error("Notifications: " + file_.Path().string() + " is not readable (" + why +
                         "); starting with no channel and nothing pending");
     };
     if (!doc.is_object()) {
@@ -97,25 +139,98 @@ void LocalNotificationClient::Load() {
     }
 }
 
+void LocalNotificationClient::WriteDocument() {
+    std::string& out = text_;
+    out.clear();
+    out += "{\n  \"channels\": ";
+    if (channels_.empty()) out += "[]";
+    for (size_t i = 0; i < channels_.size(); ++i) {
+        const NotificationChannel& c = channels_[i];
+        out += i == 0 ? "[\n    {" : ",\n    {";
+        AppendKey(out, "description", true);
+        AppendString(out, c.description);
+        AppendKey(out, "id", false);
+        AppendString(out, c.id);
+        AppendKey(out, "importance", false);
+        AppendNumber(out, static_cast<int>(c.importance));
+        AppendKey(out, "name", false);
+        AppendString(out, c.name);
+        out += "\n    }";
+        if (i + 1 == channels_.size()) out += "\n  ]";
+    }
+    out += ",\n  \"nextId\": ";
+    AppendNumber(out, nextId_);
+    out += ",\n  \"pending\": ";
+    if (pending_.empty()) out += "[]";
+    for (size_t i = 0; i < pending_.size(); ++i) {
+        const Pending& p = pending_[i];
+        const Notification& n = p.notification;
+        char fireTime[kFormatLocalSize];
+        const size_t fireTimeSize = FormatLocal(n.fireTime, fireTime);
+        out += i == 0 ? "[\n    {" : ",\n    {";
+        AppendKey(out, "channel", true);
+        AppendString(out, p.channelId);
+        // The wall time for people, the moment for programs.
+        AppendKey(out, "fireTime", false);
+        AppendString(out, std::string_view(fireTime, fireTimeSize));
+        AppendKey(out, "fireUnix", false);
+        AppendNumber(out, UnixSeconds(n.fireTime));
+        AppendKey(out, "id", false);
+        AppendNumber(out, p.id);
+        AppendKey(out, "largeIcon", false);
+        AppendString(out, n.largeIcon);
+        AppendKey(out, "smallIcon", false);
+        AppendString(out, n.smallIcon);
+        AppendKey(out, "text", false);
+        AppendString(out, n.text);
+        AppendKey(out, "title", false);
+        AppendString(out, n.title);
+        out += "\n    }";
+        if (i + 1 == pending_.size()) out += "\n  ]";
+    }
+    out += "\n}\n";
+}
+
 void LocalNotificationClient::Flush() {
     if (!unsaved_) return;
     unsaved_ = false;
-    if (file_.empty()) return;
-    nlohmann::json doc = {{"channels", nlohmann::json::array()},
-                          {"pending", nlohmann::json::array()},
-                          {"nextId", nextId_}};
-    for (const NotificationChannel& c : channels_) doc["channels"].push_back(ChannelJson(c));
-    for (const Pending& p : pending_) doc["pending"].push_back(PendingJson(p));
-    std::string text = doc.dump(2) + "\n";
+    if (file_.Path().empty()) return;
+    WriteDocument();
     // The file already says this: rewriting it would only cost its syncs.
-    if (text == written_) return;
+    if (text_ == written_) return;
     std::string error;
-    if (!WriteFileAtomically(file_, text, error)) {
+    if (!file_.Write(text_, error)) {
         eng::Log::Error("Notifications: " + error);
         return;
     }
-    written_ = std::move(text);
-    if (onWritten_) onWritten_(file_);
+    written_.swap(text_);
+    if (onWritten_) onWritten_(file_.Path());
+}
+
+void LocalNotificationClient::Reserve(size_t count, const Notification& longest,
+                                      std::string_view channelId) {
+    const auto roomy = [&](Pending& p) {
+        p.channelId.reserve(channelId.size());
+        p.notification.title.reserve(longest.title.size());
+        p.notification.text.reserve(longest.text.size());
+        p.notification.smallIcon.reserve(longest.smallIcon.size());
+        p.notification.largeIcon.reserve(longest.largeIcon.size());
+    };
+    for (Pending& p : pending_) roomy(p);
+    for (Pending& p : spare_) roomy(p);
+    while (pending_.size() + spare_.size() < count) roomy(spare_.emplace_back());
+    const size_t slots = pending_.size() + spare_.size();
+    pending_.reserve(slots);
+    spare_.reserve(slots);
+    // The document with every slot pending: what is there now and as much
+    // again for each slot, each of its fields at its longest.
+    const size_t perEntry = 300 + MostBytes(channelId) + MostBytes(longest.title) +
+                            MostBytes(longest.text) + MostBytes(longest.smallIcon) +
+                            MostBytes(longest.largeIcon);
+    WriteDocument();
+    const size_t room = text_.size() + slots * perEntry;
+    text_.reserve(room);
+    written_.reserve(room);
 }
 
 bool LocalNotificationClient::DeleteChannel(const std::string& channelId) {
@@ -144,12 +259,14 @@ void LocalNotificationClient::RegisterChannel(const NotificationChannel& channel
     }
     unsaved_ = true;
     if (eng::Trace* trace = TraceOrNull()) {
-        trace->Send("notification_channel", ChannelJson(channel));
+        trace->Emit("notification_channel", "id", channel.id, "name", channel.name, "description",
+                    channel.description, "importance", static_cast<int>(channel.importance));
     }
 }
 
 void LocalNotificationClient::CancelAllNotifications() {
     const size_t cancelled = pending_.size();
+    for (Pending& p : pending_) spare_.push_back(std::move(p));
     pending_.clear();
     unsaved_ = true;
     if (eng::Trace* trace = TraceOrNull()) {
@@ -168,11 +285,29 @@ int LocalNotificationClient::SendNotification(const Notification& notification,
                         notification.title + "\"");
         return 0;
     }
-    Pending pending{nextId_++, channelId, notification};
-    pending_.push_back(pending);
+    // Into a cancelled one's storage when there is one: assigned, its
+    // strings keep their room.
+    Pending pending;
+    if (!spare_.empty()) {
+        pending = std::move(spare_.back());
+        spare_.pop_back();
+    }
+    pending.id = nextId_++;
+    pending.channelId = channelId;
+    pending.notification = notification;
+    pending_.push_back(std::move(pending));
     unsaved_ = true;
-    if (eng::Trace* trace = TraceOrNull()) trace->Send("notification_send", PendingJson(pending));
-    return pending.id;
+    const Pending& sent = pending_.back();
+    if (eng::Trace* trace = TraceOrNull()) {
+        const Notification& n = sent.notification;
+        char fireTime[kFormatLocalSize];
+        const std::string_view fireText(fireTime, FormatLocal(n.fireTime, fireTime));
+        // The wall time for people, the moment for programs.
+        trace->Emit("notification_send", "id", sent.id, "channel", sent.channelId, "title", n.title,
+                    "text", n.text, "smallIcon", n.smallIcon, "largeIcon", n.largeIcon, "fireTime",
+                    fireText, "fireUnix", UnixSeconds(n.fireTime));
+    }
+    return sent.id;
 }
 
 }  // namespace longbar

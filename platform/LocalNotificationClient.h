@@ -13,12 +13,19 @@
 //
 // With no file the client keeps its state in memory only. A file that cannot
 // be read is logged and replaced at the next write.
+//
+// The game schedules its series when it goes to the background, which may be
+// in the middle of a level: with the room made beforehand (Reserve), a
+// series sent after a cancel copies into the storage of the last one, and
+// its flush writes the document into a kept buffer, so none of it allocates.
 
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/AtomicFile.h"
 #include "platform/NotificationClient.h"
 
 namespace longbar {
@@ -51,6 +58,7 @@ class LocalNotificationClient final : public NotificationClient {
     void RegisterChannel(const NotificationChannel& channel) override;
     void CancelAllNotifications() override;
     int SendNotification(const Notification& notification, const std::string& channelId) override;
+    void Reserve(size_t count, const Notification& longest, std::string_view channelId) override;
     void Flush() override;
 
     const std::vector<NotificationChannel>& Channels() const { return channels_; }
@@ -58,13 +66,20 @@ class LocalNotificationClient final : public NotificationClient {
 
   private:
     void Load();
+    // The document as the file holds it, in `text_`.
+    void WriteDocument();
 
-    std::filesystem::path file_;
+    AtomicFile file_;
     // The file's content as last read or written; empty while there is none.
     std::string written_;
+    // The document being flushed; it trades places with `written_` once on
+    // the disk, so both keep their room.
+    std::string text_;
     std::function<void(const std::filesystem::path&)> onWritten_;
     std::vector<NotificationChannel> channels_;
     std::vector<Pending> pending_;
+    // Cancelled notifications, kept for the room their texts hold.
+    std::vector<Pending> spare_;
     int nextId_ = 1;
     // A call since the last flush may have changed the document.
     bool unsaved_ = false;

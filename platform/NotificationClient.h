@@ -5,7 +5,9 @@
 // game talks only to this interface; the app installs the implementation
 // (Platform::SetNotificationClient).
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "platform/LocalClock.h"
 
@@ -45,6 +47,13 @@ class NotificationClient {
     // (no such channel).
     virtual int SendNotification(const Notification& notification,
                                  const std::string& channelId) = 0;
+    // Room for `count` pending notifications on `channelId` whose texts are
+    // no longer than `longest`'s. The game schedules when it goes to the
+    // background, in the middle of a level; a service that copies what it is
+    // sent makes that storage here instead, ahead of time.
+    virtual void Reserve(size_t count, const Notification& longest, std::string_view channelId) {
+        (void)count, (void)longest, (void)channelId;
+    }
     // Makes every call so far last past the process: called when the game
     // goes to the background or quits. A service that keeps each call at
     // once has nothing to do.

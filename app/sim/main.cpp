@@ -129,20 +129,18 @@ class FrameLines {
     FrameLines& operator=(const FrameLines&) = delete;
 
     void Add(const nlohmann::json& event) {
-        if (!out_) return;
-        pending_ += event.dump();
-        pending_ += '\n';
+        if (out_) pending_.AppendLine(event);
     }
     void Flush() {
         if (!out_) return;
-        *out_ << pending_;
+        *out_ << pending_.Text();
         out_->flush();
-        pending_.clear();
+        pending_.Clear();
     }
 
   private:
     std::ostream* out_;
-    std::string pending_;
+    eng::TraceWriter pending_;
 };
 
 int Run(const SimOptions& o) {

@@ -23,14 +23,23 @@
 // worst of the others; and per steady frame, how many of the piece motions
 // filed were posed (those the cameras reach). Nothing is asserted: run it pinned
 // to one core (taskset -c N) and read the ratios.
+//
+// `bench_game --list-allocations` lists instead, for every replay and every
+// level, the steady frames that allocated, each with the call stacks of its
+// allocations (a backtrace per allocation, symbols as exported by this
+// binary): the way to find what still allocates.
 
 #include <LinearMath/btAlignedAllocator.h>
 
+#include <cxxabi.h>
+#include <dlfcn.h>
+#include <execinfo.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <new>
 #include <optional>
@@ -66,6 +75,30 @@ thread_local bool tCounting = false;
 long gNews = 0;
 long gBulletAllocs = 0;
 
+// The listing mode's stacks, kept in storage made before the run so that
+// taking them allocates nothing; allocations past its room are counted but
+// not traced.
+constexpr int kStackDepth = 24;
+constexpr int kStacksKept = 512;
+struct Stack {
+    int depth = 0;
+    void* frames[kStackDepth];
+};
+bool gListing = false;
+Stack gStacks[kStacksKept];
+int gStackCount = 0;
+
+void NoteAllocation() {
+    ++gNews;
+    if (!gListing || gStackCount >= kStacksKept) return;
+    Stack& s = gStacks[gStackCount++];
+    // Not counted while it takes the stack: the first backtrace loads the
+    // unwinder, which allocates.
+    tCounting = false;
+    s.depth = backtrace(s.frames, kStackDepth);
+    tCounting = true;
+}
+
 void* BulletAlloc(size_t size) {
     if (tCounting) ++gBulletAllocs;
     return std::malloc(size);
@@ -77,12 +110,12 @@ void BulletFree(void* p) {
 }  // namespace
 
 void* operator new(std::size_t size) {
-    if (tCounting) ++gNews;
+    if (tCounting) NoteAllocation();
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
 void* operator new(std::size_t size, std::align_val_t align) {
-    if (tCounting) ++gNews;
+    if (tCounting) NoteAllocation();
     const auto a = static_cast<std::size_t>(align);
     if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
     throw std::bad_alloc();
@@ -143,6 +176,7 @@ struct Figures {
     double steadyWall = 0;
     double steadyBullet = 0;
     long steadyNews = 0;
+    long allocatingFrames = 0;  // steady frames that allocated
     long worstNews = 0;
     std::string worstAt;  // level and frame of the worst
     long steadyBulletAllocs = 0;
@@ -164,6 +198,7 @@ struct Figures {
         steadyWall += f.steadyWall;
         steadyBullet += f.steadyBullet;
         steadyNews += f.steadyNews;
+        allocatingFrames += f.allocatingFrames;
         steadyBulletAllocs += f.steadyBulletAllocs;
         posedLooks += f.posedLooks;
         filedLooks += f.filedLooks;
@@ -188,6 +223,10 @@ struct LevelRecording {
     std::string scene;
     eng::InputScript script;
     Ending ending;
+    // Steady frames of the x1 replay that allocated, with no trace sink and
+    // with one.
+    long allocatingFrames = 0;
+    long tracedAllocatingFrames = 0;
 };
 
 // Copies the level's course pieces, all but the finish stair (whose
@@ -215,15 +254,52 @@ int GrowCourse(eng::Engine& engine, int size) {
            static_cast<int>(pieces.size()) * (size - 1);
 }
 
+// The listing mode's report of one frame: its allocations' stacks, the
+// same stack in a row told once with its count, without the two frames of
+// the counter itself.
+void ListFrame(const std::string& where, long frame, long news) {
+    std::printf("%s frame %ld: %ld allocations\n", where.c_str(), frame, news);
+    const auto same = [](const Stack& a, const Stack& b) {
+        return a.depth == b.depth &&
+               std::memcmp(a.frames, b.frames, sizeof(void*) * static_cast<size_t>(a.depth)) == 0;
+    };
+    for (int i = 0; i < gStackCount;) {
+        int run = 1;
+        while (i + run < gStackCount && same(gStacks[i], gStacks[i + run])) ++run;
+        const Stack& s = gStacks[i];
+        std::printf("  %dx\n", run);
+        for (int k = 2; k < s.depth; ++k) {
+            Dl_info info{};
+            const char* name = nullptr;
+            char* demangled = nullptr;
+            uintptr_t offset = 0;
+            if (dladdr(s.frames[k], &info)) {
+                offset = reinterpret_cast<uintptr_t>(s.frames[k]) -
+                         reinterpret_cast<uintptr_t>(info.dli_fbase);
+                if (info.dli_sname) {
+                    int status = 0;
+                    demangled = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
+                    name = demangled ? demangled : info.dli_sname;
+                }
+            }
+            std::printf("    %s+0x%lx %s\n", info.dli_fname ? info.dli_fname : "?",
+                        static_cast<unsigned long>(offset), name ? name : "?");
+            std::free(demangled);
+        }
+        i += run;
+    }
+    if (news > gStackCount) std::printf("  (%ld more not kept)\n", news - gStackCount);
+}
+
 // One level: recorded from the autopilot when `replay` is null, otherwise
 // that recording replayed for its frames on a course of `size` times its
 // pieces.
 Figures PlayLevel(LevelRecording& level, const LevelRecording* replay, int size, Ending& ending,
-                  bool traced = false) {
+                  bool traced = false, bool list = false) {
     Figures f;
     // As the simulator's --trace does: every event becomes a line of text.
     // Made before the host, which may still send events as it goes.
-    std::string line;
+    eng::TraceWriter line;
     FreshFolder folder;
     longbar::GameHostOptions options;
     options.dataDir = folder.path;
@@ -250,7 +326,10 @@ Figures PlayLevel(LevelRecording& level, const LevelRecording* replay, int size,
     }
     eng::Engine& engine = host.Engine();
     if (traced)
-        engine.GetTrace().SetSink([&line](const nlohmann::json& event) { line = event.dump(); });
+        engine.GetTrace().SetSink([&line](const nlohmann::json& event) {
+            line.Clear();
+            line.AppendLine(event);
+        });
     eng::PhysicsWorld& world = *eng::PhysicsWorld::For(engine);
     world.SetProfiling(true);
 
@@ -266,11 +345,14 @@ Figures PlayLevel(LevelRecording& level, const LevelRecording* replay, int size,
             grown = true;
         }
         const long news0 = gNews, bullet0 = gBulletAllocs;
+        gStackCount = 0;
+        gListing = list;
         const double bulletSeconds0 = world.Stats().bulletSeconds;
         const Clock::time_point t0 = Clock::now();
         tCounting = true;
         host.Frame(kDt);
         tCounting = false;
+        gListing = false;
         const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
         f.wall += wall;
         ++f.frames;
@@ -295,6 +377,14 @@ Figures PlayLevel(LevelRecording& level, const LevelRecording* replay, int size,
             f.steadyWall += wall;
             f.steadyBullet += world.Stats().bulletSeconds - bulletSeconds0;
             f.steadyNews += news;
+            if (news > 0) {
+                ++f.allocatingFrames;
+                if (list) {
+                    ListFrame(level.scene + (traced ? " (trace sink)" : "") +
+                                  (size > 1 ? " x" + std::to_string(size) : ""),
+                              frame, news);
+                }
+            }
             f.steadyBulletAllocs += gBulletAllocs - bullet0;
             if (const auto* looks = engine.FindExt<longbar::LookMotionSystem>()) {
                 f.posedLooks += static_cast<long>(looks->PosedLastFrame());
@@ -350,7 +440,16 @@ double PerFrameUs(double seconds, long frames) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    bool list = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--list-allocations") == 0) {
+            list = true;
+        } else {
+            std::fprintf(stderr, "usage: bench_game [--list-allocations]\n");
+            return 2;
+        }
+    }
     btAlignedAllocSetCustom(&BulletAlloc, &BulletFree);
     longbar::sim::LevelRunOptions listOptions;
     std::vector<std::string> files;
@@ -372,7 +471,9 @@ int main() {
     Figures traced;
     for (LevelRecording& level : levels) {
         Ending ending;
-        traced.Add(PlayLevel(level, &level, 1, ending, true));
+        const Figures f = PlayLevel(level, &level, 1, ending, true, list);
+        level.tracedAllocatingFrames = f.allocatingFrames;
+        traced.Add(f);
     }
 
     const int sizes[] = {1, 4, 16};
@@ -383,7 +484,9 @@ int main() {
     for (int s = 0; s < 3; ++s) {
         for (LevelRecording& level : levels) {
             Ending ending;
-            replays[s].Add(PlayLevel(level, &level, sizes[s], ending));
+            const Figures f = PlayLevel(level, &level, sizes[s], ending, false, list && s == 0);
+            if (s == 0) level.allocatingFrames = f.allocatingFrames;
+            replays[s].Add(f);
             const Ending& recorded = level.ending;
             if (ending == recorded) {
                 ++identical[s];
@@ -403,10 +506,12 @@ int main() {
         levels.size(), 1 / kDt, static_cast<unsigned long long>(kSeed));
     for (const LevelRecording& level : levels) {
         const Ending& e = level.ending;
-        std::printf("  %2d %-16s %5ld frames  %-9s %4zu input events  sticks %2d  gems %3d\n",
-                    level.index, level.scene.c_str(), e.frames,
-                    std::string(longbar::RunnerStateName(e.state)).c_str(),
-                    level.script.events.size(), e.sticks, e.gems);
+        std::printf(
+            "  %2d %-16s %5ld frames  %-9s %4zu input events  sticks %2d  gems %3d  "
+            "allocating frames %ld, %ld traced\n",
+            level.index, level.scene.c_str(), e.frames,
+            std::string(longbar::RunnerStateName(e.state)).c_str(), level.script.events.size(),
+            e.sticks, e.gems, level.allocatingFrames, level.tracedAllocatingFrames);
     }
     const double gameSeconds = static_cast<double>(autopilot.frames) * kDt;
     std::printf("frames per pass               %ld (%.1f s of game time), %ld steady\n",
@@ -428,6 +533,8 @@ int main() {
     std::printf("  with a trace sink           mean %.3f, worst frame %ld (%s)\n",
                 static_cast<double>(traced.steadyNews) / static_cast<double>(traced.steadyFrames),
                 traced.worstNews, traced.worstAt.c_str());
+    std::printf("  steady frames allocating    %ld of %ld, %ld with a trace sink\n",
+                r.allocatingFrames, r.steadyFrames, traced.allocatingFrames);
     std::printf("  bullet allocations per frame %.3f\n",
                 static_cast<double>(r.steadyBulletAllocs) / static_cast<double>(r.steadyFrames));
     std::printf("  frame %.2f us = bullet step %.2f us + engine and game %.2f us\n", frameUs,

@@ -97,14 +97,18 @@ void Animation::Stop() {
     playback_.Rewind();
 }
 
-void Animation::OnEnable() {
-    // Bindings are made when a clip starts, often mid-run (a pickup's glow):
-    // their room is made here, while the object comes in.
+void Animation::ReserveBindings() {
     size_t curves = clip ? clip->curves.size() : 0;
     for (const auto& ref : clips) {
         if (ref) curves = std::max(curves, ref->curves.size());
     }
     playback_.Reserve(curves);
+}
+
+void Animation::OnEnable() {
+    // Bindings are made when a clip starts, often mid-run (a pickup's glow):
+    // their room is made here, while the object comes in.
+    ReserveBindings();
     clock_ = engine().Clock().time;
     if (playAutomatically) Play();
 }

@@ -60,6 +60,11 @@ class Animation final : public Component {
     // Lists a clip made in code.
     void AddClip(std::shared_ptr<AnimationClip> newClip);
 
+    // Makes the room that binding any of its clips needs. Done when the
+    // object comes in; the owner of one that first comes in mid-run (a panel
+    // shown during play) can do it at load.
+    void ReserveBindings();
+
     void OnEnable() override;
     void Update() override;
 

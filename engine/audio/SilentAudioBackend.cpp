@@ -52,13 +52,16 @@ VoiceId SilentAudioBackend::Start(const VoiceStart& start) {
     voice.pitch = start.pitch;
     voice.paused = false;
     if (trace_ && trace_->Enabled()) {
-        nlohmann::json fields = {{"source", voice.record.source},
-                                 {"clip", voice.record.clip},
-                                 {"volume", voice.record.volume},
-                                 {"loop", voice.record.loop},
-                                 {"oneShot", voice.record.oneShot}};
-        if (start.mute) fields["mute"] = true;
-        trace_->Send("audio_play", std::move(fields));
+        // Emitted with its fields rather than a JSON object built here: the
+        // trace writes them over the last such event's, allocating nothing.
+        const Record& r = voice.record;
+        if (start.mute) {
+            trace_->Emit("audio_play", "source", r.source, "clip", r.clip, "volume", r.volume,
+                         "loop", r.loop, "oneShot", r.oneShot, "mute", true);
+        } else {
+            trace_->Emit("audio_play", "source", r.source, "clip", r.clip, "volume", r.volume,
+                         "loop", r.loop, "oneShot", r.oneShot);
+        }
     }
     if (keepRecords_) plays_.push_back(voice.record);
     return id;

@@ -27,10 +27,12 @@ Scheduler::Scheduler(const double* clock) : clock_(clock) {
         q->reserve(64);
     }
     // Play starts and ends routines and calls by name all the time; with room
-    // made here and finished states kept for the next start, it does so
-    // without touching the heap once a level has warmed up.
+    // and states made here and finished states kept for the next start, it
+    // does so without touching the heap, also the first time a level starts
+    // many at once (every tile of the finish flashing).
     routines_.reserve(64);
     spare_.reserve(64);
+    while (spare_.size() < 64) spare_.push_back(std::make_unique<RoutineState>());
     invokes_.reserve(64);
     dueScratch_.reserve(64);
 }

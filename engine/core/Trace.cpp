@@ -1,28 +1,95 @@
 #include "engine/core/Trace.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Time.h"
 
 namespace eng {
 
-void Trace::Send(std::string_view kind, nlohmann::json fields) {
-    if (!Enabled()) return;
-    // The fields become the event: its keys are kept in name order whatever
-    // order they are added in, and moving each field into a fresh object
-    // would allocate once more per field. A field named like one of the
-    // stamps below wins over it, as it always has.
-    nlohmann::json event = fields.is_object() ? std::move(fields) : nlohmann::json::object();
+void Trace::AssignJson(nlohmann::json& slot, const nlohmann::json& value) {
+    if (slot.type() == value.type()) {
+        if (value.is_string()) {
+            slot.get_ref<std::string&>() = value.get_ref<const std::string&>();
+            return;
+        }
+        if (value.is_array() && slot.size() == value.size()) {
+            for (size_t i = 0; i < value.size(); ++i) AssignJson(slot[i], value[i]);
+            return;
+        }
+        if (value.is_object() && slot.size() == value.size()) {
+            const auto same =
+                std::equal(slot.items().begin(), slot.items().end(), value.items().begin(),
+                           value.items().end(),
+                           [](const auto& a, const auto& b) { return a.key() == b.key(); });
+            if (same) {
+                for (auto it = value.begin(); it != value.end(); ++it)
+                    AssignJson(slot[it.key()], *it);
+                return;
+            }
+        }
+    }
+    slot = value;
+}
+
+nlohmann::json& Trace::Kept(std::string_view kind) {
+    const auto found = kept_.find(kind);
+    if (found != kept_.end()) return found->second;
+    return kept_.emplace(std::string(kind), nlohmann::json::object()).first->second;
+}
+
+size_t Trace::Stamp(nlohmann::json& event, std::string_view kind, const nlohmann::json* fields,
+                    const std::string_view* names, size_t count) const {
+    const auto shadowed = [&](std::string_view stamp) {
+        if (fields) return fields->contains(stamp);
+        return std::find(names, names + count, stamp) != names + count;
+    };
+    size_t keys = fields ? fields->size() : count;
     // Rounded to the microsecond so traces compare cleanly across runs.
-    event.emplace("t", std::round(time_.time * 1e6) / 1e6);
-    event.emplace("frame", time_.frameCount);
-    event.emplace("ev", kind);
+    if (!shadowed("t")) {
+        ++keys;
+        event["t"] = std::round(time_.time * 1e6) / 1e6;
+    }
+    if (!shadowed("frame")) {
+        ++keys;
+        event["frame"] = time_.frameCount;
+    }
+    if (!shadowed("ev")) {
+        ++keys;
+        Assign(event["ev"], kind);
+    }
+    return keys;
+}
+
+void Trace::Deliver(const nlohmann::json& event) {
     if (capture_) captured_.push_back(event);
     if (sink_) {
+        ++delivering_;
         sink_(event);
+        --delivering_;
     } else if (hold_) {
-        held_.push_back(std::move(event));
+        held_.push_back(event);
     }
+}
+
+void Trace::Send(std::string_view kind, nlohmann::json fields) {
+    if (!Enabled()) return;
+    if (!fields.is_object()) fields = nlohmann::json::object();
+    if (delivering_ > 0) {
+        Stamp(fields, kind, &fields, nullptr, 0);
+        Deliver(fields);
+        return;
+    }
+    // Copied over the kind's kept event where the two are alike; its keys
+    // are kept in name order whatever order the fields were added in. A
+    // field named like one of the stamps wins over it, as it always has.
+    nlohmann::json& event = Kept(kind);
+    for (auto it = fields.begin(); it != fields.end(); ++it) AssignJson(event[it.key()], *it);
+    if (Stamp(event, kind, &fields, nullptr, 0) != event.size()) {
+        event = std::move(fields);
+        Stamp(event, kind, &event, nullptr, 0);
+    }
+    Deliver(event);
 }
 
 void Trace::SetSink(Sink sink) {
@@ -40,6 +107,17 @@ std::vector<nlohmann::json> Trace::Events(std::string_view kind) const {
         if (e["ev"] == kind) out.push_back(e);
     }
     return out;
+}
+
+TraceWriter::TraceWriter()
+    : serializer_(std::make_unique<nlohmann::detail::serializer<nlohmann::json>>(
+          nlohmann::detail::output_adapter<char>(text_), ' ')) {}
+
+TraceWriter::~TraceWriter() = default;
+
+void TraceWriter::AppendLine(const nlohmann::json& event) {
+    serializer_->dump(event, false, false, 0);
+    text_ += '\n';
 }
 
 }  // namespace eng

@@ -10,10 +10,20 @@
 // An event whose fields depend on the moment (optional fields, loops) is
 // built by the caller inside `if (trace.Enabled())` and handed to Send.
 //
+// Events are written over the last event of the same kind, whose keys and
+// strings are kept: an event of a kind seen before, with the same fields,
+// allocates nothing in here (its caller's own JSON aside). A sink that turns
+// events into text does so with a TraceWriter, into a buffer it keeps.
+//
 // Only code that emits includes this header; Engine.h does not, so the JSON
 // library's compile cost stays with those files.
 
+#include <array>
+#include <cstddef>
 #include <functional>
+#include <map>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -52,9 +62,26 @@ class Trace {
     void Emit(std::string_view kind, const Fields&... fields) {
         static_assert(sizeof...(Fields) % 2 == 0, "trace fields come as name/value pairs");
         if (!Enabled()) return;
-        nlohmann::json event = nlohmann::json::object();
-        Put(event, fields...);
-        Send(kind, std::move(event));
+        std::array<std::string_view, sizeof...(Fields) / 2> names{};
+        if (delivering_ > 0) {
+            // A sink that sends while it is handed an event: the kind's kept
+            // event may be the one it holds.
+            nlohmann::json event = nlohmann::json::object();
+            Put(event, names.data(), fields...);
+            Stamp(event, kind, nullptr, names.data(), names.size());
+            Deliver(event);
+            return;
+        }
+        nlohmann::json& event = Kept(kind);
+        Put(event, names.data(), fields...);
+        // Keys of the last event of this kind that this one does not have:
+        // its call site has other fields, and the event starts afresh.
+        if (Stamp(event, kind, nullptr, names.data(), names.size()) != event.size()) {
+            event = nlohmann::json::object();
+            Put(event, names.data(), fields...);
+            Stamp(event, kind, nullptr, names.data(), names.size());
+        }
+        Deliver(event);
     }
 
     // An event whose fields the caller built (an object; anything else is
@@ -63,17 +90,51 @@ class Trace {
     void Send(std::string_view kind, nlohmann::json fields);
 
   private:
-    static void Put(nlohmann::json&) {}
+    static void Put(nlohmann::json&, std::string_view*) {}
     template <class Value, class... Rest>
-    static void Put(nlohmann::json& event, std::string_view name, const Value& value,
-                    const Rest&... rest) {
-        if constexpr (std::is_convertible_v<const Value&, std::string_view>) {
-            event[std::string(name)] = std::string(std::string_view(value));
-        } else {
-            event[std::string(name)] = value;
-        }
-        Put(event, rest...);
+    static void Put(nlohmann::json& event, std::string_view* names, std::string_view name,
+                    const Value& value, const Rest&... rest) {
+        *names = name;
+        Assign(event[std::string(name)], value);
+        Put(event, names + 1, rest...);
     }
+    // Writes a value over the slot's, into the slot's own storage where the
+    // two are alike (a string, a list of as many numbers).
+    template <class Value>
+    static void Assign(nlohmann::json& slot, const Value& value) {
+        if constexpr (std::is_convertible_v<const Value&, std::string_view>) {
+            const std::string_view text(value);
+            if (slot.is_string()) {
+                slot.get_ref<std::string&>().assign(text);
+            } else {
+                slot = std::string(text);
+            }
+        } else if constexpr (std::is_same_v<Value, nlohmann::json>) {
+            AssignJson(slot, value);
+        } else if constexpr (IsNumberArray<Value>::value) {
+            if (slot.is_array() && slot.size() == value.size()) {
+                for (size_t i = 0; i < value.size(); ++i) slot[i] = value[i];
+            } else {
+                slot = value;
+            }
+        } else {
+            slot = value;
+        }
+    }
+    template <class T>
+    struct IsNumberArray : std::false_type {};
+    template <class T, size_t N>
+    struct IsNumberArray<std::array<T, N>> : std::is_arithmetic<T> {};
+    static void AssignJson(nlohmann::json& slot, const nlohmann::json& value);
+    // The kept event of a kind, made empty the first time.
+    nlohmann::json& Kept(std::string_view kind);
+    // Writes time, frame and kind over what the event holds under those
+    // names, each unless a field has that name: one of the `count` names, or
+    // of `fields` when it is given. Returns the keys the event should have:
+    // its fields and the stamps.
+    size_t Stamp(nlohmann::json& event, std::string_view kind, const nlohmann::json* fields,
+                 const std::string_view* names, size_t count) const;
+    void Deliver(const nlohmann::json& event);
 
     const TimeState& time_;
     Sink sink_;
@@ -81,6 +142,28 @@ class Trace {
     bool hold_ = false;
     std::vector<nlohmann::json> captured_;
     std::vector<nlohmann::json> held_;
+    std::map<std::string, nlohmann::json, std::less<>> kept_;
+    int delivering_ = 0;
+};
+
+// Writes events as one line of compact JSON each (as the JSON library's
+// dump() writes them) into a buffer it keeps: once the buffer has grown to a
+// frame's lines, writing allocates nothing. Not to be moved: the library's
+// writer holds the buffer.
+class TraceWriter {
+  public:
+    TraceWriter();
+    ~TraceWriter();
+    TraceWriter(const TraceWriter&) = delete;
+    TraceWriter& operator=(const TraceWriter&) = delete;
+
+    void AppendLine(const nlohmann::json& event);
+    const std::string& Text() const { return text_; }
+    void Clear() { text_.clear(); }
+
+  private:
+    std::string text_;
+    std::unique_ptr<nlohmann::detail::serializer<nlohmann::json>> serializer_;
 };
 
 }  // namespace eng

@@ -41,8 +41,23 @@ class RenderList final : public Extension {
         slot = -1;
     }
 
+    // Room for `count` more components that come and go (pooled effects
+    // first switched on in the middle of a level) than are listed now and
+    // than earlier calls asked for; a negative count gives it back once they
+    // are gone. Made while they load, so that joining later allocates nothing.
+    static void Expect(Engine& engine, int count) {
+        RenderList* list =
+            count > 0 ? &engine.template Ext<RenderList>() : engine.template FindExt<RenderList>();
+        if (!list) return;
+        list->expected_ += count;
+        if (count > 0 && list->expected_ > 0) {
+            list->items_.reserve(list->items_.size() + static_cast<size_t>(list->expected_));
+        }
+    }
+
   private:
     std::vector<T*> items_;
+    int expected_ = 0;
 };
 
 }  // namespace eng

@@ -27,6 +27,8 @@ void FinishPart::Awake() {
     // GetMaterial swaps in the tile's own copy; keep a share of that copy.
     renderer->GetMaterial();
     Mat = std::static_pointer_cast<eng::Material>(renderer->Materials()[0].GetAsset());
+    first_ = BlinkTile();
+    firstReady_ = true;
 }
 
 void FinishPart::Glow() {
@@ -37,7 +39,8 @@ void FinishPart::Glow() {
         StopCoroutine(blink_);
         if (Mat) Mat->SetColor(kColor, base_);
     }
-    blink_ = StartCoroutine(BlinkTile());
+    blink_ = StartCoroutine(firstReady_ ? std::move(first_) : BlinkTile());
+    firstReady_ = false;
 }
 
 eng::Routine FinishPart::BlinkTile() {

@@ -38,6 +38,11 @@ class FinishPart : public eng::Behaviour {
     eng::Routine BlinkTile();
 
   private:
+    // The first flash's routine, made at creation (a routine runs nothing
+    // until it is started) so that the flash at the finish, mid-run, starts
+    // without making one. A tile flashed again makes its own.
+    eng::Routine first_;
+    bool firstReady_ = false;
     eng::RoutineHandle blink_;
     eng::Color base_;
 };

@@ -30,8 +30,9 @@ namespace longbar {
 namespace {
 
 // A widget the scene leaves out simply shows nothing.
-void Show(const eng::Ref<eng::Text>& widget, const std::string& text) {
-    if (widget) widget->text = text;
+// Into the widget's own string: once it has the room, no allocation.
+void Show(const eng::Ref<eng::Text>& widget, std::string_view text) {
+    if (widget) widget->text.assign(text);
 }
 
 // Decimal text written into the widget's own buffer, with no temporary
@@ -44,6 +45,8 @@ void ShowNumber(const eng::Ref<eng::Text>& widget, int value) {
 }
 
 constexpr float kRainbowFirstOffer = 3;
+// Room in the toast label for the texts the course's bonuses show.
+constexpr size_t kToastRoom = 32;
 constexpr float kRainbowRetry = 2;
 
 }  // namespace
@@ -97,6 +100,12 @@ void UIManager::Awake() {
     ShowGems();
     if (ProgressBar* bar = LevelProgressBar) bar->Initiate();
     anim_ = gameObject().GetComponent<eng::Animation>();
+    // Toasts come mid-run; the label has room for the longest at once.
+    if (eng::Text* toast = Toast_txt) {
+        size_t longest = kToastRoom;
+        for (const std::string& line : ToastLine) longest = std::max(longest, line.size());
+        toast->text.reserve(longest);
+    }
 }
 
 void UIManager::Start() {
@@ -120,8 +129,11 @@ void UIManager::PrimeClips() {
     // its curves and sizes the player's lists, so the first gem, praise or
     // offer of the run plays without allocating. The values each leaves are
     // overwritten by the real play.
+    // Its room for every clip's bindings too, which a hidden panel's player
+    // would otherwise make when the panel is first shown.
     auto prime = [](eng::Animation* player, std::string_view clip) {
         if (!player) return;
+        player->ReserveBindings();
         if (clip.empty()) {
             player->Play();
         } else {
@@ -235,7 +247,7 @@ void UIManager::ManageToast() {
     }
 }
 
-void UIManager::Toast(const std::string& Text) {
+void UIManager::Toast(std::string_view Text) {
     Show(Toast_txt, Text);
     if (eng::Animation* player = anim_) player->Play("UI_Toast");
     engine().GetTrace().Emit("toast", "text", Text);

@@ -14,6 +14,7 @@
 // "rainbow_offer" {clip}.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/anim/Animation.h"
@@ -92,7 +93,7 @@ class UIManager : public eng::Behaviour {
     void CollectGem(const eng::Vec3& WorldPos, int Amount);
     void CollectStick(int Amount);
     void ManageToast();
-    void Toast(const std::string& Text);
+    void Toast(std::string_view Text);
     void CollectChest() { hasChest_ = true; }
     int GemsInFlight() const { return inFlight_; }
 

@@ -33,6 +33,17 @@ void LocalNotificationManager::Start() {
     client.RegisterChannel({ChannelId(), channelName + " Channel", "Local notifications",
                             NotificationImportance::Default});
     client.CancelAllNotifications();
+    channel_ = ChannelId();
+    Notification longest;
+    for (const LocalNotificationData& entry : localNotifications) {
+        if (entry.title.size() > longest.title.size()) longest.title = entry.title;
+        if (entry.content.size() > longest.text.size()) longest.text = entry.content;
+    }
+    longest.smallIcon = kSmallIcon;
+    longest.largeIcon = kLargeIcon;
+    outgoing_.title.reserve(longest.title.size());
+    outgoing_.text.reserve(longest.text.size());
+    client.Reserve(localNotifications.size(), longest, channel_);
 }
 
 // A game in the background may be ended without another frame: the series
@@ -69,19 +80,24 @@ void LocalNotificationManager::SetNotification_ScheduleRetuntion() {
     }
 }
 
-void LocalNotificationManager::ScheduleLocalNotification_Date(std::string titleString,
-                                                              std::string bodyString,
+void LocalNotificationManager::ScheduleLocalNotification_Date(std::string_view titleString,
+                                                              std::string_view bodyString,
                                                               WallTime targetDate) {
     if (isNative) {
-        titleString = ReverseCharacters(titleString);
-        bodyString = ReverseCharacters(bodyString);
+        ReverseCharacters(titleString, outgoing_.title);
+        ReverseCharacters(bodyString, outgoing_.text);
+    } else {
+        outgoing_.title.assign(titleString);
+        outgoing_.text.assign(bodyString);
     }
-    Platform::Notifications().SendNotification(
-        {std::move(titleString), std::move(bodyString), kSmallIcon, kLargeIcon, targetDate},
-        ChannelId());
+    outgoing_.smallIcon = kSmallIcon;
+    outgoing_.largeIcon = kLargeIcon;
+    outgoing_.fireTime = targetDate;
+    if (channel_.empty()) channel_ = ChannelId();
+    Platform::Notifications().SendNotification(outgoing_, channel_);
 }
 
-std::string LocalNotificationManager::ReverseCharacters(std::string_view text) {
+void LocalNotificationManager::ReverseCharacters(std::string_view text, std::string& out) {
     // The length of the character starting at `i`: its lead byte's count
     // when every continuation byte is there, otherwise 1.
     auto length = [&](size_t i) -> size_t {
@@ -97,15 +113,14 @@ std::string LocalNotificationManager::ReverseCharacters(std::string_view text) {
         }
         return n;
     };
-    std::string out(text.size(), '\0');
+    out.resize(text.size());
     size_t end = text.size();
     for (size_t i = 0; i < text.size();) {
         const size_t n = length(i);
         end -= n;
-        out.replace(end, n, text.substr(i, n));
+        text.copy(out.data() + end, n, i);
         i += n;
     }
-    return out;
 }
 
 }  // namespace longbar

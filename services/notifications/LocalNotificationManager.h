@@ -22,6 +22,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "platform/LocalClock.h"
+#include "platform/NotificationClient.h"
 #include "services/notifications/LocalNotificationData.h"
 
 namespace longbar {
@@ -55,14 +56,22 @@ class LocalNotificationManager final : public eng::Behaviour {
     // NOLINTNEXTLINE(readability-identifier-naming): the name other parts of the game call it by
     void SetNotification_ScheduleRetuntion();
     // NOLINTNEXTLINE(readability-identifier-naming): the name other parts of the game call it by
-    void ScheduleLocalNotification_Date(std::string titleString, std::string bodyString,
+    void ScheduleLocalNotification_Date(std::string_view titleString, std::string_view bodyString,
                                         WallTime targetDate);
 
     std::string ChannelId() const { return channelName + "_channel"; }
 
-    // `text` with its characters (code points of its UTF-8) in reverse order;
-    // a byte that starts no valid character counts as one.
-    static std::string ReverseCharacters(std::string_view text);
+    // `text` with its characters (code points of its UTF-8) in reverse order,
+    // in `out` (not `text`'s own storage); a byte that starts no valid
+    // character counts as one.
+    static void ReverseCharacters(std::string_view text, std::string& out);
+
+  private:
+    // The series goes out when the game goes to the background, maybe in the
+    // middle of a level: each notification is written into this one, whose
+    // strings, like the client's storage, are given their room at Start.
+    Notification outgoing_;
+    std::string channel_;
 };
 
 }  // namespace longbar

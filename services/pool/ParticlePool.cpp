@@ -1,5 +1,9 @@
 #include "services/pool/ParticlePool.h"
 
+#include <vector>
+
+#include "engine/render/RenderRegistry.h"
+
 namespace longbar {
 
 ParticlePool::ParticlePool() {
@@ -13,12 +17,22 @@ void ParticlePool::Visit(eng::FieldVisitor& v) {
 }
 
 void ParticlePool::ObjectInitiated() {
+    // A copy's first play, in the middle of a level, puts its effects on the
+    // engine's draw list: the room for them is made now, while the pool grows.
+    std::vector<eng::ParticleSystem*> systems;
+    gameObject().GetComponentsInChildren(systems, true);
+    systems_ = static_cast<int>(systems.size());
+    eng::RenderList<eng::ParticleSystem>::Expect(engine(), systems_);
     // Effects are returned by their timer, not by deactivation, so a new copy
     // is idle from the moment it exists.
     if (OnDestroyEvent) OnDestroyEvent();
 }
 
 void ParticlePool::OnDisable() {}
+
+void ParticlePool::OnDestroy() {
+    if (systems_ > 0) eng::RenderList<eng::ParticleSystem>::Expect(engine(), -systems_);
+}
 
 ParticlePool* ParticlePool::Play(const eng::Vec3& pos, float size, bool Auto) {
     if (!pool) pool = &Pool::GetPool(*this);

@@ -22,6 +22,7 @@ class ParticlePool final : public PooledMonobehaviour {
 
     void ObjectInitiated() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
     // Called on the template; returns the copy that plays.
     ParticlePool* Play(const eng::Vec3& pos, float size, bool Auto);
@@ -30,6 +31,11 @@ class ParticlePool final : public PooledMonobehaviour {
     void Attach(eng::Transform& target);
     void SetForward(const eng::Vec3& Direction);
     void PlayOneTimeUse();
+
+  private:
+    // The copy's effects, for which the draw list keeps room (see
+    // ObjectInitiated).
+    int systems_ = 0;
 };
 
 }  // namespace longbar

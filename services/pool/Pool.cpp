@@ -1,5 +1,7 @@
 #include "services/pool/Pool.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -69,6 +71,10 @@ void Pool::GrowPool(int Count) {
     PooledMonobehaviour* templateObject = Template;
     if (!templateObject) return;
     eng::Ref<Pool> self = this;
+    // Room for every copy to be idle at once, or returned in one frame.
+    copies_ += std::max(Count, 0);
+    objects.reserve(static_cast<size_t>(copies_));
+    disabledObjects.reserve(static_cast<size_t>(copies_));
     for (int i = 0; i < Count; ++i) {
         eng::GameObject* copy = eng::Instantiate(templateObject->gameObject());
         if (!copy) return;
@@ -99,17 +105,22 @@ void Pool::AddObjectToAvailable(PooledMonobehaviour& pooledObject) {
 
 PooledMonobehaviour* Pool::TakeHead() {
     // A copy its user destroyed outright is skipped rather than handed out.
-    while (!objects.empty() && !objects.front()) objects.pop_front();
+    const auto dropDestroyed = [this] {
+        size_t n = 0;
+        while (n < objects.size() && !objects[n]) ++n;
+        objects.erase(objects.begin(), objects.begin() + static_cast<std::ptrdiff_t>(n));
+    };
+    dropDestroyed();
     if (objects.empty()) {
         if (Template) GrowPool(Template->InitialPoolSize());
-        while (!objects.empty() && !objects.front()) objects.pop_front();
+        dropDestroyed();
         if (objects.empty()) {
             eng::Log::Error("Pool " + gameObject().name + " has no idle copy to hand out");
             return nullptr;
         }
     }
     PooledMonobehaviour* head = objects.front();
-    objects.pop_front();
+    objects.erase(objects.begin());
     return head;
 }
 

@@ -5,7 +5,6 @@
 // lookup.
 
 #include <cstdint>
-#include <deque>
 #include <unordered_map>
 #include <vector>
 
@@ -20,8 +19,11 @@ class Pool final : public eng::Behaviour {
     LB_COMPONENT(Pool)
 
   public:
-    // Idle copies, handed out first in, first out.
-    std::deque<eng::Ref<PooledMonobehaviour>> objects;
+    // Idle copies, handed out first in, first out. A pool holds a few dozen
+    // copies at most: a list whose head is erased costs less than a queue of
+    // blocks, and once it has room for every copy (made as the pool grows)
+    // taking and returning copies in the middle of a level allocates nothing.
+    std::vector<eng::Ref<PooledMonobehaviour>> objects;
     // Copies returned since the last frame update, to be moved under the pool.
     std::vector<eng::Ref<PooledMonobehaviour>> disabledObjects;
     eng::Ref<PooledMonobehaviour> Template;  // the template this pool copies
@@ -55,6 +57,8 @@ class Pool final : public eng::Behaviour {
     static std::unordered_map<uint64_t, Entry>& Registry();
     static Pool& Lookup(PooledMonobehaviour& templateObject, int growBy);
     PooledMonobehaviour* TakeHead();
+
+    int copies_ = 0;  // made by GrowPool
 };
 
 }  // namespace longbar

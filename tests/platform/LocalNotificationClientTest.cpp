@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -181,6 +183,65 @@ TEST(LocalNotificationClient, GathersCallsIntoOneWriteAtTheFlushOrTheEnd) {
         EXPECT_EQ(later.PendingNotifications()[0].notification.title, "one");
         EXPECT_EQ(later.PendingNotifications()[1].notification.title, "two");
     }
+}
+
+std::string ReadText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The file is written by hand into a kept buffer; it must read exactly as the
+// JSON library writes the same document, through empty lists, characters
+// that need escaping, and a series sent into the storage of a cancelled one.
+TEST(LocalNotificationClient, WritesTheDocumentAsTheJsonLibraryDoes) {
+    const eng::test::TempFolder folder;
+    const auto file = folder / LocalNotificationClient::kFileName;
+    LocalNotificationClient client(file);
+    const NotificationChannel odd{"odd \"quoted\" \\ channel", "Tab\there\nnew line",
+                                  "bell \x07 and \x1f, caf\xC3\xA9 \xE6\x97\xA5",
+                                  NotificationImportance::High};
+    Notification longest = Reminder("a title longer than any sent below", 0);
+    longest.text = std::string(64, 'x');
+    struct Step {
+        const char* what;
+        std::function<void()> call;
+    };
+    const std::vector<Step> steps = {
+        {"nothing at all", [&] { client.CancelAllNotifications(); }},
+        {"a channel, nothing pending", [&] { client.RegisterChannel(kChannel); }},
+        {"two channels and a series",
+         [&] {
+             client.RegisterChannel(odd);
+             client.Reserve(3, longest, kChannel.id);
+             client.SendNotification(Reminder("first \"one\"", 500000), kChannel.id);
+             client.SendNotification(Reminder("back\\slash\r\n", 500003), odd.id);
+             client.SendNotification(Reminder("third", 500024), kChannel.id);
+         }},
+        {"a shorter series in the cancelled one's storage",
+         [&] {
+             client.CancelAllNotifications();
+             client.SendNotification(Reminder("x", 500048), kChannel.id);
+         }},
+        {"a longer series than the room made",
+         [&] {
+             client.CancelAllNotifications();
+             for (int i = 0; i < 5; ++i) {
+                 client.SendNotification(Reminder("a title longer than the room made for it", i),
+                                         kChannel.id);
+             }
+         }},
+    };
+    for (const Step& step : steps) {
+        step.call();
+        client.Flush();
+        const std::string text = ReadText(file);
+        const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+        ASSERT_TRUE(doc.is_object()) << step.what;
+        EXPECT_EQ(text, doc.dump(2) + "\n") << step.what;
+    }
+    const LocalNotificationClient later(file);
+    EXPECT_EQ(later.Channels(), client.Channels());
+    EXPECT_EQ(later.PendingNotifications(), client.PendingNotifications());
 }
 
 TEST(LocalNotificationClient, EveryCallIsATraceEvent) {

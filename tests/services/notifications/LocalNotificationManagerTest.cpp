@@ -259,8 +259,12 @@ TEST(LocalNotificationManager, ReversesCharactersNotBytes) {
          "ba\xFF"},          // a stray byte is one character
         {"x\xC3", "\xC3x"},  // a character cut short at the end
     };
+    // One string for every case, as the manager reuses its own: what a
+    // longer text left in it must not show through.
+    std::string out = "left over from before";
     for (const auto& [text, reversed] : cases) {
-        EXPECT_EQ(LocalNotificationManager::ReverseCharacters(text), reversed) << text;
+        LocalNotificationManager::ReverseCharacters(text, out);
+        EXPECT_EQ(out, reversed) << text;
     }
 }
 

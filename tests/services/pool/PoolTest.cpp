@@ -103,6 +103,29 @@ TEST_F(PoolTest, AnEmptyPoolGrowsByItsInitialSizeWithNamesCountedAfresh) {
     EXPECT_EQ(engine_.Find("Pool-Piece")->transform().ChildCount(), 0u);
 }
 
+// Idle copies their users destroyed outright are passed over, however many
+// lead the queue, and a queue of only such copies grows afresh.
+TEST_F(PoolTest, DestroyedIdleCopiesAreSkippedAndAnAllDestroyedQueueGrows) {
+    PooledMonobehaviour& gem = PlainTemplate("Gem", 3);
+    Pool& pool = Pool::GetPool(gem);
+    ASSERT_EQ(pool.objects.size(), 3u);
+    engine_.Destroy(&pool.objects[0]->gameObject());
+    engine_.Destroy(&pool.objects[1]->gameObject());
+    Frame();
+    auto* kept = gem.Get<PooledMonobehaviour>(true);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->gameObject().name, "Gem 2");
+    EXPECT_TRUE(pool.objects.empty());
+
+    kept->gameObject().SetActive(false);
+    engine_.Destroy(&kept->gameObject());
+    Frame();
+    auto* fresh = gem.Get<PooledMonobehaviour>(true);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->gameObject().name, "Gem 0");
+    EXPECT_EQ(pool.objects.size(), 2u);
+}
+
 TEST_F(PoolTest, ReturnedCopiesMoveUnderThePoolOneFrameLaterUnlessTakenAgain) {
     PooledMonobehaviour& icon = PlainTemplate("Icon", 2);
     eng::GameObject* hud = engine_.CreateGameObject("Hud");
