@@ -25,45 +25,103 @@ int64_t UnixSeconds(WallTime moment) {
     return std::chrono::duration_cast<std::chrono::seconds>(moment.time_since_epoch()).count();
 }
 
+// How many continuation bytes a UTF-8 lead byte takes, and the range the first
+// of them must fall in (which keeps out overlong forms, surrogates and code
+// points past U+10FFFF); 0 for a byte no sequence may start with.
+struct Utf8Lead {
+    int follow;
+    unsigned char low;
+    unsigned char high;
+};
+
+Utf8Lead LeadOf(unsigned char b) {
+    if (b >= 0xC2 && b <= 0xDF) return {1, 0x80, 0xBF};
+    if (b == 0xE0) return {2, 0xA0, 0xBF};
+    if (b == 0xED) return {2, 0x80, 0x9F};
+    if (b >= 0xE1 && b <= 0xEF) return {2, 0x80, 0xBF};
+    if (b == 0xF0) return {3, 0x90, 0xBF};
+    if (b >= 0xF1 && b <= 0xF3) return {3, 0x80, 0xBF};
+    if (b == 0xF4) return {3, 0x80, 0x8F};
+    return {0, 0, 0};
+}
+
+void AppendEscaped(std::string& out, char ch) {
+    switch (ch) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (static_cast<unsigned char>(ch) < 0x20) {
+                static constexpr char kHex[] = "0123456789abcdef";
+                out += "\\u00";
+                out += kHex[(ch >> 4) & 0xF];
+                out += kHex[ch & 0xF];
+            } else {
+                out += ch;
+            }
+    }
+}
+
 // The document's text, written by hand into a kept buffer but exactly as the
 // JSON library's dump(2) writes the same document (keys in name order, two
 // spaces a level, "[]" for an empty list), so files from before read and
 // compare the same.
+//
+// A text that is not valid UTF-8 (a title cut in the middle of a character,
+// say) must not make the file one the next start cannot read, so each broken
+// sequence is written as U+FFFD, the way the JSON library's replacing dump
+// does: a byte that broke a sequence is read again as the start of the next.
 void AppendString(std::string& out, std::string_view text) {
+    static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
     out += '"';
-    for (const char ch : text) {
-        switch (ch) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\b':
-                out += "\\b";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (static_cast<unsigned char>(ch) < 0x20) {
-                    static constexpr char kHex[] = "0123456789abcdef";
-                    out += "\\u00";
-                    out += kHex[(ch >> 4) & 0xF];
-                    out += kHex[ch & 0xF];
-                } else {
-                    out += ch;
-                }
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            AppendEscaped(out, text[i]);
+            ++i;
+            continue;
         }
+        const Utf8Lead want = LeadOf(lead);
+        if (want.follow == 0) {
+            out += kReplacement;
+            ++i;
+            continue;
+        }
+        size_t end = i + 1;
+        int taken = 0;
+        while (taken < want.follow && end < text.size()) {
+            const auto next = static_cast<unsigned char>(text[end]);
+            const unsigned char low = taken == 0 ? want.low : 0x80;
+            const unsigned char high = taken == 0 ? want.high : 0xBF;
+            if (next < low || next > high) break;
+            ++taken;
+            ++end;
+        }
+        if (taken == want.follow) {
+            out.append(text.substr(i, end - i));
+        } else {
+            out += kReplacement;
+        }
+        i = end;
     }
     out += '"';
 }

@@ -244,6 +244,42 @@ TEST(LocalNotificationClient, WritesTheDocumentAsTheJsonLibraryDoes) {
     EXPECT_EQ(later.PendingNotifications(), client.PendingNotifications());
 }
 
+// A text that is not valid UTF-8 must still leave a file the next start reads:
+// each broken sequence is written as U+FFFD, as the library's replacing dump
+// writes it, and good characters around it are kept.
+TEST(LocalNotificationClient, BrokenUtf8IsWrittenAsReplacementCharacters) {
+    const std::vector<std::string> texts = {
+        "cut caf\xC3",                 // a sequence cut at the end
+        "\xC3(x",                      // a lead byte followed by ASCII
+        "\x80 lone \xBF",              // continuation bytes with no lead
+        "\xC0\xAF overlong",           // an overlong slash
+        "\xE0\x80\xAF overlong",       // overlong in three bytes
+        "\xED\xA0\x80 surrogate",      // a UTF-16 surrogate
+        "\xF4\x90\x80\x80 too high",   // past U+10FFFF
+        "\xF5\xFF\xFE bad leads",      // bytes no sequence starts with
+        "\xE6\x97 \xE6\x97\xA5 half",  // half a character, then a whole one
+        "\xF0\x9F\x98\x80 fine",       // valid four-byte character
+    };
+    for (const std::string& text : texts) {
+        const eng::test::TempFolder folder;
+        const auto file = folder / LocalNotificationClient::kFileName;
+        {
+            LocalNotificationClient client(file);
+            client.RegisterChannel(kChannel);
+            client.SendNotification(Reminder(text.c_str(), 500000), kChannel.id);
+            client.Flush();
+        }
+        const std::string written = ReadText(file);
+        const nlohmann::json doc = nlohmann::json::parse(written, nullptr, false);
+        ASSERT_TRUE(doc.is_object()) << text;
+        const std::string library =
+            nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        EXPECT_EQ(nlohmann::json(doc["pending"][0]["title"]).dump(), library) << text;
+        const LocalNotificationClient later(file);
+        ASSERT_EQ(later.PendingNotifications().size(), 1u) << text;
+    }
+}
+
 TEST(LocalNotificationClient, EveryCallIsATraceEvent) {
     eng::Engine engine{eng::test::QuietConfig()};
     engine.GetTrace().Capture(true);
