@@ -51,6 +51,7 @@ void UiTree::Rebuild() {
     nodes_.clear();
     children_.clear();
     groups_.clear();
+    groupNodes_.clear();
     elementNodes_.clear();
     elements_.clear();
     for (const Canvas* c : Canvas::All(engine_)) {
@@ -81,6 +82,7 @@ void UiTree::Walk(GameObject& object, int parent, const Button* button, const Ca
         present |= kind;
         if ((kind & kGroup) && c->Enabled()) {
             groups_.push_back(static_cast<const CanvasGroup*>(c.get()));
+            groupNodes_.push_back(static_cast<uint32_t>(index));
         }
     }
     n.groupCount = static_cast<uint32_t>(groups_.size()) - n.firstGroup;
@@ -144,60 +146,79 @@ namespace {
 
 // Bit for bit, so a changed sign of zero or a NaN counts as a change too.
 template <class T>
-void Sync(T& kept, const T& now, bool& changed) {
-    if (std::memcmp(&kept, &now, sizeof(T)) != 0) {
-        kept = now;
-        changed = true;
-    }
+bool Sync(T& kept, const T& now) {
+    if (std::memcmp(&kept, &now, sizeof(T)) == 0) return false;
+    kept = now;
+    return true;
 }
 
 }  // namespace
 
 bool UiTree::InputsChanged() {
     bool changed = false;
-    Sync(screen_, Canvas::ScreenRect(), changed);
+    const bool screen = Sync(screen_, Canvas::ScreenRect());
     for (size_t i = 0; i < nodes_.size(); ++i) {
         const Node& n = nodes_[i];
         NodeInputs& k = nodeInputs_[i];
+        bool own = false;
         if (n.root) {
-            Sync(k.v[0], n.root->referenceResolution, changed);
-            Sync(k.v[1].x, n.root->matchWidthOrHeight, changed);
+            own |= screen;
+            own |= Sync(k.v[0], n.root->referenceResolution);
+            own |= Sync(k.v[1].x, n.root->matchWidthOrHeight);
         } else if (n.rect) {
             const RectTransform& r = *n.rect;
             const Vec3& ls = r.transform().LocalScale();
-            Sync(k.v[0], r.anchorMin, changed);
-            Sync(k.v[1], r.anchorMax, changed);
-            Sync(k.v[2], r.pivot, changed);
-            Sync(k.v[3], r.sizeDelta, changed);
-            Sync(k.v[4], r.anchoredPosition, changed);
-            Sync(k.v[5], Vec2{ls.x, ls.y}, changed);
+            own |= Sync(k.v[0], r.anchorMin);
+            own |= Sync(k.v[1], r.anchorMax);
+            own |= Sync(k.v[2], r.pivot);
+            own |= Sync(k.v[3], r.sizeDelta);
+            own |= Sync(k.v[4], r.anchoredPosition);
+            own |= Sync(k.v[5], Vec2{ls.x, ls.y});
         }
+        nodeStale_[i] = own;
+        changed |= own;
     }
     for (size_t i = 0; i < groups_.size(); ++i) {
         const CanvasGroup& g = *groups_[i];
         GroupInputs& k = groupInputs_[i];
-        Sync(k.alpha, g.alpha, changed);
-        Sync(k.interactable, g.interactable, changed);
-        Sync(k.blocksRaycasts, g.blocksRaycasts, changed);
+        bool own = Sync(k.alpha, g.alpha);
+        own |= Sync(k.interactable, g.interactable);
+        own |= Sync(k.blocksRaycasts, g.blocksRaycasts);
+        if (own) nodeStale_[groupNodes_[i]] = true;
+        changed |= own;
     }
     for (size_t i = 0; i < elements_.size(); ++i) {
-        Sync(raycastInputs_[i].raycastTarget, elements_[i].graphic->raycastTarget, changed);
+        const bool own = Sync(raycastInputs_[i].raycastTarget, elements_[i].graphic->raycastTarget);
+        elementStale_[i] = own;
+        changed |= own;
     }
     return changed;
 }
 
 void UiTree::Lay() {
-    if (!laid_) {
+    const bool fresh = !laid_;
+    if (fresh) {
         nodeInputs_.resize(nodes_.size());
         groupInputs_.resize(groups_.size());
         raycastInputs_.resize(elements_.size());
+        nodeStale_.resize(nodes_.size());
+        elementStale_.resize(elements_.size());
     }
     // Always taken, so the kept copy is this layout's even on a fresh build.
     const bool changed = InputsChanged();
-    if (laid_ && !changed) return;
+    if (!fresh && !changed) return;
     laid_ = true;
+    // A node's layout is its parent's and its own fields', and parents come
+    // first: so only what changed and the subtrees below it are worked out
+    // again (a progress bar's fill moves on most frames, the rest of the HUD
+    // stands still).
     for (size_t i = 0; i < nodes_.size(); ++i) {
         const Node& n = nodes_[i];
+        if (!fresh && !nodeStale_[i] &&
+            (n.parent < 0 || !nodeStale_[static_cast<size_t>(n.parent)])) {
+            continue;
+        }
+        nodeStale_[i] = true;
         Layout& l = layout_[i];
         if (n.root) {
             l = Layout{};
@@ -216,6 +237,7 @@ void UiTree::Lay() {
         }
     }
     for (size_t i = 0; i < elements_.size(); ++i) {
+        if (!fresh && !elementStale_[i] && !nodeStale_[elementNodes_[i]]) continue;
         UiElement& e = elements_[i];
         const Layout& l = layout_[elementNodes_[i]];
         e.frame = l.frame;

@@ -9,8 +9,8 @@
 // under which groups and buttons -- is rebuilt only when the UI changed; its
 // layout -- each element's rectangle, alpha and hit flags -- is worked out
 // again, in one flat pass over the listed objects with no lookups and no
-// allocation, only when a field it reads differs from the copy kept at the
-// last layout.
+// allocation, only for the objects where a field it reads differs from the
+// copy kept at the last layout, and for what lies under them.
 //
 // The shape changes when a UI component (Canvas, RectTransform, Graphic,
 // CanvasGroup, Button) is enabled or disabled, which is also what happens
@@ -128,6 +128,7 @@ class UiTree final : public Extension {
     std::vector<Node> nodes_;
     std::vector<Transform*> children_;
     std::vector<const CanvasGroup*> groups_;
+    std::vector<uint32_t> groupNodes_;    // per group, its object's node
     std::vector<Layout> layout_;          // per node
     std::vector<uint32_t> elementNodes_;  // per element, its object's node
     std::vector<UiElement> elements_;
@@ -135,6 +136,11 @@ class UiTree final : public Extension {
     std::vector<NodeInputs> nodeInputs_;  // per node
     std::vector<GroupInputs> groupInputs_;
     std::vector<ElementInputs> raycastInputs_;  // per element
+    // What the last read found changed: per node its own fields or groups
+    // (then, while laying out, also its layout redone), per element its
+    // raycastTarget.
+    std::vector<uint8_t> nodeStale_;
+    std::vector<uint8_t> elementStale_;
     std::vector<std::pair<const std::type_info*, uint8_t>> kinds_;
 };
 
