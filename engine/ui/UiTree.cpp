@@ -154,47 +154,11 @@ bool Sync(T& kept, const T& now) {
 
 }  // namespace
 
-bool UiTree::InputsChanged() {
-    bool changed = false;
-    const bool screen = Sync(screen_, Canvas::ScreenRect());
-    for (size_t i = 0; i < nodes_.size(); ++i) {
-        const Node& n = nodes_[i];
-        NodeInputs& k = nodeInputs_[i];
-        bool own = false;
-        if (n.root) {
-            own |= screen;
-            own |= Sync(k.v[0], n.root->referenceResolution);
-            own |= Sync(k.v[1].x, n.root->matchWidthOrHeight);
-        } else if (n.rect) {
-            const RectTransform& r = *n.rect;
-            const Vec3& ls = r.transform().LocalScale();
-            own |= Sync(k.v[0], r.anchorMin);
-            own |= Sync(k.v[1], r.anchorMax);
-            own |= Sync(k.v[2], r.pivot);
-            own |= Sync(k.v[3], r.sizeDelta);
-            own |= Sync(k.v[4], r.anchoredPosition);
-            own |= Sync(k.v[5], Vec2{ls.x, ls.y});
-        }
-        nodeStale_[i] = own;
-        changed |= own;
-    }
-    for (size_t i = 0; i < groups_.size(); ++i) {
-        const CanvasGroup& g = *groups_[i];
-        GroupInputs& k = groupInputs_[i];
-        bool own = Sync(k.alpha, g.alpha);
-        own |= Sync(k.interactable, g.interactable);
-        own |= Sync(k.blocksRaycasts, g.blocksRaycasts);
-        if (own) nodeStale_[groupNodes_[i]] = true;
-        changed |= own;
-    }
-    for (size_t i = 0; i < elements_.size(); ++i) {
-        const bool own = Sync(raycastInputs_[i].raycastTarget, elements_[i].graphic->raycastTarget);
-        elementStale_[i] = own;
-        changed |= own;
-    }
-    return changed;
-}
-
+// A node's layout is its parent's and its own fields', and parents come
+// first: so one pass compares each node's fields with the kept copy and
+// works out again only what changed and the subtrees below it (a progress
+// bar's fill moves on most frames, the rest of the HUD stands still). A
+// fresh build lays out everything, and keeps its copy all the same.
 void UiTree::Lay() {
     const bool fresh = !laid_;
     if (fresh) {
@@ -202,23 +166,37 @@ void UiTree::Lay() {
         groupInputs_.resize(groups_.size());
         raycastInputs_.resize(elements_.size());
         nodeStale_.resize(nodes_.size());
-        elementStale_.resize(elements_.size());
     }
-    // Always taken, so the kept copy is this layout's even on a fresh build.
-    const bool changed = InputsChanged();
-    if (!fresh && !changed) return;
     laid_ = true;
-    // A node's layout is its parent's and its own fields', and parents come
-    // first: so only what changed and the subtrees below it are worked out
-    // again (a progress bar's fill moves on most frames, the rest of the HUD
-    // stands still).
+    const bool screen = Sync(screen_, Canvas::ScreenRect());
     for (size_t i = 0; i < nodes_.size(); ++i) {
         const Node& n = nodes_[i];
-        if (!fresh && !nodeStale_[i] &&
-            (n.parent < 0 || !nodeStale_[static_cast<size_t>(n.parent)])) {
-            continue;
+        bool stale = fresh || (n.parent >= 0 && nodeStale_[static_cast<size_t>(n.parent)]);
+        NodeInputs now;
+        if (n.root) {
+            now.v[0] = n.root->referenceResolution;
+            now.v[1].x = n.root->matchWidthOrHeight;
+            stale |= screen;
+        } else if (n.rect) {
+            const RectTransform& r = *n.rect;
+            const Vec3& ls = r.transform().LocalScale();
+            now.v[0] = r.anchorMin;
+            now.v[1] = r.anchorMax;
+            now.v[2] = r.pivot;
+            now.v[3] = r.sizeDelta;
+            now.v[4] = r.anchoredPosition;
+            now.v[5] = {ls.x, ls.y};
         }
-        nodeStale_[i] = true;
+        stale |= Sync(nodeInputs_[i], now);
+        for (uint32_t g = n.firstGroup; g < n.firstGroup + n.groupCount; ++g) {
+            const CanvasGroup& group = *groups_[g];
+            GroupInputs& k = groupInputs_[g];
+            stale |= Sync(k.alpha, group.alpha);
+            stale |= Sync(k.interactable, group.interactable);
+            stale |= Sync(k.blocksRaycasts, group.blocksRaycasts);
+        }
+        nodeStale_[i] = stale;
+        if (!stale) continue;
         Layout& l = layout_[i];
         if (n.root) {
             l = Layout{};
@@ -237,8 +215,9 @@ void UiTree::Lay() {
         }
     }
     for (size_t i = 0; i < elements_.size(); ++i) {
-        if (!fresh && !elementStale_[i] && !nodeStale_[elementNodes_[i]]) continue;
         UiElement& e = elements_[i];
+        const bool own = Sync(raycastInputs_[i].raycastTarget, e.graphic->raycastTarget);
+        if (!fresh && !own && !nodeStale_[elementNodes_[i]]) continue;
         const Layout& l = layout_[elementNodes_[i]];
         e.frame = l.frame;
         e.rect = l.frame.ScreenRect();

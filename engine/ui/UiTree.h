@@ -112,9 +112,6 @@ class UiTree final : public Extension {
     struct ElementInputs {
         bool raycastTarget = false;
     };
-    // Compares every field the layout reads with the kept copy, updating
-    // the copy; true when any differed.
-    bool InputsChanged();
     bool ShapeHolds() const;
     void Rebuild();
     void Walk(GameObject& object, int parent, const Button* button, const Canvas& canvas);
@@ -136,11 +133,8 @@ class UiTree final : public Extension {
     std::vector<NodeInputs> nodeInputs_;  // per node
     std::vector<GroupInputs> groupInputs_;
     std::vector<ElementInputs> raycastInputs_;  // per element
-    // What the last read found changed: per node its own fields or groups
-    // (then, while laying out, also its layout redone), per element its
-    // raycastTarget.
+    // Per node, whether the last layout worked it out again.
     std::vector<uint8_t> nodeStale_;
-    std::vector<uint8_t> elementStale_;
     std::vector<std::pair<const std::type_info*, uint8_t>> kinds_;
 };
 
