@@ -146,6 +146,10 @@ namespace {
 
 // Bit for bit, so a changed sign of zero or a NaN counts as a change too.
 template <class T>
+bool Differs(const T& kept, const T& now) {
+    return std::memcmp(&kept, &now, sizeof(T)) != 0;
+}
+template <class T>
 bool Sync(T& kept, const T& now) {
     if (std::memcmp(&kept, &now, sizeof(T)) == 0) return false;
     kept = now;
@@ -172,28 +176,35 @@ void UiTree::Lay() {
     for (size_t i = 0; i < nodes_.size(); ++i) {
         const Node& n = nodes_[i];
         bool stale = fresh || (n.parent >= 0 && nodeStale_[static_cast<size_t>(n.parent)]);
-        NodeInputs now;
+        NodeInputs& k = nodeInputs_[i];
         if (n.root) {
-            now.v[0] = n.root->referenceResolution;
-            now.v[1].x = n.root->matchWidthOrHeight;
             stale |= screen;
+            stale |= Sync(k.v[0], n.root->referenceResolution);
+            stale |= Sync(k.v[1].x, n.root->matchWidthOrHeight);
         } else if (n.rect) {
             const RectTransform& r = *n.rect;
             const Vec3& ls = r.transform().LocalScale();
-            now.v[0] = r.anchorMin;
-            now.v[1] = r.anchorMax;
-            now.v[2] = r.pivot;
-            now.v[3] = r.sizeDelta;
-            now.v[4] = r.anchoredPosition;
-            now.v[5] = {ls.x, ls.y};
+            const Vec2 scale{ls.x, ls.y};
+            // All compared, then all kept: no branch per field.
+            const bool own = Differs(k.v[0], r.anchorMin) | Differs(k.v[1], r.anchorMax) |
+                             Differs(k.v[2], r.pivot) | Differs(k.v[3], r.sizeDelta) |
+                             Differs(k.v[4], r.anchoredPosition) | Differs(k.v[5], scale);
+            if (own) {
+                k.v[0] = r.anchorMin;
+                k.v[1] = r.anchorMax;
+                k.v[2] = r.pivot;
+                k.v[3] = r.sizeDelta;
+                k.v[4] = r.anchoredPosition;
+                k.v[5] = scale;
+                stale = true;
+            }
         }
-        stale |= Sync(nodeInputs_[i], now);
         for (uint32_t g = n.firstGroup; g < n.firstGroup + n.groupCount; ++g) {
             const CanvasGroup& group = *groups_[g];
-            GroupInputs& k = groupInputs_[g];
-            stale |= Sync(k.alpha, group.alpha);
-            stale |= Sync(k.interactable, group.interactable);
-            stale |= Sync(k.blocksRaycasts, group.blocksRaycasts);
+            GroupInputs& kg = groupInputs_[g];
+            stale |= Sync(kg.alpha, group.alpha);
+            stale |= Sync(kg.interactable, group.interactable);
+            stale |= Sync(kg.blocksRaycasts, group.blocksRaycasts);
         }
         nodeStale_[i] = stale;
         if (!stale) continue;
