@@ -1,7 +1,9 @@
 #include "engine/ui/UiTree.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <typeinfo>
 
 #include "engine/core/GameObject.h"
@@ -145,13 +147,25 @@ uint8_t UiTree::KindOf(const Component& c) {
 namespace {
 
 // Bit for bit, so a changed sign of zero or a NaN counts as a change too.
+// Through a word of the same size where there is one: the library's memcmp
+// is not inlined when the result is combined, and it costs more than the
+// rest of a node's look.
 template <class T>
 bool Differs(const T& kept, const T& now) {
-    return std::memcmp(&kept, &now, sizeof(T)) != 0;
+    if constexpr (sizeof(T) == 8 || sizeof(T) == 4 || sizeof(T) == 1) {
+        using Word = std::conditional_t<sizeof(T) == 8, uint64_t,
+                                        std::conditional_t<sizeof(T) == 4, uint32_t, uint8_t>>;
+        Word a, b;
+        std::memcpy(&a, &kept, sizeof(T));
+        std::memcpy(&b, &now, sizeof(T));
+        return a != b;
+    } else {
+        return std::memcmp(&kept, &now, sizeof(T)) != 0;
+    }
 }
 template <class T>
 bool Sync(T& kept, const T& now) {
-    if (std::memcmp(&kept, &now, sizeof(T)) == 0) return false;
+    if (!Differs(kept, now)) return false;
     kept = now;
     return true;
 }
