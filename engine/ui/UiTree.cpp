@@ -53,7 +53,6 @@ void UiTree::Rebuild() {
     nodes_.clear();
     children_.clear();
     groups_.clear();
-    groupNodes_.clear();
     elementNodes_.clear();
     elements_.clear();
     for (const Canvas* c : Canvas::All(engine_)) {
@@ -84,7 +83,6 @@ void UiTree::Walk(GameObject& object, int parent, const Button* button, const Ca
         present |= kind;
         if ((kind & kGroup) && c->Enabled()) {
             groups_.push_back(static_cast<const CanvasGroup*>(c.get()));
-            groupNodes_.push_back(static_cast<uint32_t>(index));
         }
     }
     n.groupCount = static_cast<uint32_t>(groups_.size()) - n.firstGroup;

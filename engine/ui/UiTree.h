@@ -125,7 +125,6 @@ class UiTree final : public Extension {
     std::vector<Node> nodes_;
     std::vector<Transform*> children_;
     std::vector<const CanvasGroup*> groups_;
-    std::vector<uint32_t> groupNodes_;    // per group, its object's node
     std::vector<Layout> layout_;          // per node
     std::vector<uint32_t> elementNodes_;  // per element, its object's node
     std::vector<UiElement> elements_;
