@@ -197,10 +197,10 @@ void UiTree::Lay() {
             const RectTransform& r = *n.rect;
             const Vec3& ls = r.transform().LocalScale();
             const Vec2 scale{ls.x, ls.y};
-            // All compared, then all kept: no branch per field.
-            const bool own = Differs(k.v[0], r.anchorMin) | Differs(k.v[1], r.anchorMax) |
-                             Differs(k.v[2], r.pivot) | Differs(k.v[3], r.sizeDelta) |
-                             Differs(k.v[4], r.anchoredPosition) | Differs(k.v[5], scale);
+            // Once any differs, all are kept together.
+            const bool own = Differs(k.v[0], r.anchorMin) || Differs(k.v[1], r.anchorMax) ||
+                             Differs(k.v[2], r.pivot) || Differs(k.v[3], r.sizeDelta) ||
+                             Differs(k.v[4], r.anchoredPosition) || Differs(k.v[5], scale);
             if (own) {
                 k.v[0] = r.anchorMin;
                 k.v[1] = r.anchorMax;
