@@ -240,6 +240,7 @@ class Engine {
     double fixedAccumulator_ = 0;
     uint64_t nextCreationSeq_ = 0;
     uint64_t treeStamp_ = 0;
+    uint64_t transformStamp_ = 0;  // the last stamp a Transform was given
     bool paused_ = false;
     bool inPass_ = false;
     bool quitRequested_ = false;

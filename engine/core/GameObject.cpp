@@ -21,10 +21,6 @@ void GameObject::SetLayer(int layer) {
     transform_->NotifyWatches();
 }
 
-bool GameObject::ActiveInHierarchy() const {
-    return activeInHierarchy_;
-}
-
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;

@@ -1,25 +1,17 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
-#include <atomic>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 
 namespace eng {
 
-namespace {
-// Shared by every engine of the process, which may run on several threads:
-// a stamp is only ever compared with stamps of the same tree, so all it needs
-// is to rise and never repeat.
-uint64_t NextStamp() {
-    static std::atomic<uint64_t> stamp{0};
-    return stamp.fetch_add(1, std::memory_order_relaxed) + 1;
-}
-}  // namespace
-
 void Transform::Touch() {
-    changeStamp_ = NextStamp();
+    // A stamp is only ever compared with stamps of the same engine's trees,
+    // so all it needs is to rise and never repeat there: the engine's own
+    // count, which no other engine (or thread) shares.
+    changeStamp_ = ++gameObject().engine().transformStamp_;
     // Stamps only rise, so the newest one is the world stamp of the whole
     // subtree, wherever it hangs (a re-parented transform is touched too).
     SetWorldStamp(changeStamp_);
@@ -151,6 +143,11 @@ void Transform::SetLocalPosition(const Vec3& p) {
     Touch();
 }
 void Transform::SetLocalRotation(const Quat& q) {
+    localRotation_ = glm::normalize(q);
+    Touch();
+}
+void Transform::SetLocalPositionAndRotation(const Vec3& p, const Quat& q) {
+    localPosition_ = p;
     localRotation_ = glm::normalize(q);
     Touch();
 }

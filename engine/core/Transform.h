@@ -63,6 +63,8 @@ class Transform final : public Component {
     void SetLocalRotation(const Quat& q);
     void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(QuatFromEuler(degrees)); }
     void SetLocalScale(const Vec3& s);
+    // Both at once, telling the watches and the children once.
+    void SetLocalPositionAndRotation(const Vec3& p, const Quat& q);
 
     Vec3 Position() const;
     Quat Rotation() const;

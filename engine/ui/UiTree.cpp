@@ -1,7 +1,9 @@
 #include "engine/ui/UiTree.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <typeinfo>
 
 #include "engine/core/GameObject.h"
@@ -143,61 +145,81 @@ uint8_t UiTree::KindOf(const Component& c) {
 namespace {
 
 // Bit for bit, so a changed sign of zero or a NaN counts as a change too.
+// Through a word of the same size where there is one: the library's memcmp
+// is not inlined when the result is combined, and it costs more than the
+// rest of a node's look.
 template <class T>
-void Sync(T& kept, const T& now, bool& changed) {
-    if (std::memcmp(&kept, &now, sizeof(T)) != 0) {
-        kept = now;
-        changed = true;
+bool Differs(const T& kept, const T& now) {
+    if constexpr (sizeof(T) == 8 || sizeof(T) == 4 || sizeof(T) == 1) {
+        using Word = std::conditional_t<sizeof(T) == 8, uint64_t,
+                                        std::conditional_t<sizeof(T) == 4, uint32_t, uint8_t>>;
+        Word a, b;
+        std::memcpy(&a, &kept, sizeof(T));
+        std::memcpy(&b, &now, sizeof(T));
+        return a != b;
+    } else {
+        return std::memcmp(&kept, &now, sizeof(T)) != 0;
     }
+}
+template <class T>
+bool Sync(T& kept, const T& now) {
+    if (!Differs(kept, now)) return false;
+    kept = now;
+    return true;
 }
 
 }  // namespace
 
-bool UiTree::InputsChanged() {
-    bool changed = false;
-    Sync(screen_, Canvas::ScreenRect(), changed);
-    for (size_t i = 0; i < nodes_.size(); ++i) {
-        const Node& n = nodes_[i];
-        NodeInputs& k = nodeInputs_[i];
-        if (n.root) {
-            Sync(k.v[0], n.root->referenceResolution, changed);
-            Sync(k.v[1].x, n.root->matchWidthOrHeight, changed);
-        } else if (n.rect) {
-            const RectTransform& r = *n.rect;
-            const Vec3& ls = r.transform().LocalScale();
-            Sync(k.v[0], r.anchorMin, changed);
-            Sync(k.v[1], r.anchorMax, changed);
-            Sync(k.v[2], r.pivot, changed);
-            Sync(k.v[3], r.sizeDelta, changed);
-            Sync(k.v[4], r.anchoredPosition, changed);
-            Sync(k.v[5], Vec2{ls.x, ls.y}, changed);
-        }
-    }
-    for (size_t i = 0; i < groups_.size(); ++i) {
-        const CanvasGroup& g = *groups_[i];
-        GroupInputs& k = groupInputs_[i];
-        Sync(k.alpha, g.alpha, changed);
-        Sync(k.interactable, g.interactable, changed);
-        Sync(k.blocksRaycasts, g.blocksRaycasts, changed);
-    }
-    for (size_t i = 0; i < elements_.size(); ++i) {
-        Sync(raycastInputs_[i].raycastTarget, elements_[i].graphic->raycastTarget, changed);
-    }
-    return changed;
-}
-
+// A node's layout is its parent's and its own fields', and parents come
+// first: so one pass compares each node's fields with the kept copy and
+// works out again only what changed and the subtrees below it (a progress
+// bar's fill moves on most frames, the rest of the HUD stands still). A
+// fresh build lays out everything, and keeps its copy all the same.
 void UiTree::Lay() {
-    if (!laid_) {
+    const bool fresh = !laid_;
+    if (fresh) {
         nodeInputs_.resize(nodes_.size());
         groupInputs_.resize(groups_.size());
         raycastInputs_.resize(elements_.size());
+        nodeStale_.resize(nodes_.size());
     }
-    // Always taken, so the kept copy is this layout's even on a fresh build.
-    const bool changed = InputsChanged();
-    if (laid_ && !changed) return;
     laid_ = true;
+    const bool screen = Sync(screen_, Canvas::ScreenRect());
     for (size_t i = 0; i < nodes_.size(); ++i) {
         const Node& n = nodes_[i];
+        bool stale = fresh || (n.parent >= 0 && nodeStale_[static_cast<size_t>(n.parent)]);
+        NodeInputs& k = nodeInputs_[i];
+        if (n.root) {
+            stale |= screen;
+            stale |= Sync(k.v[0], n.root->referenceResolution);
+            stale |= Sync(k.v[1].x, n.root->matchWidthOrHeight);
+        } else if (n.rect) {
+            const RectTransform& r = *n.rect;
+            const Vec3& ls = r.transform().LocalScale();
+            const Vec2 scale{ls.x, ls.y};
+            // Once any differs, all are kept together.
+            const bool own = Differs(k.v[0], r.anchorMin) || Differs(k.v[1], r.anchorMax) ||
+                             Differs(k.v[2], r.pivot) || Differs(k.v[3], r.sizeDelta) ||
+                             Differs(k.v[4], r.anchoredPosition) || Differs(k.v[5], scale);
+            if (own) {
+                k.v[0] = r.anchorMin;
+                k.v[1] = r.anchorMax;
+                k.v[2] = r.pivot;
+                k.v[3] = r.sizeDelta;
+                k.v[4] = r.anchoredPosition;
+                k.v[5] = scale;
+                stale = true;
+            }
+        }
+        for (uint32_t g = n.firstGroup; g < n.firstGroup + n.groupCount; ++g) {
+            const CanvasGroup& group = *groups_[g];
+            GroupInputs& kg = groupInputs_[g];
+            stale |= Sync(kg.alpha, group.alpha);
+            stale |= Sync(kg.interactable, group.interactable);
+            stale |= Sync(kg.blocksRaycasts, group.blocksRaycasts);
+        }
+        nodeStale_[i] = stale;
+        if (!stale) continue;
         Layout& l = layout_[i];
         if (n.root) {
             l = Layout{};
@@ -217,6 +239,8 @@ void UiTree::Lay() {
     }
     for (size_t i = 0; i < elements_.size(); ++i) {
         UiElement& e = elements_[i];
+        const bool own = Sync(raycastInputs_[i].raycastTarget, e.graphic->raycastTarget);
+        if (!fresh && !own && !nodeStale_[elementNodes_[i]]) continue;
         const Layout& l = layout_[elementNodes_[i]];
         e.frame = l.frame;
         e.rect = l.frame.ScreenRect();

@@ -9,8 +9,8 @@
 // under which groups and buttons -- is rebuilt only when the UI changed; its
 // layout -- each element's rectangle, alpha and hit flags -- is worked out
 // again, in one flat pass over the listed objects with no lookups and no
-// allocation, only when a field it reads differs from the copy kept at the
-// last layout.
+// allocation, only for the objects where a field it reads differs from the
+// copy kept at the last layout, and for what lies under them.
 //
 // The shape changes when a UI component (Canvas, RectTransform, Graphic,
 // CanvasGroup, Button) is enabled or disabled, which is also what happens
@@ -112,9 +112,6 @@ class UiTree final : public Extension {
     struct ElementInputs {
         bool raycastTarget = false;
     };
-    // Compares every field the layout reads with the kept copy, updating
-    // the copy; true when any differed.
-    bool InputsChanged();
     bool ShapeHolds() const;
     void Rebuild();
     void Walk(GameObject& object, int parent, const Button* button, const Canvas& canvas);
@@ -135,6 +132,8 @@ class UiTree final : public Extension {
     std::vector<NodeInputs> nodeInputs_;  // per node
     std::vector<GroupInputs> groupInputs_;
     std::vector<ElementInputs> raycastInputs_;  // per element
+    // Per node, whether the last layout worked it out again.
+    std::vector<uint8_t> nodeStale_;
     std::vector<std::pair<const std::type_info*, uint8_t>> kinds_;
 };
 

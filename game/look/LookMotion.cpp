@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "game/look/LookMotionSystem.h"
 
@@ -88,7 +89,10 @@ void LookMotion::Pose(float now) {
         // A short flash in each period, dark the rest of it.
         const float cycle = Wrap(now / twinklePeriod + phase_ * 3.7f, 1);
         const float flash = std::max(0.0f, 1 - std::fabs(cycle - 0.5f) * 6);
-        t.SetLocalScale(baseScale_ * (flash * twinkle));
+        const eng::Vec3 scale = baseScale_ * (flash * twinkle);
+        // Dark for most of the period: the same scale again is no move, and
+        // would only tell the children and the watches of one.
+        if (std::memcmp(&scale, &t.LocalScale(), sizeof scale) != 0) t.SetLocalScale(scale);
     }
     posing_ = false;
 }

@@ -41,8 +41,8 @@ void LimbRig::LateUpdate() {
             RunnerPose::Place(pose, static_cast<float>(engine().Clock().time) + phase_, frames);
             placed = true;
         }
-        limb->SetLocalPosition(eng::Vec3(frames[i][3]));
-        limb->SetLocalRotation(glm::quat_cast(glm::mat3(frames[i])));
+        limb->SetLocalPositionAndRotation(eng::Vec3(frames[i][3]),
+                                          glm::quat_cast(glm::mat3(frames[i])));
     }
 }
 

@@ -140,6 +140,12 @@ TEST(Transform, WorldChangeStampFollowsTheCurrentHierarchy) {
     EXPECT_GT(grandchild.WorldChangeStamp(), seen);
     EXPECT_EQ(b.WorldChangeStamp(), b.ChangeStamp());
     placedAsTheMatrixSays();
+
+    seen = grandchild.WorldChangeStamp();
+    child.SetLocalPositionAndRotation({0, 2, 1}, Quat(2, 0, 2, 0));  // not unit: kept normalised
+    EXPECT_GT(grandchild.WorldChangeStamp(), seen);
+    EXPECT_NEAR(glm::length(child.LocalRotation()), 1, 1e-6f);
+    placedAsTheMatrixSays();
 }
 
 }  // namespace

@@ -193,6 +193,40 @@ TEST(UiTree, SteadyFramesDoNotRebuild) {
     EXPECT_EQ(w.tree.Elements(), fresh.Elements());
 }
 
+// Fields changing in a different place each frame: each layout redoes only
+// the part that changed and what lies under it, so any piece it failed to
+// redo, or redid from an old parent, shows against a fresh build.
+TEST(UiTree, LayoutFollowsChangesFrameAfterFrame) {
+    Widgets w;
+    const std::function<void(Widgets&)> steps[] = {
+        [](Widgets& x) {
+            x.Get<RectTransform>(x.ok).anchoredPosition = {40, -280};
+        },
+        [](Widgets& x) {
+            x.Get<RectTransform>(x.panel).sizeDelta = {-50, -200};
+        },
+        [](Widgets& x) { x.Get<CanvasGroup>(x.panel).alpha = 0.9f; },
+        [](Widgets& x) { x.Get<Image>(x.badge).raycastTarget = false; },
+        [](Widgets&) {},
+        [](Widgets& x) {
+            x.caption->transform().SetLocalScale({2, 2, 1});
+        },
+        [](Widgets& x) { x.f.Screen(720, 1280); },
+        [](Widgets& x) {
+            x.Get<RectTransform>(x.ok).anchoredPosition = {0, -300};
+        },
+    };
+    const uint64_t rebuilds = w.tree.Rebuilds();
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(i);
+        steps[i](w);
+        w.f.Frame();
+        UiTree fresh(w.f.engine);
+        EXPECT_EQ(w.tree.Elements(), fresh.Elements());
+    }
+    EXPECT_EQ(w.tree.Rebuilds(), rebuilds);
+}
+
 // Destroys its target in LateUpdate, after the frame's input phase has read
 // the list, so the object is freed before the list is read again.
 class DestroyLate final : public Behaviour {
