@@ -83,6 +83,7 @@ bool DesktopOptions::Parse(int argc, char** argv, std::string& error) {
                 error = "--size needs WIDTHxHEIGHT, each at least 64";
                 return false;
             }
+            sizeGiven = true;
         } else {
             error = "unknown argument '" + std::string(arg) + "'";
             return false;

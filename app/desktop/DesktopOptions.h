@@ -8,6 +8,7 @@ namespace longbar {
 struct DesktopOptions {
     int width = 540;
     int height = 960;
+    bool sizeGiven = false;  // --size was on the command line
     std::string dataDir;     // empty: the default data folder
     std::string screenshot;  // write a PNG after `frames` frames and exit
     int frames = 120;

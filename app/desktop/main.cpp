@@ -311,6 +311,22 @@ int RunGame(const DesktopOptions& options, GLFWwindow* window, const std::string
 
     int fbw = options.width, fbh = options.height;
     if (!shooting) glfwGetFramebufferSize(window, &fbw, &fbh);
+    if (shooting && scripted) {
+        // The script's events are pixels of its own screen, and the game lays
+        // out for that screen: the picture is drawn at it, or it would show a
+        // corner of the frame.
+        const eng::InputScript& script = scripted->Script();
+        if (options.sizeGiven &&
+            (options.width != script.width || options.height != script.height)) {
+            std::fprintf(stderr,
+                         "longbar: --size %dx%d differs from the input script's screen [%d, %d]; "
+                         "leave --size out to draw at the script's screen\n",
+                         options.width, options.height, script.width, script.height);
+            return 2;
+        }
+        fbw = script.width;
+        fbh = script.height;
+    }
     app.device.Resize(fbw, fbh);
     // The scenes wake up during Boot, before the first frame pumps the
     // device, and their layout and cameras must already see the real screen.

@@ -103,5 +103,38 @@ TEST(DesktopReplay, RecordedWindowRunReplaysHeadlessToTheSameTrace) {
     EXPECT_EQ(replay.size(), desktop.size());
 }
 
+// A screenshot of an input script's moment is drawn at the script's screen,
+// which its events and the game's layout are in; a --size that disagrees is
+// refused rather than giving a picture of one corner of the frame.
+TEST(DesktopReplay, AScriptedScreenshotIsDrawnAtTheScriptsScreen) {
+    if (!OnPath("xvfb-run")) GTEST_SKIP() << "needs xvfb-run (Debian package xvfb)";
+    const eng::test::TempFolder folder;
+    const std::string dir = folder.Path().string();
+    {
+        std::ofstream script(folder / "shot.json");
+        script << R"({"screen": [300, 480], "events": [{"t": 0.2, "type": "pointer_down", )"
+                  R"("x": 150, "y": 200}, {"t": 0.3, "type": "pointer_up", "x": 150, "y": 200}]})";
+    }
+    const std::string run = "xvfb-run -a -s '-screen 0 640x800x24' '" +
+                            std::string(LB_DESKTOP_BINARY) + "' --data-dir '" + dir +
+                            "/data' --level 1 --input '" + dir + "/shot.json' --frames 30";
+    ASSERT_EQ(Shell(run + " --screenshot '" + dir + "/shot.png' >'" + dir + "/shot.log' 2>&1"), 0)
+        << "see " << dir << "/shot.log";
+    // A PNG's width and height are the big-endian words at bytes 16 and 20.
+    std::ifstream png(folder / "shot.png", std::ios::binary);
+    unsigned char header[24] = {};
+    png.read(reinterpret_cast<char*>(header), sizeof header);
+    ASSERT_TRUE(png) << "no picture written";
+    auto word = [&](int at) {
+        return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
+    };
+    EXPECT_EQ(word(16), 300);
+    EXPECT_EQ(word(20), 480);
+    EXPECT_EQ(Shell(run + " --size 540x960 --screenshot '" + dir + "/refused.png' >'" + dir +
+                    "/refused.log' 2>&1"),
+              2);
+    EXPECT_FALSE(std::filesystem::exists(folder / "refused.png"));
+}
+
 }  // namespace
 }  // namespace longbar
