@@ -847,6 +847,77 @@ template <bool kEighth>
         }
     }
 }
+
+// The same again, sixteen lanes to a register: a whole row of kWidestRow
+// lanes stays in twelve registers while every offset is taken, where the processor
+// has them. The same additions and least as the other forms, so the same
+// bits; the lanes past the row's lanes are worked out too, as the plain loop
+// does, and are made padding again by the caller.
+constexpr int kWidestRow = 12 * 16;
+
+// The least of each pair of lanes, as _mm512_min_ps (whose header this
+// compiler warns about when inlined): every lane kept by the mask.
+[[gnu::target("avx512f"), gnu::always_inline]] inline __m512 Least16(__m512 a, __m512 b) {
+    return _mm512_maskz_min_ps(static_cast<__mmask16>(0xFFFF), a, b);
+}
+[[gnu::target("avx512f"), gnu::noinline]] void LeastOfRowWidest(const float* row,
+                                                                const float* penalty, int reach,
+                                                                const float* cost, float* reached,
+                                                                float* best) {
+    const __m512 stay = _mm512_set1_ps(penalty[0]);
+#define LB_START(sum, at) __m512 sum = _mm512_add_ps(_mm512_loadu_ps(row + (at)), stay)
+    LB_START(s0, 0);
+    LB_START(s1, 16);
+    LB_START(s2, 32);
+    LB_START(s3, 48);
+    LB_START(s4, 64);
+    LB_START(s5, 80);
+    LB_START(s6, 96);
+    LB_START(s7, 112);
+    LB_START(s8, 128);
+    LB_START(s9, 144);
+    LB_START(s10, 160);
+    LB_START(s11, 176);
+#undef LB_START
+    for (int d = 1; d <= reach; ++d) {
+        const __m512 step = _mm512_set1_ps(penalty[d]);
+        const float* left = row - d;
+        const float* right = row + d;
+#define LB_TAKE(sum, at) \
+    sum = Least16(       \
+        sum,             \
+        _mm512_add_ps(Least16(_mm512_loadu_ps(left + (at)), _mm512_loadu_ps(right + (at))), step))
+        LB_TAKE(s0, 0);
+        LB_TAKE(s1, 16);
+        LB_TAKE(s2, 32);
+        LB_TAKE(s3, 48);
+        LB_TAKE(s4, 64);
+        LB_TAKE(s5, 80);
+        LB_TAKE(s6, 96);
+        LB_TAKE(s7, 112);
+        LB_TAKE(s8, 128);
+        LB_TAKE(s9, 144);
+        LB_TAKE(s10, 160);
+        LB_TAKE(s11, 176);
+#undef LB_TAKE
+    }
+#define LB_PUT(sum, at)                    \
+    _mm512_storeu_ps(reached + (at), sum); \
+    _mm512_storeu_ps(best + (at), _mm512_add_ps(sum, _mm512_loadu_ps(cost + (at))))
+    LB_PUT(s0, 0);
+    LB_PUT(s1, 16);
+    LB_PUT(s2, 32);
+    LB_PUT(s3, 48);
+    LB_PUT(s4, 64);
+    LB_PUT(s5, 80);
+    LB_PUT(s6, 96);
+    LB_PUT(s7, 112);
+    LB_PUT(s8, 128);
+    LB_PUT(s9, 144);
+    LB_PUT(s10, 160);
+    LB_PUT(s11, 176);
+#undef LB_PUT
+}
 #endif
 
 // The first row's values: its cost, and what moving there from `x` costs,
@@ -948,9 +1019,13 @@ float Autopilot::ChooseLane(const PlayerController& runner) {
     // Each row of best_ is padded with values no candidate can beat, so every
     // offset runs over whole rows and the loop needs no edge cases.
     static_assert(kRow % kBlock == 0);
+#if defined(LB_AUTOPILOT_AVX)
+    static_assert(kRow == kWidestRow);
+#endif
     reach_ = std::min(window, kPad);
 #if defined(LB_AUTOPILOT_AVX)
     static const bool wide = __builtin_cpu_supports("avx");
+    static const bool widest = __builtin_cpu_supports("avx512f");
 #endif
     for (int k = std::max(1, changed); k < kSamples; ++k) {
         const float* penalty = penalties_[k].data() + kPad;
@@ -959,7 +1034,9 @@ float Autopilot::ChooseLane(const PlayerController& runner) {
         const float* cost = &cost_[k * kRow];
         float* reached = &reached_[k * kRow];
 #if defined(LB_AUTOPILOT_AVX)
-        if (wide) {
+        if (widest) {
+            LeastOfRowWidest(before, penalty, reach_, cost, reached, best);
+        } else if (wide) {
             LeastOfRowWide(kLanes, before, penalty, reach_, cost, reached, best);
         } else
 #endif
