@@ -99,8 +99,9 @@ void ColliderBounds(const Autopilot::Shape& shape, const eng::Collider& collider
     }
 }
 
-// What a collider's box is made from besides its placement.
-eng::Vec4 ShapeSize(const Autopilot::Shape& shape) {
+// What a collider's box is made from besides its placement. Every look asks
+// it of every course object, so it is kept in line.
+[[gnu::always_inline]] inline eng::Vec4 ShapeSize(const Autopilot::Shape& shape) {
     if (shape.box) return eng::Vec4(shape.box->Size(), 0);
     if (shape.sphere) return eng::Vec4(shape.sphere->Radius(), 0, 0, 0);
     return eng::Vec4(shape.capsule->Radius(), shape.capsule->Height(),
