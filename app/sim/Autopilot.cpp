@@ -262,6 +262,27 @@ void Autopilot::MarkDeadEnds(size_t same) {
         }
         return;
     }
+    // Only the ground, the finish and the rails decide the marks (and the
+    // rails' pairs Needs keeps): a saw or a prize that moved or went leaves
+    // them as they were while those stand in the same order, to the bit.
+    const auto marksBy = [](PieceKind kind) {
+        return kind == PieceKind::Ground || kind == PieceKind::Finish || kind == PieceKind::Rail;
+    };
+    markSources_.clear();
+    for (const Piece& p : pieces_) {
+        if (marksBy(p.kind)) markSources_.push_back(p);
+    }
+    if (std::equal(markSources_.begin(), markSources_.end(), markedSources_.begin(),
+                   markedSources_.end(), samePlace)) {
+        size_t n = 0;
+        for (Piece& p : pieces_) {
+            if (!marksBy(p.kind)) continue;
+            if (p.kind == PieceKind::Rail) p.deadEnd = markedSources_[n].deadEnd;
+            ++n;
+        }
+        marked_ = pieces_;
+        return;
+    }
     for (Piece& rail : pieces_) {
         if (rail.kind != PieceKind::Rail) continue;
         // Past the rail's far end there must be something to land on or
@@ -283,6 +304,10 @@ void Autopilot::MarkDeadEnds(size_t same) {
         rail.deadEnd = !continues;
     }
     marked_ = pieces_;
+    markedSources_.clear();
+    for (const Piece& p : pieces_) {
+        if (marksBy(p.kind)) markedSources_.push_back(p);
+    }
     ++markedPieces_;
 }
 
