@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -134,6 +136,34 @@ bool Classify(const eng::GameObject& object, Autopilot::PieceKind& kind) {
     return true;
 }
 
+// Whether two tags are the same text. Every look asks it of every course
+// object and the answer is nearly always yes, so short tags are compared in
+// a few whole words in line (overlapping where the length is not a multiple).
+[[gnu::always_inline]] inline bool SameTag(const std::string& a, const std::string& b) {
+    const size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* x = a.data();
+    const char* y = b.data();
+    if (n >= 8 && n <= 16) {
+        uint64_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        std::memcpy(&x0, x, 8);
+        std::memcpy(&y0, y, 8);
+        std::memcpy(&x1, x + n - 8, 8);
+        std::memcpy(&y1, y + n - 8, 8);
+        return ((x0 ^ y0) | (x1 ^ y1)) == 0;
+    }
+    if (n >= 4 && n < 8) {
+        uint32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        std::memcpy(&x0, x, 4);
+        std::memcpy(&y0, y, 4);
+        std::memcpy(&x1, x + n - 4, 4);
+        std::memcpy(&y1, y + n - 4, 4);
+        return ((x0 ^ y0) | (x1 ^ y1)) == 0;
+    }
+    if (n > 0 && n < 4) return x[0] == y[0] && x[n / 2] == y[n / 2] && x[n - 1] == y[n - 1];
+    return n == 0 || std::memcmp(x, y, n) == 0;
+}
+
 }  // namespace
 
 Autopilot::Autopilot(eng::Engine& engine)
@@ -164,7 +194,8 @@ Autopilot::Seen& Autopilot::Recognise(eng::GameObject& object) {
         known = &seen_[&object];
     }
     Seen& seen = *known;
-    if (seen.id == object.InstanceId() && seen.tag == object.tag && seen.layer == object.Layer()) {
+    if (seen.id == object.InstanceId() && SameTag(seen.tag, object.tag) &&
+        seen.layer == object.Layer()) {
         return seen;
     }
     // New to this level (or a new object where a gone one was, or one that
@@ -237,7 +268,7 @@ void Autopilot::AddPieces(eng::GameObject& object, const eng::GameObject& runner
 bool Autopilot::AddCourse() {
     for (const auto& [object, seen] : course_) {
         if (seen->id != object->InstanceId() || seen->layer != object->Layer() ||
-            seen->tag != object->tag) {
+            !SameTag(seen->tag, object->tag)) {
             return false;
         }
         AddPiece(*object, *seen);

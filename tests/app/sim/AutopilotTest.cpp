@@ -78,6 +78,10 @@ TEST(Autopilot, ALaterLookSeesEveryChangeAFirstLookSees) {
         {"a stick pickup's collider switched off", Kind::StickPickup,
          [](eng::GameObject& o) { o.GetComponent<eng::Collider>()->SetEnabled(false); }},
         {"a rail retagged as a saw", Kind::Rail, [](eng::GameObject& o) { o.tag = "Saw"; }},
+        // Tags of the same length, differing in one letter inside.
+        {"a saw retagged as no course", Kind::Saw, [](eng::GameObject& o) { o.tag = "Sbw"; }},
+        {"a stick pickup retagged as no course", Kind::StickPickup,
+         [](eng::GameObject& o) { o.tag = "Stuck"; }},
     };
 
     Autopilot pilot(host.Engine());
