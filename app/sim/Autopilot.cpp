@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -99,8 +101,9 @@ void ColliderBounds(const Autopilot::Shape& shape, const eng::Collider& collider
     }
 }
 
-// What a collider's box is made from besides its placement.
-eng::Vec4 ShapeSize(const Autopilot::Shape& shape) {
+// What a collider's box is made from besides its placement. Every look asks
+// it of every course object, so it is kept in line.
+[[gnu::always_inline]] inline eng::Vec4 ShapeSize(const Autopilot::Shape& shape) {
     if (shape.box) return eng::Vec4(shape.box->Size(), 0);
     if (shape.sphere) return eng::Vec4(shape.sphere->Radius(), 0, 0, 0);
     return eng::Vec4(shape.capsule->Radius(), shape.capsule->Height(),
@@ -133,6 +136,34 @@ bool Classify(const eng::GameObject& object, Autopilot::PieceKind& kind) {
     return true;
 }
 
+// Whether two tags are the same text. Every look asks it of every course
+// object and the answer is nearly always yes, so short tags are compared in
+// a few whole words in line (overlapping where the length is not a multiple).
+[[gnu::always_inline]] inline bool SameTag(const std::string& a, const std::string& b) {
+    const size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* x = a.data();
+    const char* y = b.data();
+    if (n >= 8 && n <= 16) {
+        uint64_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        std::memcpy(&x0, x, 8);
+        std::memcpy(&y0, y, 8);
+        std::memcpy(&x1, x + n - 8, 8);
+        std::memcpy(&y1, y + n - 8, 8);
+        return ((x0 ^ y0) | (x1 ^ y1)) == 0;
+    }
+    if (n >= 4 && n < 8) {
+        uint32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        std::memcpy(&x0, x, 4);
+        std::memcpy(&y0, y, 4);
+        std::memcpy(&x1, x + n - 4, 4);
+        std::memcpy(&y1, y + n - 4, 4);
+        return ((x0 ^ y0) | (x1 ^ y1)) == 0;
+    }
+    if (n > 0 && n < 4) return x[0] == y[0] && x[n / 2] == y[n / 2] && x[n - 1] == y[n - 1];
+    return n == 0 || std::memcmp(x, y, n) == 0;
+}
+
 }  // namespace
 
 Autopilot::Autopilot(eng::Engine& engine)
@@ -163,7 +194,8 @@ Autopilot::Seen& Autopilot::Recognise(eng::GameObject& object) {
         known = &seen_[&object];
     }
     Seen& seen = *known;
-    if (seen.id == object.InstanceId() && seen.tag == object.tag && seen.layer == object.Layer()) {
+    if (seen.id == object.InstanceId() && SameTag(seen.tag, object.tag) &&
+        seen.layer == object.Layer()) {
         return seen;
     }
     // New to this level (or a new object where a gone one was, or one that
@@ -236,7 +268,7 @@ void Autopilot::AddPieces(eng::GameObject& object, const eng::GameObject& runner
 bool Autopilot::AddCourse() {
     for (const auto& [object, seen] : course_) {
         if (seen->id != object->InstanceId() || seen->layer != object->Layer() ||
-            seen->tag != object->tag) {
+            !SameTag(seen->tag, object->tag)) {
             return false;
         }
         AddPiece(*object, *seen);
@@ -261,6 +293,27 @@ void Autopilot::MarkDeadEnds(size_t same) {
         }
         return;
     }
+    // Only the ground, the finish and the rails decide the marks (and the
+    // rails' pairs Needs keeps): a saw or a prize that moved or went leaves
+    // them as they were while those stand in the same order, to the bit.
+    const auto marksBy = [](PieceKind kind) {
+        return kind == PieceKind::Ground || kind == PieceKind::Finish || kind == PieceKind::Rail;
+    };
+    markSources_.clear();
+    for (const Piece& p : pieces_) {
+        if (marksBy(p.kind)) markSources_.push_back(p);
+    }
+    if (std::equal(markSources_.begin(), markSources_.end(), markedSources_.begin(),
+                   markedSources_.end(), samePlace)) {
+        size_t n = 0;
+        for (Piece& p : pieces_) {
+            if (!marksBy(p.kind)) continue;
+            if (p.kind == PieceKind::Rail) p.deadEnd = markedSources_[n].deadEnd;
+            ++n;
+        }
+        marked_ = pieces_;
+        return;
+    }
     for (Piece& rail : pieces_) {
         if (rail.kind != PieceKind::Rail) continue;
         // Past the rail's far end there must be something to land on or
@@ -282,6 +335,10 @@ void Autopilot::MarkDeadEnds(size_t same) {
         rail.deadEnd = !continues;
     }
     marked_ = pieces_;
+    markedSources_.clear();
+    for (const Piece& p : pieces_) {
+        if (marksBy(p.kind)) markedSources_.push_back(p);
+    }
     ++markedPieces_;
 }
 
@@ -847,6 +904,77 @@ template <bool kEighth>
         }
     }
 }
+
+// The same again, sixteen lanes to a register: a whole row of kWidestRow
+// lanes stays in twelve registers while every offset is taken, where the processor
+// has them. The same additions and least as the other forms, so the same
+// bits; the lanes past the row's lanes are worked out too, as the plain loop
+// does, and are made padding again by the caller.
+constexpr int kWidestRow = 12 * 16;
+
+// The least of each pair of lanes, as _mm512_min_ps (whose header this
+// compiler warns about when inlined): every lane kept by the mask.
+[[gnu::target("avx512f"), gnu::always_inline]] inline __m512 Least16(__m512 a, __m512 b) {
+    return _mm512_maskz_min_ps(static_cast<__mmask16>(0xFFFF), a, b);
+}
+[[gnu::target("avx512f"), gnu::noinline]] void LeastOfRowWidest(const float* row,
+                                                                const float* penalty, int reach,
+                                                                const float* cost, float* reached,
+                                                                float* best) {
+    const __m512 stay = _mm512_set1_ps(penalty[0]);
+#define LB_START(sum, at) __m512 sum = _mm512_add_ps(_mm512_loadu_ps(row + (at)), stay)
+    LB_START(s0, 0);
+    LB_START(s1, 16);
+    LB_START(s2, 32);
+    LB_START(s3, 48);
+    LB_START(s4, 64);
+    LB_START(s5, 80);
+    LB_START(s6, 96);
+    LB_START(s7, 112);
+    LB_START(s8, 128);
+    LB_START(s9, 144);
+    LB_START(s10, 160);
+    LB_START(s11, 176);
+#undef LB_START
+    for (int d = 1; d <= reach; ++d) {
+        const __m512 step = _mm512_set1_ps(penalty[d]);
+        const float* left = row - d;
+        const float* right = row + d;
+#define LB_TAKE(sum, at) \
+    sum = Least16(       \
+        sum,             \
+        _mm512_add_ps(Least16(_mm512_loadu_ps(left + (at)), _mm512_loadu_ps(right + (at))), step))
+        LB_TAKE(s0, 0);
+        LB_TAKE(s1, 16);
+        LB_TAKE(s2, 32);
+        LB_TAKE(s3, 48);
+        LB_TAKE(s4, 64);
+        LB_TAKE(s5, 80);
+        LB_TAKE(s6, 96);
+        LB_TAKE(s7, 112);
+        LB_TAKE(s8, 128);
+        LB_TAKE(s9, 144);
+        LB_TAKE(s10, 160);
+        LB_TAKE(s11, 176);
+#undef LB_TAKE
+    }
+#define LB_PUT(sum, at)                    \
+    _mm512_storeu_ps(reached + (at), sum); \
+    _mm512_storeu_ps(best + (at), _mm512_add_ps(sum, _mm512_loadu_ps(cost + (at))))
+    LB_PUT(s0, 0);
+    LB_PUT(s1, 16);
+    LB_PUT(s2, 32);
+    LB_PUT(s3, 48);
+    LB_PUT(s4, 64);
+    LB_PUT(s5, 80);
+    LB_PUT(s6, 96);
+    LB_PUT(s7, 112);
+    LB_PUT(s8, 128);
+    LB_PUT(s9, 144);
+    LB_PUT(s10, 160);
+    LB_PUT(s11, 176);
+#undef LB_PUT
+}
 #endif
 
 // The first row's values: its cost, and what moving there from `x` costs,
@@ -948,9 +1076,13 @@ float Autopilot::ChooseLane(const PlayerController& runner) {
     // Each row of best_ is padded with values no candidate can beat, so every
     // offset runs over whole rows and the loop needs no edge cases.
     static_assert(kRow % kBlock == 0);
+#if defined(LB_AUTOPILOT_AVX)
+    static_assert(kRow == kWidestRow);
+#endif
     reach_ = std::min(window, kPad);
 #if defined(LB_AUTOPILOT_AVX)
     static const bool wide = __builtin_cpu_supports("avx");
+    static const bool widest = __builtin_cpu_supports("avx512f");
 #endif
     for (int k = std::max(1, changed); k < kSamples; ++k) {
         const float* penalty = penalties_[k].data() + kPad;
@@ -959,7 +1091,9 @@ float Autopilot::ChooseLane(const PlayerController& runner) {
         const float* cost = &cost_[k * kRow];
         float* reached = &reached_[k * kRow];
 #if defined(LB_AUTOPILOT_AVX)
-        if (wide) {
+        if (widest) {
+            LeastOfRowWidest(before, penalty, reach_, cost, reached, best);
+        } else if (wide) {
             LeastOfRowWide(kLanes, before, penalty, reach_, cost, reached, best);
         } else
 #endif

@@ -238,7 +238,11 @@ class Autopilot final : public eng::InputSource {
     // and the runner's own target for comparison; the choice never reads it).
     bool debug_ = false;
     std::vector<Piece> pieces_;
-    std::vector<Piece> marked_;  // the pieces of the last look that marked dead ends
+    std::vector<Piece> marked_;  // the pieces of the last look, with their marks
+    // The ground, finish and rail pieces of the last marking of dead ends,
+    // marked, and of this look (reused).
+    std::vector<Piece> markedSources_;
+    std::vector<Piece> markSources_;
     // The last look ended by marking dead ends (marked_ is its pieces), and
     // where among this look's pieces the first course object that changed
     // what it adds since put its piece (or would have).

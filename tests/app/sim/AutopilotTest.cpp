@@ -14,6 +14,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collider.h"
 #include "game/course/MovingObstacle.h"
 #include "game/runner/PlayerController.h"
 #include "tests/support/BootedLevel.h"
@@ -77,6 +78,10 @@ TEST(Autopilot, ALaterLookSeesEveryChangeAFirstLookSees) {
         {"a stick pickup's collider switched off", Kind::StickPickup,
          [](eng::GameObject& o) { o.GetComponent<eng::Collider>()->SetEnabled(false); }},
         {"a rail retagged as a saw", Kind::Rail, [](eng::GameObject& o) { o.tag = "Saw"; }},
+        // Tags of the same length, differing in one letter inside.
+        {"a saw retagged as no course", Kind::Saw, [](eng::GameObject& o) { o.tag = "Sbw"; }},
+        {"a stick pickup retagged as no course", Kind::StickPickup,
+         [](eng::GameObject& o) { o.tag = "Stuck"; }},
     };
 
     Autopilot pilot(host.Engine());
@@ -94,6 +99,62 @@ TEST(Autopilot, ALaterLookSeesEveryChangeAFirstLookSees) {
         Autopilot first(host.Engine());
         first.LookAround();
         EXPECT_FALSE(SamePieces(before, first.Pieces())) << "the change changed nothing";
+        EXPECT_TRUE(SamePieces(pilot.Pieces(), first.Pieces()));
+    }
+}
+
+// A rail's dead-end mark is kept from look to look while what it is worked
+// out from stands; a saw moving along with the ground going must not keep it.
+TEST(Autopilot, ALaterLookMarksDeadEndsAsAFirstLookDoes) {
+    test::BootedLevel level("scenes/Level_4_City.json");
+    GameHost& host = *level.host;
+    ASSERT_NE(PlayerController::Instance.Get(), nullptr);
+    Autopilot pilot(host.Engine());
+    pilot.LookAround();
+    const auto deadEnds = [](const Autopilot& a) {
+        int count = 0;
+        for (const Autopilot::Piece& p : a.Pieces()) count += p.kind == Kind::Rail && p.deadEnd;
+        return count;
+    };
+    const int deadBefore = deadEnds(pilot);
+    eng::GameObject* saw = FirstOf(pilot, Kind::Saw);
+    ASSERT_NE(saw, nullptr);
+    std::vector<eng::Collider*> ground;
+    for (const Autopilot::Piece& p : pilot.Pieces()) {
+        if (p.kind == Kind::Ground) ground.push_back(p.object->GetComponent<eng::Collider>());
+    }
+    ASSERT_FALSE(ground.empty());
+
+    struct Step {
+        const char* what;
+        std::function<void()> apply;
+        bool marksChange;
+    };
+    const Step steps[] = {
+        {"a saw moved sideways",
+         [&] {
+             saw->transform().Translate({1.5f, 0, 0});
+         },
+         false},
+        {"a saw moved back and the ground switched off",
+         [&] {
+             saw->transform().Translate({-1.5f, 0, 0});
+             for (eng::Collider* collider : ground) collider->SetEnabled(false);
+         },
+         true},
+        {"the ground switched on again",
+         [&] {
+             for (eng::Collider* collider : ground) collider->SetEnabled(true);
+         },
+         false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.apply();
+        pilot.LookAround();
+        Autopilot first(host.Engine());
+        first.LookAround();
+        EXPECT_EQ(deadEnds(first) != deadBefore, step.marksChange);
         EXPECT_TRUE(SamePieces(pilot.Pieces(), first.Pieces()));
     }
 }
