@@ -140,7 +140,10 @@ void Engine::MarkTemplate(GameObject& root) {
 
 void Engine::DiscardDetached(GameObject& root) {
     assert(!root.live_);
-    if (Transform* parent = root.transform_->Parent()) parent->RemoveChild(root.transform_);
+    if (Transform* parent = root.transform_->Parent()) {
+        parent->RemoveChild(root.transform_);
+        ++treeStamp_;  // a live parent's children changed
+    }
     root.transform_->parent_ = nullptr;
     root.transform_->Touch();  // its placement is no longer what was worked out
     FreeObject(root);
