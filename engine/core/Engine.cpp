@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 #include <iterator>
 
 #include "engine/core/Behaviour.h"
@@ -139,7 +140,10 @@ void Engine::MarkTemplate(GameObject& root) {
 
 void Engine::DiscardDetached(GameObject& root) {
     assert(!root.live_);
-    if (Transform* parent = root.transform_->Parent()) parent->RemoveChild(root.transform_);
+    if (Transform* parent = root.transform_->Parent()) {
+        parent->RemoveChild(root.transform_);
+        ++treeStamp_;  // a live parent's children changed
+    }
     root.transform_->parent_ = nullptr;
     root.transform_->Touch();  // its placement is no longer what was worked out
     FreeObject(root);
@@ -280,7 +284,7 @@ void Engine::SetActiveInHierarchy(GameObject& root, bool active) {
             for (size_t k = 0; k < o.components_.size(); ++k) {
                 Component& c = *o.components_[k];
                 DisableComponent(c);
-                if (auto* b = dynamic_cast<Behaviour*>(&c)) scheduler_.StopAll(*b);
+                if (Behaviour* b = AsBehaviour(c)) scheduler_.StopAll(*b);
             }
         }
     }
@@ -390,7 +394,18 @@ void Engine::EndComponent(Component& c) {
         c.OnDestroy();
     }
     c.destroyed_ = true;
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) scheduler_.ForgetOwner(*b);
+    if (Behaviour* b = AsBehaviour(c)) scheduler_.ForgetOwner(*b);
+}
+
+Behaviour* Engine::AsBehaviour(Component& c) {
+    const std::type_info* type = &typeid(c);
+    auto& [known, isBehaviour] =
+        behaviourKinds_[(reinterpret_cast<uintptr_t>(type) >> 4) % behaviourKinds_.size()];
+    if (known != type) {
+        known = type;
+        isBehaviour = dynamic_cast<Behaviour*>(&c) != nullptr;
+    }
+    return isBehaviour ? static_cast<Behaviour*>(&c) : nullptr;
 }
 
 // Drops the dead from the call lists before their memory goes.
@@ -406,9 +421,11 @@ void Engine::SweepDeadComponents() {
 }
 
 void Engine::FreeObject(GameObject& object) {
-    // Children first; copy, since freeing edits the list.
-    std::vector<Transform*> children = object.transform_->Children();
-    for (Transform* child : children) FreeObject(child->gameObject());
+    // Children first. Freeing a child leaves this list alone (only the
+    // objects' own list is edited), so it is walked in place, by index all
+    // the same.
+    const std::vector<Transform*>& children = object.transform_->Children();
+    for (size_t i = 0; i < children.size(); ++i) FreeObject(children[i]->gameObject());
     const size_t slot = object.slot_;
     assert(objects_[slot].get() == &object);
     if (slot + 1 != objects_.size()) {

@@ -31,6 +31,8 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -188,6 +190,10 @@ class Engine {
     void FixedStep();
     void DestroyTrees(std::vector<GameObject*>& roots);
     void EndComponent(Component& component);
+    // The component as a Behaviour, or null: by its dynamic type, worked out
+    // with dynamic_cast once per type and then read from a small table, since
+    // teardown asks this of every component it ends.
+    Behaviour* AsBehaviour(Component& component);
     void SweepDeadComponents();
     void CollectSubtree(GameObject& root, std::vector<GameObject*>& out);
     void RunDeferredDestroys();
@@ -222,6 +228,8 @@ class Engine {
     std::vector<Component*> awakeScratch_;
     std::vector<Component*> mergeScratch_;
     std::deque<std::vector<GameObject*>> scratch_;  // deque: outer levels stay valid
+    // AsBehaviour's table: a slot per hash of the type, overwritten on a clash.
+    std::array<std::pair<const std::type_info*, bool>, 64> behaviourKinds_{};
     size_t scratchDepth_ = 0;
 
     struct PendingDestroy {

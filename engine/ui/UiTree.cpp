@@ -29,10 +29,18 @@ const std::vector<UiElement>& UiTree::Elements() {
 // Parents come before their children in nodes_, and a child is only looked
 // at once its parent's children were found to be the listed ones: so every
 // object touched here is still a child of a live object, never one freed since
-// the build.
-bool UiTree::ShapeHolds() const {
+// the build. While the TreeStamp stands still no child list changed and no
+// object was freed, so only the marks are looked at.
+bool UiTree::ShapeHolds() {
     for (const Root& r : roots_) {
         if (r.canvas->sortingOrder != r.sortingOrder) return false;
+    }
+    const uint64_t stamp = engine_.TreeStamp();
+    if (stamp == childrenStamp_) {
+        for (const Node& n : nodes_) {
+            if (n.object->IsDestroyed()) return false;
+        }
+        return true;
     }
     for (const Node& n : nodes_) {
         if (n.object->IsDestroyed()) return false;
@@ -42,6 +50,7 @@ bool UiTree::ShapeHolds() const {
             return false;
         }
     }
+    childrenStamp_ = stamp;
     return true;
 }
 
@@ -68,6 +77,7 @@ void UiTree::Rebuild() {
     });
     for (const Root& r : roots_) Walk(r.canvas->gameObject(), -1, nullptr, *r.canvas);
     layout_.resize(nodes_.size());
+    childrenStamp_ = engine_.TreeStamp();
 }
 
 void UiTree::Walk(GameObject& object, int parent, const Button* button, const Canvas& canvas) {

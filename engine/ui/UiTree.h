@@ -19,7 +19,9 @@
 // What the engine does without telling components is checked at every read:
 // an object on the list marked destroyed (it goes at the frame's end), a
 // listed object's children no longer the ones listed (re-parented, re-ordered,
-// freed), a root canvas's sortingOrder changed.
+// freed), a root canvas's sortingOrder changed. The children are compared
+// only when the engine's TreeStamp moved since they were last found to hold:
+// every edit of a child list moves it.
 //
 // The fields are left out of the shape on purpose: they are public, written
 // by game code and also by animation clips through the field visitor, so no
@@ -112,7 +114,7 @@ class UiTree final : public Extension {
     struct ElementInputs {
         bool raycastTarget = false;
     };
-    bool ShapeHolds() const;
+    bool ShapeHolds();
     void Rebuild();
     void Walk(GameObject& object, int parent, const Button* button, const Canvas& canvas);
     void Lay();
@@ -120,6 +122,8 @@ class UiTree final : public Extension {
     Engine& engine_;
     bool changed_ = true;
     bool laid_ = false;  // laid out since the last build
+    // The TreeStamp at which the listed children were last the objects' own.
+    uint64_t childrenStamp_ = 0;
     uint64_t rebuilds_ = 0;
     std::vector<Root> roots_;
     std::vector<Node> nodes_;

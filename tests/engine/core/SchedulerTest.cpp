@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <type_traits>
+#include <utility>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
@@ -183,6 +187,60 @@ TEST(Routine, CannotStartOnAnInactiveObject) {
     f.object->SetActive(false);
     EXPECT_FALSE(f.w->StartCoroutine(f.w->EveryFrame()));
     EXPECT_EQ(f.engine.Tasks().LiveRoutineCount(), 0u);
+}
+
+// Behaviours and plain components of more types than the engine keeps slots
+// for when it tells the two apart, so types share slots: deactivating their
+// object ends every behaviour's routines, destroying it also every call by
+// name, whichever type last held a slot.
+template <int N>
+class ManyWaiter : public Behaviour {
+    LB_COMPONENT(ManyWaiter)
+  public:
+    ManyWaiter() { Bind("Tick", &ManyWaiter::Tick); }
+    void Tick() {}
+    Routine Forever() {
+        for (;;) co_await NextFrame{};
+    }
+};
+template <int N>
+class ManyPlain : public Component {
+    LB_COMPONENT(ManyPlain)
+};
+
+template <int... N>
+void AddManyKinds(GameObject& o, std::integer_sequence<int, N...>) {
+    auto add = [&]<int K>(std::integral_constant<int, K>) {
+        o.AddComponent<ManyPlain<K>>();
+        auto* w = o.AddComponent<ManyWaiter<K>>();
+        w->StartCoroutine(w->Forever());
+        w->InvokeRepeating("Tick", 1, 1);
+    };
+    (add(std::integral_constant<int, N>{}), ...);
+}
+
+TEST(Routine, EndWithTheirBehaviourOfEveryType) {
+    constexpr int kTypes = 80;
+    Engine engine{QuietConfig()};
+    GameObject* a = engine.CreateGameObject("A");
+    GameObject* b = engine.CreateGameObject("B");
+    AddManyKinds(*a, std::make_integer_sequence<int, kTypes>{});
+    AddManyKinds(*b, std::make_integer_sequence<int, kTypes>{});
+    engine.Frame(0.02);
+    ASSERT_EQ(engine.Tasks().LiveRoutineCount(), 2u * kTypes);
+
+    a->SetActive(false);
+    engine.Frame(0.02);
+    EXPECT_EQ(engine.Tasks().LiveRoutineCount(), size_t{kTypes});
+    EXPECT_EQ(engine.Tasks().PendingInvokeCount(), 2u * kTypes);
+
+    engine.Destroy(b);
+    engine.Frame(0.02);
+    EXPECT_EQ(engine.Tasks().LiveRoutineCount(), 0u);
+    EXPECT_EQ(engine.Tasks().PendingInvokeCount(), size_t{kTypes});
+    engine.Destroy(a);
+    engine.Frame(0.02);
+    EXPECT_EQ(engine.Tasks().PendingInvokeCount(), 0u);
 }
 
 }  // namespace

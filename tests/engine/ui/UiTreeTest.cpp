@@ -257,6 +257,21 @@ TEST(UiTree, ObjectFreedBetweenReadsIsNotTouched) {
     EXPECT_EQ(w.tree.Rebuilds(), rebuilds + 1);
 }
 
+// An object never made live but parented under the UI is listed like the
+// rest, and when it is destroyed it is freed at once, with no callback: the
+// next read still finds its parent's children changed and never looks at it.
+TEST(UiTree, DetachedChildDiscardedBetweenReadsIsNotTouched) {
+    Widgets w;
+    GameObject* loose = w.f.engine.CreateDetached("Loose");
+    loose->transform().SetParent(&w.plain->transform(), false);
+    w.f.engine.CreateGameObject("Below", &loose->transform());
+    w.f.Frame();
+    ASSERT_TRUE(loose->ActiveInHierarchy());
+    w.f.engine.Destroy(loose);
+    UiTree fresh(w.f.engine);
+    EXPECT_EQ(w.tree.Elements(), fresh.Elements());
+}
+
 // Many root canvases side by side under a plain object, as a generated menu
 // might make them, run for a second of frames: each draws once, in sorting
 // order and then creation order, and a canvas nested in one of them draws
