@@ -115,9 +115,10 @@ TEST(DesktopReplay, AScriptedScreenshotIsDrawnAtTheScriptsScreen) {
         script << R"({"screen": [300, 480], "events": [{"t": 0.2, "type": "pointer_down", )"
                   R"("x": 150, "y": 200}, {"t": 0.3, "type": "pointer_up", "x": 150, "y": 200}]})";
     }
-    const std::string run = "xvfb-run -a -s '-screen 0 640x800x24' '" +
-                            std::string(LB_DESKTOP_BINARY) + "' --data-dir '" + dir +
-                            "/data' --level 1 --input '" + dir + "/shot.json' --frames 30";
+    const std::string run = "xvfb-run -a -s '-screen 0 640x800x24' '" + std::string(LB_SOURCE_DIR) +
+                            "/tests/app/desktop/run-desktop.sh' '" + LB_DESKTOP_BINARY +
+                            "' --data-dir '" + dir + "/data' --level 1 --input '" + dir +
+                            "/shot.json' --frames 30";
     ASSERT_EQ(Shell(run + " --screenshot '" + dir + "/shot.png' >'" + dir + "/shot.log' 2>&1"), 0)
         << "see " << dir << "/shot.log";
     // A PNG's width and height are the big-endian words at bytes 16 and 20.
