@@ -43,6 +43,12 @@ function(lb_test name)
   target_compile_definitions(${name} PRIVATE LB_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     LB_BINARY_DIR="${PROJECT_BINARY_DIR}")
   lb_warnings(${name})
+  # What a test exercises lives in the libraries, built as the preset says;
+  # the test's own code is assertions and set-up, and optimising it took
+  # about 40 % of the optimised build's time for nothing the tests measure.
+  if(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release|MinSizeRel)$")
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
   set(props TIMEOUT ${ARG_TIMEOUT})
   if(ARG_ENVIRONMENT)
     list(APPEND props ENVIRONMENT "${ARG_ENVIRONMENT}")
