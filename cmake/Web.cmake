@@ -37,8 +37,9 @@ foreach(header IN LISTS stb_headers)
 endforeach()
 
 # emcc 3.1.6's C++ library has coroutines only under std::experimental; this
-# generated header gives them their standard names.
-file(WRITE ${LB_WEB_INCLUDE}/coroutine [=[
+# generated header gives them their standard names. Written only when its
+# text changes, so that configuring again rebuilds nothing.
+file(CONFIGURE OUTPUT ${LB_WEB_INCLUDE}/coroutine @ONLY CONTENT [=[
 #pragma once
 #include <experimental/coroutine>
 namespace std {
@@ -52,7 +53,7 @@ using std::experimental::suspend_never;
 
 # Nor does it parse floating-point numbers with from_chars; the simulator's
 # options do. strtod in the "C" locale reads the same numbers.
-file(WRITE ${LB_WEB_INCLUDE}/charconv [=[
+file(CONFIGURE OUTPUT ${LB_WEB_INCLUDE}/charconv @ONLY CONTENT [=[
 #pragma once
 #include_next <charconv>
 #include <cerrno>

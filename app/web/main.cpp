@@ -2,7 +2,9 @@
 // (the first finger) and the mouse as the pointer, the page's hidden/visible
 // state as pause and resume, the saved state kept in localStorage, and a
 // small hook (window.longbarTest, set up by index.html) for the browser test.
-// `?autopilot=1` hands the pointer to the simulator's autopilot.
+// `?autopilot=1` hands the pointer to the simulator's autopilot; with `&fast=1`
+// it plays four game frames per display refresh and draws the last, which the
+// browser test uses, as the CPU's WebGL draws slowly.
 
 #define GLFW_INCLUDE_NONE  // GL comes from engine/render/gl/GlApi.h
 #include <GLFW/glfw3.h>
@@ -63,6 +65,7 @@ struct WebGame {
     int width = 0, height = 0;
     double scale = 1;
     double last = 0;
+    int framesPerRefresh = 1;  // under the autopilot only
     bool finished = false;
     bool died = false;
     long frames = 0;
@@ -131,7 +134,16 @@ void Frame() {
     double dt = now - game.last;
     if (dt > 0.1) dt = 0.1;
     game.last = now;
-    game.host->Frame(game.pilot ? 1.0 / 60.0 : dt);
+    if (game.pilot) {
+        // The pilot's frames are fixed, so the game plays the same however
+        // many of them a refresh takes.
+        for (int i = 0; i < game.framesPerRefresh; ++i) {
+            game.renderer->SetDrawing(i + 1 == game.framesPerRefresh);
+            game.host->Frame(1.0 / 60.0);
+        }
+    } else {
+        game.host->Frame(dt);
+    }
     ++game.frames;
 }
 
@@ -181,6 +193,7 @@ int Start() {
     });
     if (UrlHas("autopilot")) {
         game.pilot = std::make_unique<sim::Autopilot>(engine);
+        if (UrlHas("fast")) game.framesPerRefresh = 4;
         host.SetInputSource(game.pilot.get());
     } else {
         host.SetInputSource(&game.device);

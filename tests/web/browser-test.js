@@ -125,11 +125,12 @@ async function main() {
     check(errors.length === 0, 'no console errors while playing' + (errors.length ? ': ' + errors.join(' | ') : ''));
     await page.close();
 
-    // The autopilot plays level 1 to the end on a small canvas (the CPU draws
-    // every pixel), then the saved progress must come back after a reload.
+    // The autopilot plays level 1 to the end on a small canvas, four game
+    // frames to each picture (the CPU draws every pixel), then the saved
+    // progress must come back after a reload.
     const pilotErrors = [];
     const small = {width: 270, height: 480, deviceScaleFactor: 1, isMobile: true, hasTouch: true};
-    const pilot = await open(browser, url + '?autopilot=1', small, pilotErrors);
+    const pilot = await open(browser, url + '?autopilot=1&fast=1', small, pilotErrors);
     await waitForLevel(pilot);
     await pilot.waitForFunction(() => window.longbarTest.finished() || window.longbarTest.died(),
                                 {timeout: 240000, polling: 250});

@@ -91,6 +91,7 @@ bool GlRenderer::Init(const std::string& fontPath) {
 }
 
 void GlRenderer::Render() {
+    if (!drawing_) return;
     RenderFrame(Camera::ScreenWidth(engine_), Camera::ScreenHeight(engine_));
 }
 

@@ -79,6 +79,9 @@ class GlRenderer final : public System {
     // leaves text out.
     bool Init(const std::string& fontPath);
     void Render() override;
+    // Off, Render() draws nothing: a page that runs several game frames per
+    // display refresh draws only the last of them.
+    void SetDrawing(bool on) { drawing_ = on; }
     // Draws into the current framebuffer of the given size.
     void RenderFrame(int width, int height);
 
@@ -169,6 +172,7 @@ class GlRenderer final : public System {
     int shadowRead_ = 0;  // the map this frame's world pass samples, unless the still one
     bool shadowsDrawn_ = false;
     bool shadowsWanted_ = true;
+    bool drawing_ = true;
     std::vector<CasterSlots> slots_;  // per mesh
     std::vector<GpuEntry> meshes_;
     uint32_t meshVersion_ = 0;
