@@ -311,12 +311,12 @@ int RunGame(const DesktopOptions& options, GLFWwindow* window, const std::string
 
     int fbw = options.width, fbh = options.height;
     if (!shooting) glfwGetFramebufferSize(window, &fbw, &fbh);
-    if (shooting && scripted) {
+    if (scripted) {
         // The script's events are pixels of its own screen, and the game lays
         // out for that screen: the picture is drawn at it, or it would show a
-        // corner of the frame.
+        // corner of the frame. A window shows it scaled to fit.
         const eng::InputScript& script = scripted->Script();
-        if (options.sizeGiven &&
+        if (shooting && options.sizeGiven &&
             (options.width != script.width || options.height != script.height)) {
             std::fprintf(stderr,
                          "longbar: --size %dx%d differs from the input script's screen [%d, %d]; "
@@ -391,6 +391,10 @@ int RunGame(const DesktopOptions& options, GLFWwindow* window, const std::string
 
     using Clock = std::chrono::steady_clock;
     double last = glfwGetTime();
+    // A script's screen, and the screens its recorded resizes go to, need not
+    // be the window's: the game then draws at the script's screen offscreen,
+    // and the window shows that picture scaled to fit.
+    std::unique_ptr<eng::gl::RenderTarget> fitted;
     while (!glfwWindowShouldClose(window) && !engine.QuitRequested() && !gStopRequested) {
         const Clock::time_point frameStart = Clock::now();
         glfwPollEvents();
@@ -399,7 +403,22 @@ int RunGame(const DesktopOptions& options, GLFWwindow* window, const std::string
         // in the window too; past them, and for any other script, real time.
         const double step = scripted ? scripted->BeginFrame(engine, now - last) : now - last;
         if (app.recording) app.recorder.BeginFrame(step);
+        int windowWidth = 0, windowHeight = 0;
+        glfwGetFramebufferSize(window, &windowWidth, &windowHeight);
+        const int gameWidth = eng::Camera::ScreenWidth(engine);
+        const int gameHeight = eng::Camera::ScreenHeight(engine);
+        const bool fit = scripted && (gameWidth != windowWidth || gameHeight != windowHeight);
+        if (fit && (!fitted || fitted->Width() != gameWidth || fitted->Height() != gameHeight)) {
+            fitted = std::make_unique<eng::gl::RenderTarget>();
+            if (!fitted->Create(gameWidth, gameHeight)) return finish(1);
+            eng::Log::Info("the input script's " + std::to_string(gameWidth) + "x" +
+                           std::to_string(gameHeight) + " screen is shown scaled in the " +
+                           std::to_string(windowWidth) + "x" + std::to_string(windowHeight) +
+                           " window");
+        }
+        if (fit) fitted->Bind();
         host.Frame(step);
+        if (fit) fitted->ShowFitted(windowWidth, windowHeight);
         last = now;
         glfwSwapBuffers(window);
         // The game's frame-rate cap, when vsync does not already hold it.
@@ -429,7 +448,9 @@ int Run(const DesktopOptions& options) {
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
     glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
     glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
-    glfwWindowHint(GLFW_SAMPLES, 4);
+    // A replay may show its script's screen scaled into the window, a copy
+    // that a multisampled window cannot take.
+    glfwWindowHint(GLFW_SAMPLES, options.input.empty() ? 4 : 0);
     if (shooting) glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
     GLFWwindow* window =
         glfwCreateWindow(options.width, options.height, "Longbar", nullptr, nullptr);

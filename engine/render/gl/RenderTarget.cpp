@@ -1,5 +1,7 @@
 #include "engine/render/gl/RenderTarget.h"
 
+#include <algorithm>
+
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
@@ -35,6 +37,24 @@ void RenderTarget::Bind() const {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
 }
 void RenderTarget::BindDefault() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void RenderTarget::ShowFitted(int width, int height) const {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // A blit is clipped by the scissor box the frame's drawing left.
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, width, height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (width_ <= 0 || height_ <= 0 || width <= 0 || height <= 0) return;
+    const double scale =
+        std::min(static_cast<double>(width) / width_, static_cast<double>(height) / height_);
+    const int w = std::max(1, static_cast<int>(width_ * scale + 0.5));
+    const int h = std::max(1, static_cast<int>(height_ * scale + 0.5));
+    const int x = (width - w) / 2, y = (height - h) / 2;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    glBlitFramebuffer(0, 0, width_, height_, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

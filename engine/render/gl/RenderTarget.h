@@ -29,6 +29,10 @@ class RenderTarget {
     bool Create(int width, int height);
     void Bind() const;
     static void BindDefault();
+    // Copies the picture into the default framebuffer of the given size,
+    // scaled to fit with its shape kept and centred, the bars black; leaves
+    // the default framebuffer bound.
+    void ShowFitted(int width, int height) const;
     int Width() const { return width_; }
     int Height() const { return height_; }
 

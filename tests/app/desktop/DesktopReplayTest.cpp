@@ -7,8 +7,10 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,50 @@ bool AboutTheDesktopsFiles(const std::string& line) {
     if (e.value("ev", "") != "log") return false;
     const std::string text = e.value("text", "");
     return text.starts_with("data folder: ") || text.starts_with("input recorded to ");
+}
+
+// A window's picture as xwd writes it: a header of big-endian words, the
+// window's name, the colour map, then rows of pixels in the server's order.
+struct WindowPicture {
+    int width = 0, height = 0;
+    int bytesPerPixel = 0, bytesPerLine = 0;
+    int firstColourByte = 0;  // a 32-bit pixel written high byte first leads with its padding
+    std::string pixels;
+    bool Lit(int x, int y) const {
+        const size_t at =
+            static_cast<size_t>(y) * bytesPerLine + static_cast<size_t>(x) * bytesPerPixel;
+        for (int i = firstColourByte; i < firstColourByte + 3; ++i) {
+            // Not quite black: the game's darkest colours are well above this.
+            if (static_cast<unsigned char>(pixels[at + i]) > 8) return true;
+        }
+        return false;
+    }
+};
+
+WindowPicture ReadXwd(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    WindowPicture picture;
+    if (data.size() < 100) return picture;
+    auto word = [&](int index) {
+        const auto* b = reinterpret_cast<const unsigned char*>(data.data()) + index * 4;
+        return static_cast<uint32_t>(b[0]) << 24 | static_cast<uint32_t>(b[1]) << 16 |
+               static_cast<uint32_t>(b[2]) << 8 | b[3];
+    };
+    const uint32_t headerSize = word(0), colours = word(19);
+    picture.bytesPerPixel = static_cast<int>(word(11)) / 8;
+    picture.bytesPerLine = static_cast<int>(word(12));
+    picture.firstColourByte = picture.bytesPerPixel == 4 && word(7) == 1 ? 1 : 0;
+    const size_t start = headerSize + static_cast<size_t>(colours) * 12;
+    const int width = static_cast<int>(word(4)), height = static_cast<int>(word(5));
+    if (picture.bytesPerPixel < 3 ||
+        data.size() < start + static_cast<size_t>(height) * picture.bytesPerLine) {
+        return picture;
+    }
+    picture.width = width;
+    picture.height = height;
+    picture.pixels = data.substr(start);
+    return picture;
 }
 
 TEST(DesktopReplay, RecordedWindowRunReplaysHeadlessToTheSameTrace) {
@@ -135,6 +181,62 @@ TEST(DesktopReplay, AScriptedScreenshotIsDrawnAtTheScriptsScreen) {
                     "/refused.log' 2>&1"),
               2);
     EXPECT_FALSE(std::filesystem::exists(folder / "refused.png"));
+}
+
+// In a window the script's screen is shown whole, scaled to fit, whatever
+// the window's size: drawn straight into a smaller window it showed a corner.
+TEST(DesktopReplay, AScriptInAWindowOfAnotherSizeIsShownScaledToFit) {
+    if (!OnPath("xvfb-run") || !OnPath("xdotool") || !OnPath("xwd")) {
+        GTEST_SKIP() << "needs xvfb-run, xdotool and xwd (Debian packages xvfb, xdotool, x11-apps)";
+    }
+    const eng::test::TempFolder folder;
+    const std::string dir = folder.Path().string();
+    {
+        std::ofstream script(folder / "replay.json");
+        script << R"({"screen": [300, 480], "events": [{"t": 0.2, "type": "pointer_down", )"
+                  R"("x": 150, "y": 200}, {"t": 0.3, "type": "pointer_up", "x": 150, "y": 200}]})";
+    }
+    // The window runs until the game says how it shows the script, then is
+    // stopped as a player's Ctrl-C would.
+    const std::string log = dir + "/window.log";
+    {
+        std::ofstream driver(folder / "drive.sh");
+        driver << "'" << LB_SOURCE_DIR << "/tests/app/desktop/run-desktop.sh' '"
+               << LB_DESKTOP_BINARY << "' --no-vsync --size 270x480 --data-dir '" << dir
+               << "/data' --level 1 --input '" << dir << "/replay.json' >'" << log << "' 2>&1 &\n"
+               << "pid=$!\n"
+               << "for i in $(seq 1 600); do\n"
+               << "  grep -q 'shown scaled' '" << log << "' && break\n"
+               << "  kill -0 $pid 2>/dev/null || break\n"
+               << "  sleep 0.1\n"
+               << "done\n"
+               << "sleep 1\n"
+               << "window=$(xdotool search --name '^Longbar$' | head -1)\n"
+               << "[ -n \"$window\" ] && xwd -silent -id \"$window\" -out '" << dir
+               << "/window.xwd'\n"
+               << "kill -TERM $pid 2>/dev/null\n"
+               << "wait $pid\n";
+    }
+    EXPECT_EQ(Shell("xvfb-run -a -s '-screen 0 640x800x24' bash '" + dir + "/drive.sh'"), 0)
+        << "see " << log;
+    std::ifstream in(log);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("the input script's 300x480 screen is shown scaled in the 270x480 window"),
+              std::string::npos)
+        << text;
+    // 300x480 fits 270x480 at 270x432: black bars of 24 rows above and
+    // below, the game between them.
+    const WindowPicture picture = ReadXwd(dir + "/window.xwd");
+    ASSERT_EQ(picture.width, 270) << "no picture of the window";
+    ASSERT_EQ(picture.height, 480);
+    auto rowIsBlack = [&](int y) {
+        for (int x = 0; x < picture.width; ++x) {
+            if (picture.Lit(x, y)) return false;
+        }
+        return true;
+    };
+    for (int y : {0, 10, 23, 457, 470, 479}) EXPECT_TRUE(rowIsBlack(y)) << "row " << y;
+    for (int y : {30, 240, 450}) EXPECT_FALSE(rowIsBlack(y)) << "row " << y;
 }
 
 }  // namespace
