@@ -374,6 +374,15 @@ int RunGame(const DesktopOptions& options, GLFWwindow* window, const std::string
             if (app.recording) app.recorder.BeginFrame(step);
             host.Frame(step);
         }
+        // A script's resize moves the screen the game lays out for; the
+        // picture is of that screen.
+        eng::gl::RenderTarget resized;
+        if (eng::Camera::ScreenWidth(engine) != fbw || eng::Camera::ScreenHeight(engine) != fbh) {
+            fbw = eng::Camera::ScreenWidth(engine);
+            fbh = eng::Camera::ScreenHeight(engine);
+            if (!resized.Create(fbw, fbh)) return 1;
+            resized.Bind();
+        }
         // The picture shows the world as it stands after the last frame: a
         // scene that frame loaded (the boot step hands over at its end) is
         // drawn, not the one it replaced.

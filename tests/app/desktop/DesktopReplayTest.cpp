@@ -177,6 +177,21 @@ TEST(DesktopReplay, AScriptedScreenshotIsDrawnAtTheScriptsScreen) {
     };
     EXPECT_EQ(word(16), 300);
     EXPECT_EQ(word(20), 480);
+    png.close();
+    // A resize in the script moves the screen, and the picture with it.
+    {
+        std::ofstream script(folder / "shot.json");
+        script << R"({"screen": [300, 480], "events": [{"t": 0.1, "type": "resize", )"
+                  R"("width": 400, "height": 500}]})";
+    }
+    ASSERT_EQ(
+        Shell(run + " --screenshot '" + dir + "/resized.png' >'" + dir + "/resized.log' 2>&1"), 0)
+        << "see " << dir << "/resized.log";
+    png.open(folder / "resized.png", std::ios::binary);
+    png.read(reinterpret_cast<char*>(header), sizeof header);
+    ASSERT_TRUE(png) << "no picture written";
+    EXPECT_EQ(word(16), 400);
+    EXPECT_EQ(word(20), 500);
     EXPECT_EQ(Shell(run + " --size 540x960 --screenshot '" + dir + "/refused.png' >'" + dir +
                     "/refused.log' 2>&1"),
               2);
