@@ -72,9 +72,16 @@ GameHost::GameHost(GameHostOptions options) : dataDir_(std::move(options.dataDir
     if (!options.assetsRoot.empty()) context.SetAssetsRoot(options.assetsRoot.string());
     // Before anything loads: clips are synthesized from these as they load.
     // Made on a worker meanwhile, so the first level's clips are ready when
-    // it loads, two seconds into the boot scene.
+    // it loads, two seconds into the boot scene. The silent backend plays no
+    // samples, so a headless host makes none: its clips need only their
+    // lengths.
     RegisterGameSounds(*engine_);
-    eng::SoundRecipes::Of(*engine_).Prewarm(eng::AudioClip::kDefaultFrequency);
+    eng::SoundRecipes& sounds = eng::SoundRecipes::Of(*engine_);
+    if (options.audio) {
+        sounds.Prewarm(eng::AudioClip::kDefaultFrequency);
+    } else {
+        sounds.KeepNoSamples();
+    }
 
     std::error_code ec;
     std::filesystem::create_directories(dataDir_, ec);

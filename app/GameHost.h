@@ -51,7 +51,8 @@ struct GameHostOptions {
     // Where the remote values come from, in place of the url of
     // assets/config/remote.json: a URL or a file path.
     std::string remoteUrl;
-    // Null: the silent backend that only records plays and stops in the trace.
+    // Null: the silent backend that only records plays and stops in the
+    // trace; the clips then get their lengths and no samples.
     std::unique_ptr<eng::AudioBackend> audio;
     // Fixes the device's local clock: it starts here and runs with game
     // time. Empty: the machine's clock.

@@ -33,6 +33,13 @@ bool AudioClip::Synthesize() {
     }
     if (frequency <= 0 || frequency > kMaxFrequency) frequency = kDefaultFrequency;
     Engine* engine = Engine::CurrentOrNull();
+    if (engine) {
+        if (auto count = SoundRecipes::Of(*engine).SampleCount(generator, frequency)) {
+            samples_.reset();
+            length = static_cast<float>(*count) / static_cast<float>(frequency);
+            return true;
+        }
+    }
     auto samples = engine ? SoundRecipes::Of(*engine).Shared(generator, frequency) : nullptr;
     if (!samples) {
         Log::Error("audio: unknown sound generator '" + generator + "' in clip '" + name + "'");

@@ -6,7 +6,8 @@
 //
 // A clip with a generator is synthesized when it is loaded, from the current
 // engine's recipe of that name (see SoundRecipes); its length then follows
-// from the samples. A clip without one is silent and
+// from the samples (on an engine that keeps no samples, from the recipe's
+// declared length alone: see SoundRecipes). A clip without one is silent and
 // lasts its authored length, which is enough for headless runs that only need
 // the timing. Clips are shared: every field that names the same file holds the
 // same clip object, and the music rules of the audio events compare clips by
@@ -43,7 +44,8 @@ class AudioClip final : public DataAsset {
     static std::shared_ptr<AudioClip> Silent(std::string clipName, float seconds);
 
     float Length() const { return length; }
-    // Mono, in [-1, 1]; empty for a silent clip.
+    // Mono, in [-1, 1]; empty for a silent clip and on an engine that keeps
+    // no samples.
     const std::vector<float>& Samples() const;
     // Fills the samples from `generator`; false when it names no known recipe.
     bool Synthesize();

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "engine/audio/SoundSynth.h"
+
 namespace eng {
 
 namespace {
@@ -46,7 +48,9 @@ void SoundRecipes::Prewarm(int sampleRate) {
     // The worker gets its own copies of the recipes, so registering more
     // meanwhile touches nothing it reads; recipes are pure functions of the
     // rate and their own synth.
-    std::vector<std::pair<std::string, Recipe>> work(recipes_.begin(), recipes_.end());
+    std::vector<std::pair<std::string, Recipe>> work;
+    work.reserve(recipes_.size());
+    for (const auto& [name, entry] : recipes_) work.emplace_back(name, entry.recipe);
     prewarmed_.clear();
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
     // A browser build without threads: the same samples, made in place.
@@ -69,10 +73,17 @@ void SoundRecipes::FinishPrewarm() {
     prewarmed_.clear();
 }
 
-void SoundRecipes::Register(std::string name, Recipe recipe) {
+void SoundRecipes::Register(std::string name, Recipe recipe, std::optional<float> seconds) {
     FinishPrewarm();
     std::erase_if(made_, [&name](const auto& entry) { return entry.first.first == name; });
-    recipes_.insert_or_assign(std::move(name), std::move(recipe));
+    recipes_.insert_or_assign(std::move(name), Entry{std::move(recipe), seconds});
+}
+
+std::optional<size_t> SoundRecipes::SampleCount(std::string_view name, int sampleRate) const {
+    if (!keepNoSamples_) return std::nullopt;
+    auto it = recipes_.find(name);
+    if (it == recipes_.end() || !it->second.seconds) return std::nullopt;
+    return SoundSynth::SampleCount(sampleRate, *it->second.seconds);
 }
 
 bool SoundRecipes::Has(std::string_view name) const {
@@ -82,7 +93,7 @@ bool SoundRecipes::Has(std::string_view name) const {
 std::vector<std::string_view> SoundRecipes::Names() const {
     std::vector<std::string_view> names;
     names.reserve(recipes_.size());
-    for (const auto& [name, recipe] : recipes_) names.emplace_back(name);
+    for (const auto& [name, entry] : recipes_) names.emplace_back(name);
     return names;
 }
 
@@ -90,7 +101,7 @@ bool SoundRecipes::Synthesize(std::string_view name, int sampleRate,
                               std::vector<float>& out) const {
     auto it = recipes_.find(name);
     if (it == recipes_.end()) return false;
-    out = it->second(sampleRate);
+    out = it->second.recipe(sampleRate);
     return true;
 }
 
@@ -101,7 +112,7 @@ std::shared_ptr<const std::vector<float>> SoundRecipes::Shared(std::string_view 
     if (auto it = made_.find(key); it != made_.end()) return it->second;
     auto recipe = recipes_.find(name);
     if (recipe == recipes_.end()) return nullptr;
-    auto samples = Make(recipe->second, sampleRate);
+    auto samples = Make(recipe->second.recipe, sampleRate);
     made_.emplace(std::move(key), samples);
     return samples;
 }

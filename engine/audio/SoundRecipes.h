@@ -21,10 +21,18 @@
 // recipe's samples on a worker thread ahead of need (the host starts it at
 // boot, so the first level's clips cost nothing to load); anything that needs
 // the results waits for it.
+//
+// A recipe may also declare the length its samples have at every rate (the
+// seconds its SoundSynth is made for). An engine whose output plays nothing
+// (a headless run on the silent backend) is told so with KeepNoSamples: its
+// clips of such recipes take their length from the declaration and are made
+// no samples, so the run synthesizes nothing; a recipe that declares no
+// length is still made, for its length.
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -48,8 +56,9 @@ class SoundRecipes final : public Extension {
 
     static SoundRecipes& Of(Engine& engine) { return engine.Ext<SoundRecipes>(); }
 
-    // A later recipe of the same name replaces the earlier one (and what it made).
-    void Register(std::string name, Recipe recipe);
+    // A later recipe of the same name replaces the earlier one (and what it
+    // made). `seconds`: the length of its samples, if it declares one.
+    void Register(std::string name, Recipe recipe, std::optional<float> seconds = {});
     bool Has(std::string_view name) const;
     // Registered names, in name order.
     std::vector<std::string_view> Names() const;
@@ -58,6 +67,14 @@ class SoundRecipes final : public Extension {
     bool Synthesize(std::string_view name, int sampleRate, std::vector<float>& out) const;
     // The samples made once and kept; null for an unknown name.
     std::shared_ptr<const std::vector<float>> Shared(std::string_view name, int sampleRate);
+
+    // This engine's output never plays samples: from now on a clip of a
+    // recipe with a declared length needs only SampleCount.
+    void KeepNoSamples() { keepNoSamples_ = true; }
+    // The sample count a clip of `name` at `sampleRate` has, when this engine
+    // keeps no samples and the recipe declares its length; empty when the
+    // samples must be made (Shared).
+    std::optional<size_t> SampleCount(std::string_view name, int sampleRate) const;
 
     // Starts making every registered recipe's samples at `sampleRate` on a
     // worker thread; a second call while one runs does nothing.
@@ -74,8 +91,13 @@ class SoundRecipes final : public Extension {
 
     std::thread prewarm_;
     Made prewarmed_;  // written by the worker only, read after the join
-    std::map<std::string, Recipe, std::less<>> recipes_;
+    struct Entry {
+        Recipe recipe;
+        std::optional<float> seconds;
+    };
+    std::map<std::string, Entry, std::less<>> recipes_;
     Made made_;
+    bool keepNoSamples_ = false;
 };
 
 }  // namespace eng

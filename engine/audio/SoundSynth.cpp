@@ -31,10 +31,23 @@ float Oscillator(Wave wave, float phase) {
 
 }  // namespace
 
+namespace {
+
+int RateOr44100(int sampleRate) {
+    return sampleRate > 0 ? sampleRate : 44100;
+}
+
+}  // namespace
+
 SoundSynth::SoundSynth(int sampleRate, float seconds, uint32_t seed)
-    : rate_(sampleRate > 0 ? sampleRate : 44100),
-      buffer_(static_cast<size_t>(std::max(seconds, 0.0f) * static_cast<float>(rate_)), 0.0f),
+    : rate_(RateOr44100(sampleRate)),
+      buffer_(SampleCount(sampleRate, seconds), 0.0f),
       state_(seed ? seed : 1u) {}
+
+size_t SoundSynth::SampleCount(int sampleRate, float seconds) {
+    return static_cast<size_t>(std::max(seconds, 0.0f) *
+                               static_cast<float>(RateOr44100(sampleRate)));
+}
 
 size_t SoundSynth::Index(float seconds) const {
     const float i = std::max(seconds, 0.0f) * static_cast<float>(rate_);

@@ -40,6 +40,10 @@ class SoundSynth {
     float Random01();  // [0, 1), from the synth's own stream
     int SampleRate() const { return rate_; }
 
+    // How many samples a synth of `seconds` at `sampleRate` writes (what
+    // Finish returns), known without making them.
+    static size_t SampleCount(int sampleRate, float seconds);
+
   private:
     // `decayed` is the exponential decay already run down to time t.
     float Envelope(float t, float duration, const Shape& shape, float decayed) const;

@@ -1,5 +1,7 @@
 #include "engine/prefs/Prefs.h"
 
+#include <memory>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Trace.h"
 
@@ -8,17 +10,21 @@ namespace eng {
 namespace {
 
 // The store an engine's static preference calls use: the bound one, or an
-// in-memory store of that engine's own until one is bound.
+// in-memory store of that engine's own until one is bound. The in-memory one
+// is opened at its first use: an engine whose host binds a file before any
+// call (every game host) never pays for a second database.
 struct PrefsSlot final : Extension {
     PrefsStore* bound = nullptr;
-    PrefsStore memory;
+    std::unique_ptr<PrefsStore> memory;
 };
 
 PrefsStore* CurrentStore() {
     Engine* engine = Engine::CurrentOrNull();
     if (!engine) return nullptr;
     PrefsSlot& slot = engine->Ext<PrefsSlot>();
-    return slot.bound ? slot.bound : &slot.memory;
+    if (slot.bound) return slot.bound;
+    if (!slot.memory) slot.memory = std::make_unique<PrefsStore>();
+    return slot.memory.get();
 }
 
 template <class... Fields>

@@ -136,18 +136,28 @@ std::vector<float> Win(int rate) {
 }  // namespace
 
 void RegisterGameSounds(eng::SoundRecipes& recipes) {
-    recipes.Register("land", Land);
-    recipes.Register("gem", Gem);
-    recipes.Register("stick_pickup", StickPickup);
-    recipes.Register("saw_cut", SawCut);
-    recipes.Register("rail_loop", RailLoop);
-    recipes.Register("lava", Lava);
-    recipes.Register("finish", Finish);
-    recipes.Register("death_fall", DeathFall);
-    recipes.Register("death_saw", DeathSaw);
-    recipes.Register("death_lava", DeathLava);
-    recipes.Register("click", Click);
-    recipes.Register("win", Win);
+    // Each length is its recipe's synth length: a headless run takes the
+    // clip's length from here and makes no samples.
+    struct Sound {
+        const char* name;
+        eng::SoundRecipes::PureRecipe make;
+        float seconds;
+    };
+    constexpr Sound kSounds[] = {
+        {"land", Land, 0.28f},
+        {"gem", Gem, 0.5f},
+        {"stick_pickup", StickPickup, 0.22f},
+        {"saw_cut", SawCut, 0.4f},
+        {"rail_loop", RailLoop, 4.0f},
+        {"lava", Lava, 1.2f},
+        {"finish", Finish, 0.85f},
+        {"death_fall", DeathFall, 0.9f},
+        {"death_saw", DeathSaw, 0.55f},
+        {"death_lava", DeathLava, 0.8f},
+        {"click", Click, 0.06f},
+        {"win", Win, 1.4f},
+    };
+    for (const Sound& sound : kSounds) recipes.Register(sound.name, sound.make, sound.seconds);
 }
 
 void RegisterGameSounds(eng::Engine& engine) {

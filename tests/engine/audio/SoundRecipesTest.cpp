@@ -115,5 +115,40 @@ TEST(SoundRecipes, PrewarmedSamplesMatchOnDemandOnes) {
     EXPECT_NEAR(AudioClip::FromGenerator("hiss")->Length(), 0.5f, 1.0f / 44100);
 }
 
+// An engine that keeps no samples runs no recipe that declares its length and
+// gives its clips exactly the length the samples would have had; a recipe that
+// declares none is still made, since only its samples tell its length.
+TEST(SoundRecipes, AnEngineKeepingNoSamplesMakesOnlyUndeclaredLengths) {
+    float made = 0;
+    {
+        AudioRig rig;
+        SoundRecipes::Of(rig.engine).Register("hiss", Hiss(0.3f));
+        made = AudioClip::FromGenerator("hiss")->Length();
+    }
+    AudioRig rig;
+    auto& recipes = SoundRecipes::Of(rig.engine);
+    recipes.KeepNoSamples();
+    int runs = 0;
+    const auto counted = [&runs](int rate) {
+        ++runs;
+        return Hiss(0.3f)(rate);
+    };
+    recipes.Register("declared", counted, 0.3f);
+    recipes.Register("undeclared", counted);
+
+    auto declared = AudioClip::FromGenerator("declared");
+    ASSERT_TRUE(declared);
+    EXPECT_EQ(declared->Length(), made);
+    EXPECT_TRUE(declared->Samples().empty());
+    EXPECT_EQ(runs, 0);
+
+    auto undeclared = AudioClip::FromGenerator("undeclared");
+    ASSERT_TRUE(undeclared);
+    EXPECT_EQ(undeclared->Length(), made);
+    EXPECT_FALSE(undeclared->Samples().empty());
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(AudioClip::FromGenerator("kazoo"), nullptr);
+}
+
 }  // namespace
 }  // namespace eng::test

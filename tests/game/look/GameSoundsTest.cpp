@@ -42,5 +42,23 @@ TEST(GameSounds, EverySoundIsShortCleanAndDeterministic) {
     }
 }
 
+// A headless run takes every clip's length from the length its recipe
+// declares and makes no samples: the declaration must be the synthesized
+// length at every rate, or headless timings drift from the game's.
+TEST(GameSounds, EveryDeclaredLengthIsTheSynthesizedOne) {
+    eng::Engine engine(eng::test::QuietConfig());
+    eng::SoundRecipes& recipes = eng::SoundRecipes::Of(engine);
+    RegisterGameSounds(recipes);
+    recipes.KeepNoSamples();
+    for (std::string_view id : recipes.Names()) {
+        SCOPED_TRACE(std::string(id));
+        for (int rate : {22050, 44100, 48000}) {
+            std::vector<float> samples;
+            ASSERT_TRUE(recipes.Synthesize(id, rate, samples));
+            EXPECT_EQ(recipes.SampleCount(id, rate), samples.size()) << rate;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace longbar
