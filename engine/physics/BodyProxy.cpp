@@ -198,7 +198,7 @@ void BodyProxy::Sync(const BodySync& sync) {
     }
 }
 
-void BodyProxy::FinishSync(const BodySync& sync) {
+void BodyProxy::FinishSync(const BodySync& sync, bool refreshBounds) {
     btRigidBody& body = *body_;
     const Rigidbody& rb = rigidbody_;
     if (massDirty_) {
@@ -222,7 +222,7 @@ void BodyProxy::FinishSync(const BodySync& sync) {
         }
         body.updateInertiaTensor();
         ApplyFreezes();
-        if (inBullet_) sync.Bullet().updateSingleAabb(&body);
+        if (inBullet_ && refreshBounds) sync.Bullet().updateSingleAabb(&body);
     }
     if (filterDirty_) RefreshFilter(sync);
 }
