@@ -104,6 +104,8 @@ class BodyProxy {
     bool inBullet_ = false;
     bool massDirty_ = true;
     bool filterDirty_ = true;
+    // The pose or the compound changed since the bounds were last refreshed.
+    bool boundsStale_ = true;
     bool hasMove_ = false;
     bool hasRotate_ = false;
     Vec3 movePosition_{0, 0, 0};
