@@ -117,6 +117,45 @@ TEST(Raycast, HitsTheChildColliderOfACompoundAndReportsItsBody) {
     EXPECT_TRUE(Physics::Raycast({0, -3, 0}, {0, 1, 0}, 3, 1 << 0));
 }
 
+TEST(Raycast, ABodyMovedByCodeIsHitWhereItNowStands) {
+    // A carried collider keeps its place in its body's compound as the body
+    // moves, so nothing but the body's pose changes: its bounds must follow
+    // the pose both when pushed for queries and when a step runs.
+    struct Case {
+        const char* name;
+        bool kinematic;
+        bool step;  // otherwise pushed for queries only
+    };
+    const Case cases[] = {
+        {"kinematic, pushed for queries", true, false},
+        {"kinematic, after a step", true, true},
+        {"dynamic, pushed for queries", false, false},
+        {"dynamic, after a step", false, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        PhysicsScene s;
+        GameObject* block = s.Object("Block", {0, 0, 0});
+        auto* rb = block->AddComponent<Rigidbody>();
+        rb->isKinematic = k.kinematic;
+        rb->useGravity = false;
+        block->AddComponent<BoxCollider>()->SetCenter({0, 1, 0});
+        s.world.SyncTransforms();
+        ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, 10));
+        for (int move = 1; move <= 3; ++move) {
+            block->transform().SetPosition({3.0f * static_cast<float>(move), 0, 0});
+            if (k.step) {
+                s.world.PhysicsStep(0.02f);
+            } else {
+                s.world.SyncTransforms();
+            }
+            const float x = block->transform().Position().x;
+            EXPECT_TRUE(Physics::Raycast({x, 5, 0}, {0, -1, 0}, 10)) << move;
+            EXPECT_FALSE(Physics::Raycast({x - 3, 5, 0}, {0, -1, 0}, 10)) << move;
+        }
+    }
+}
+
 TEST(SphereCast, FindsTheNearestColliderTheSphereTouches) {
     Corridor c;
     RaycastHit hit;
