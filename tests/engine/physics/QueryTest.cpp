@@ -156,6 +156,36 @@ TEST(Raycast, ABodyMovedByCodeIsHitWhereItNowStands) {
     }
 }
 
+TEST(Raycast, AColliderMovedWithinItsKinematicBodyIsHitWhereItNowStands) {
+    // The body stands still and one of its two colliders slides along it:
+    // only that child's place in the compound changes.
+    PhysicsScene s;
+    GameObject* carrier = s.Object("Carrier", {0, 0, 0});
+    auto* rb = carrier->AddComponent<Rigidbody>();
+    rb->isKinematic = true;
+    rb->useGravity = false;
+    carrier->AddComponent<BoxCollider>();
+    GameObject* slider = s.Box("Slider", {0, 0, 5}, {1, 1, 1}, &carrier->transform());
+    s.world.SyncTransforms();
+    for (const bool step : {false, true}) {
+        SCOPED_TRACE(step ? "after a step" : "pushed for queries");
+        for (int move = 1; move <= 3; ++move) {
+            const float x = (step ? -3.0f : 3.0f) * static_cast<float>(move);
+            slider->transform().SetLocalPosition({x, 0, 5});
+            if (step) {
+                s.world.PhysicsStep(0.02f);
+            } else {
+                s.world.SyncTransforms();
+            }
+            RaycastHit hit;
+            ASSERT_TRUE(Physics::Raycast({x, 5, 5}, {0, -1, 0}, hit, 10)) << move;
+            EXPECT_EQ(hit.collider, slider->GetComponent<Collider>());
+            EXPECT_EQ(hit.rigidbody, rb);
+            EXPECT_FALSE(Physics::Raycast({0, 5, 5}, {0, -1, 0}, 10)) << move;
+        }
+    }
+}
+
 TEST(SphereCast, FindsTheNearestColliderTheSphereTouches) {
     Corridor c;
     RaycastHit hit;
