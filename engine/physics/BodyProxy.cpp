@@ -191,6 +191,7 @@ void BodyProxy::Sync(const BodySync& sync) {
             body.setCenterOfMassTransform(pose);
         }
         stamp_ = stamp;
+        boundsStale_ = true;
     }
     if (rb.constraints != RigidbodyConstraints::None && !rb.isKinematic) {
         body.setLinearVelocity(body.getLinearVelocity() * body.getLinearFactor());
@@ -198,7 +199,7 @@ void BodyProxy::Sync(const BodySync& sync) {
     }
 }
 
-void BodyProxy::FinishSync(const BodySync& sync) {
+void BodyProxy::FinishSync(const BodySync& sync, bool refreshBounds) {
     btRigidBody& body = *body_;
     const Rigidbody& rb = rigidbody_;
     if (massDirty_) {
@@ -222,7 +223,11 @@ void BodyProxy::FinishSync(const BodySync& sync) {
         }
         body.updateInertiaTensor();
         ApplyFreezes();
-        if (inBullet_) sync.Bullet().updateSingleAabb(&body);
+        boundsStale_ = true;
+    }
+    if (boundsStale_) {
+        boundsStale_ = false;
+        if (inBullet_ && refreshBounds) sync.Bullet().updateSingleAabb(&body);
     }
     if (filterDirty_) RefreshFilter(sync);
 }
@@ -299,7 +304,16 @@ void BodyProxy::RemoveChild(int child) {
 }
 
 void BodyProxy::PlaceChild(int child, const Quat& rotation, const Vec3& position) {
-    compound_->updateChildTransform(child, btTransform(ToBt(rotation), ToBt(position)), false);
+    // A collider carried along with its body is placed again at every move
+    // of the body, mostly where it already sits: a kinematic body's compound
+    // and mass are left alone then. A dynamic body's mass pass also turns its
+    // inertia to its new rotation, which the step reads; it always runs.
+    const btTransform place(ToBt(rotation), ToBt(position));
+    const btTransform& now = compound_->getChildTransform(child);
+    if (kinematic_ && place.getOrigin() == now.getOrigin() && place.getBasis() == now.getBasis()) {
+        return;
+    }
+    compound_->updateChildTransform(child, place, false);
     massDirty_ = true;
 }
 

@@ -63,8 +63,9 @@ class BodyProxy {
     // Authored fields and moves by code to Bullet (before the colliders sync).
     void Sync(const BodySync& sync);
     // Mass, inertia and the layer filter, after the colliders changed the
-    // compound.
-    void FinishSync(const BodySync& sync);
+    // compound; the bounds in the broadphase too when asked (a step about to
+    // run refreshes them itself).
+    void FinishSync(const BodySync& sync, bool refreshBounds);
     // At the start of a step: a kinematic body's motion since the last one
     // as its velocity, as Bullet derives it.
     void SaveKinematicState(float dt);
@@ -103,6 +104,8 @@ class BodyProxy {
     bool inBullet_ = false;
     bool massDirty_ = true;
     bool filterDirty_ = true;
+    // The pose or the compound changed since the bounds were last refreshed.
+    bool boundsStale_ = true;
     bool hasMove_ = false;
     bool hasRotate_ = false;
     Vec3 movePosition_{0, 0, 0};

@@ -100,7 +100,7 @@ Rigidbody* BodySync::OwnerOf(const Collider& c) const {
     return nullptr;
 }
 
-void BodySync::Push() {
+void BodySync::Push(Bounds bounds) {
     // Bodies first: a move asked of a body moves its colliders' transforms,
     // which puts them on the changed list.
     for (Rigidbody* b : bodies_) b->Proxy().Sync(*this);
@@ -126,7 +126,8 @@ void BodySync::Push() {
     }
     syncing_.clear();
     hierarchyDirty_ = false;
-    for (Rigidbody* b : bodies_) b->Proxy().FinishSync(*this);
+    const bool refresh = bounds == Bounds::Now;
+    for (Rigidbody* b : bodies_) b->Proxy().FinishSync(*this, refresh);
 }
 
 void BodySync::Pull() {

@@ -39,8 +39,12 @@ class BodySync {
 
     // Bodies' fields and moves, then the colliders that changed (owner, layer,
     // size, pose; every collider when a body joined or left), then the
-    // bodies' mass and filters once their compounds are settled.
-    void Push();
+    // bodies' mass and filters once their compounds are settled. A push made
+    // right before a step leaves the bodies' bounds to the step, whose own
+    // pass refreshes every body's (they never sleep); one made for queries
+    // refreshes them itself.
+    enum class Bounds { ByStep, Now };
+    void Push(Bounds bounds);
     // Dynamic bodies back to their transforms after a step.
     void Pull();
     // Kinematic bodies' motion as velocities, at the start of Bullet's step.

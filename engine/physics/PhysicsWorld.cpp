@@ -116,14 +116,14 @@ void PhysicsWorld::RemoveBody(Rigidbody& b) {
 // ---- the step ---------------------------------------------------------------------
 
 void PhysicsWorld::SyncTransforms() {
-    sync_.Push();
+    sync_.Push(BodySync::Bounds::Now);
 }
 
 void PhysicsWorld::PhysicsStep(float dt) {
     using Clock = std::chrono::steady_clock;
     Clock::time_point t0, t1, t2;
     if (profiling_) t0 = Clock::now();
-    sync_.Push();
+    sync_.Push(BodySync::Bounds::ByStep);
     if (profiling_) t1 = Clock::now();
     // No accumulator: exactly one step of dt per engine step.
     world_->stepSimulation(dt, 0, dt);

@@ -117,6 +117,75 @@ TEST(Raycast, HitsTheChildColliderOfACompoundAndReportsItsBody) {
     EXPECT_TRUE(Physics::Raycast({0, -3, 0}, {0, 1, 0}, 3, 1 << 0));
 }
 
+TEST(Raycast, ABodyMovedByCodeIsHitWhereItNowStands) {
+    // A carried collider keeps its place in its body's compound as the body
+    // moves, so nothing but the body's pose changes: its bounds must follow
+    // the pose both when pushed for queries and when a step runs.
+    struct Case {
+        const char* name;
+        bool kinematic;
+        bool step;  // otherwise pushed for queries only
+    };
+    const Case cases[] = {
+        {"kinematic, pushed for queries", true, false},
+        {"kinematic, after a step", true, true},
+        {"dynamic, pushed for queries", false, false},
+        {"dynamic, after a step", false, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        PhysicsScene s;
+        GameObject* block = s.Object("Block", {0, 0, 0});
+        auto* rb = block->AddComponent<Rigidbody>();
+        rb->isKinematic = k.kinematic;
+        rb->useGravity = false;
+        block->AddComponent<BoxCollider>()->SetCenter({0, 1, 0});
+        s.world.SyncTransforms();
+        ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, 10));
+        for (int move = 1; move <= 3; ++move) {
+            block->transform().SetPosition({3.0f * static_cast<float>(move), 0, 0});
+            if (k.step) {
+                s.world.PhysicsStep(0.02f);
+            } else {
+                s.world.SyncTransforms();
+            }
+            const float x = block->transform().Position().x;
+            EXPECT_TRUE(Physics::Raycast({x, 5, 0}, {0, -1, 0}, 10)) << move;
+            EXPECT_FALSE(Physics::Raycast({x - 3, 5, 0}, {0, -1, 0}, 10)) << move;
+        }
+    }
+}
+
+TEST(Raycast, AColliderMovedWithinItsKinematicBodyIsHitWhereItNowStands) {
+    // The body stands still and one of its two colliders slides along it:
+    // only that child's place in the compound changes.
+    PhysicsScene s;
+    GameObject* carrier = s.Object("Carrier", {0, 0, 0});
+    auto* rb = carrier->AddComponent<Rigidbody>();
+    rb->isKinematic = true;
+    rb->useGravity = false;
+    carrier->AddComponent<BoxCollider>();
+    GameObject* slider = s.Box("Slider", {0, 0, 5}, {1, 1, 1}, &carrier->transform());
+    s.world.SyncTransforms();
+    for (const bool step : {false, true}) {
+        SCOPED_TRACE(step ? "after a step" : "pushed for queries");
+        for (int move = 1; move <= 3; ++move) {
+            const float x = (step ? -3.0f : 3.0f) * static_cast<float>(move);
+            slider->transform().SetLocalPosition({x, 0, 5});
+            if (step) {
+                s.world.PhysicsStep(0.02f);
+            } else {
+                s.world.SyncTransforms();
+            }
+            RaycastHit hit;
+            ASSERT_TRUE(Physics::Raycast({x, 5, 5}, {0, -1, 0}, hit, 10)) << move;
+            EXPECT_EQ(hit.collider, slider->GetComponent<Collider>());
+            EXPECT_EQ(hit.rigidbody, rb);
+            EXPECT_FALSE(Physics::Raycast({0, 5, 5}, {0, -1, 0}, 10)) << move;
+        }
+    }
+}
+
 TEST(SphereCast, FindsTheNearestColliderTheSphereTouches) {
     Corridor c;
     RaycastHit hit;
