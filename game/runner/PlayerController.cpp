@@ -358,9 +358,9 @@ void PlayerController::RideRails(float stepLength) {
 
     eng::Trace& trace = engine().GetTrace();
     if (trace.Enabled()) {
-        nlohmann::json names = nlohmann::json::array();
-        for (const RailContact& contact : rails_.Contacts()) names.push_back(contact.Name);
-        trace.Emit("rails", "count", verdict.count, "names", std::move(names), "state",
+        railNames_.clear();
+        for (const RailContact& contact : rails_.Contacts()) railNames_.push_back(contact.Name);
+        trace.Emit("rails", "count", verdict.count, "names", eng::Trace::Names(railNames_), "state",
                    verdict.state, "speed", speedMultiplier_, "x", transform().Position().x, "y",
                    transform().Position().y, "min", steering_.Min(), "max", steering_.Max());
         if (rule) trace.Emit("drop", "rule", rule);
