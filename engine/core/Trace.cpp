@@ -32,6 +32,24 @@ void Trace::AssignJson(nlohmann::json& slot, const nlohmann::json& value) {
     slot = value;
 }
 
+void Trace::AssignNames(nlohmann::json& slot, Names names) {
+    if (!slot.is_array()) slot = nlohmann::json::array();
+    auto& list = slot.get_ref<nlohmann::json::array_t&>();
+    while (list.size() > names.size()) {
+        spare_.push_back(std::move(list.back()));
+        list.pop_back();
+    }
+    while (list.size() < names.size()) {
+        if (spare_.empty()) {
+            list.emplace_back();
+        } else {
+            list.push_back(std::move(spare_.back()));
+            spare_.pop_back();
+        }
+    }
+    for (size_t i = 0; i < names.size(); ++i) Assign(list[i], names[i]);
+}
+
 nlohmann::json& Trace::Kept(std::string_view kind) {
     const auto found = kept_.find(kind);
     if (found != kept_.end()) return found->second;

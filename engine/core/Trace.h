@@ -12,7 +12,9 @@
 //
 // Events are written over the last event of the same kind, whose keys and
 // strings are kept: an event of a kind seen before, with the same fields,
-// allocates nothing in here (its caller's own JSON aside). A sink that turns
+// allocates nothing in here (its caller's own JSON aside). A list of names
+// that changes length from one event to the next is handed over as a
+// `Trace::Names` view, written into strings the trace keeps. A sink that turns
 // events into text does so with a TraceWriter, into a buffer it keeps.
 //
 // Only code that emits includes this header; Engine.h does not, so the JSON
@@ -23,6 +25,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -38,6 +41,8 @@ struct TimeState;
 class Trace {
   public:
     using Sink = std::function<void(const nlohmann::json&)>;
+    // A field's value that is a list of strings, written as a JSON array.
+    using Names = std::span<const std::string_view>;
 
     explicit Trace(const TimeState& time) : time_(time) {}
 
@@ -90,14 +95,22 @@ class Trace {
     void Send(std::string_view kind, nlohmann::json fields);
 
   private:
-    static void Put(nlohmann::json&, std::string_view*) {}
+    void Put(nlohmann::json&, std::string_view*) {}
     template <class Value, class... Rest>
-    static void Put(nlohmann::json& event, std::string_view* names, std::string_view name,
-                    const Value& value, const Rest&... rest) {
+    void Put(nlohmann::json& event, std::string_view* names, std::string_view name,
+             const Value& value, const Rest&... rest) {
         *names = name;
-        Assign(event[std::string(name)], value);
+        if constexpr (std::is_same_v<Value, Names>) {
+            AssignNames(event[std::string(name)], value);
+        } else {
+            Assign(event[std::string(name)], value);
+        }
         Put(event, names + 1, rest...);
     }
+    // Writes the names over the slot's strings. A list that gets shorter
+    // parks its extra strings in spare_ for the next longer one: each string
+    // of a JSON value is an allocation of its own.
+    void AssignNames(nlohmann::json& slot, Names names);
     // Writes a value over the slot's, into the slot's own storage where the
     // two are alike (a string, a list of as many numbers).
     template <class Value>
@@ -142,6 +155,7 @@ class Trace {
     bool hold_ = false;
     std::vector<nlohmann::json> captured_;
     std::vector<nlohmann::json> held_;
+    std::vector<nlohmann::json> spare_;
     std::map<std::string, nlohmann::json, std::less<>> kept_;
     int delivering_ = 0;
 };

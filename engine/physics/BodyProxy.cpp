@@ -13,7 +13,11 @@
 
 namespace eng {
 
-BodyProxy::BodyProxy(Rigidbody& body) : rigidbody_(body) {}
+// Room for a collider from the start: a body made ready at load and first
+// enabled in play (a dropped piece) then takes its shape with no allocation.
+BodyProxy::BodyProxy(Rigidbody& body) : rigidbody_(body) {
+    children_.reserve(1);
+}
 
 BodyProxy::~BodyProxy() = default;
 

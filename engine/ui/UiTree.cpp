@@ -75,6 +75,7 @@ void UiTree::Rebuild() {
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
         return a.canvas->Sequence() < b.canvas->Sequence();
     });
+    Ready();
     for (const Root& r : roots_) Walk(r.canvas->gameObject(), -1, nullptr, *r.canvas);
     layout_.resize(nodes_.size());
     childrenStamp_ = engine_.TreeStamp();
@@ -133,6 +134,46 @@ void UiTree::Walk(GameObject& object, int parent, const Button* button, const Ca
     const uint32_t first = n.firstChild, count = n.childCount;
     for (uint32_t i = 0; i < count; ++i) {
         Walk(children_[first + i]->gameObject(), index, button, canvas);
+    }
+}
+
+void UiTree::Ready() {
+    size_t nodes = 0, groups = 0, graphics = 0, roots = 0;
+    for (const Canvas* c : Canvas::All(engine_)) {
+        const GameObject& go = c->gameObject();
+        if (!go.IsLive() || go.IsDestroyed() || !c->IsRootCanvas()) continue;
+        ++roots;
+        Count(go, nodes, groups, graphics);
+    }
+    // Room for twice as much when it grows: objects a panel makes for itself
+    // as it plays (pooled icons) then fit too. The room stays for the
+    // engine's life.
+    const auto room = [](auto& list, size_t n) {
+        if (list.capacity() < n) list.reserve(2 * n);
+    };
+    room(roots_, roots);
+    room(nodes_, nodes);
+    room(children_, nodes);
+    room(layout_, nodes);
+    room(nodeInputs_, nodes);
+    room(nodeStale_, nodes);
+    room(groups_, groups);
+    room(groupInputs_, groups);
+    room(elements_, graphics);
+    room(elementNodes_, graphics);
+    room(raycastInputs_, graphics);
+}
+
+void UiTree::Count(const GameObject& object, size_t& nodes, size_t& groups, size_t& graphics) {
+    if (object.IsDestroyed()) return;
+    ++nodes;
+    for (const auto& c : object.Components()) {
+        const uint8_t kind = KindOf(*c);
+        if (kind & kGroup) ++groups;
+        if (kind & kGraphic) ++graphics;
+    }
+    for (const Transform* child : object.transform().Children()) {
+        Count(child->gameObject(), nodes, groups, graphics);
     }
 }
 

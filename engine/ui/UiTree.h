@@ -116,6 +116,12 @@ class UiTree final : public Extension {
     };
     bool ShapeHolds();
     void Rebuild();
+    // Makes room for every object under the root canvases, shown or not, and
+    // learns the kinds of all their components: the first build, at the
+    // level's load, then holds what any later one needs, and a panel's first
+    // show allocates nothing.
+    void Ready();
+    void Count(const GameObject& object, size_t& nodes, size_t& groups, size_t& graphics);
     void Walk(GameObject& object, int parent, const Button* button, const Canvas& canvas);
     void Lay();
 

@@ -12,6 +12,10 @@ bool CharacterLook::SwapsMaterials(std::string_view meshName) {
     return meshName == "boy" || meshName == "motorcyclist";
 }
 
+CharacterLook::CharacterLook() {
+    swapped_.reserve(2);
+}
+
 void CharacterLook::Apply(eng::SkinnedMeshRenderer& body, std::string_view CharacterMesh,
                           const std::vector<eng::AssetRef<eng::Material>>& materials) {
     body.SetMesh(CharacterMesh);
@@ -19,7 +23,8 @@ void CharacterLook::Apply(eng::SkinnedMeshRenderer& body, std::string_view Chara
     // With fewer than two materials there is nothing to swap; the list as
     // stored is the best that can be drawn.
     if (SwapsMaterials(CharacterMesh) && materials.size() >= 2) {
-        body.SetMaterials(std::vector<eng::AssetRef<eng::Material>>{materials[1], materials[0]});
+        swapped_.assign({materials[1], materials[0]});
+        body.SetMaterials(swapped_);
     } else {
         body.SetMaterials(materials);
     }

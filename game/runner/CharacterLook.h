@@ -22,6 +22,8 @@ namespace longbar {
 
 class CharacterLook {
   public:
+    CharacterLook();
+
     static bool SwapsMaterials(std::string_view meshName);
 
     void Apply(eng::SkinnedMeshRenderer& body, std::string_view CharacterMesh,
@@ -31,6 +33,9 @@ class CharacterLook {
 
   private:
     std::string character_;
+    // The swapped pair, made with the look: a bonus can dress the body in
+    // the middle of a run.
+    std::vector<eng::AssetRef<eng::Material>> swapped_;
 };
 
 }  // namespace longbar

@@ -121,6 +121,11 @@ void PlayerController::Start() {
         anim_->SetFloat(kIdleSpeed, 0);
     }
     if (PlayerStick) stickStartPos_ = PlayerStick->transform().LocalPosition();
+    // The body a dropped stick falls with, made now and left off: made at
+    // the drop, it would be the run's allocation.
+    if (PlayerStick && !PlayerStick->GetComponent<eng::Rigidbody>()) {
+        PlayerStick->AddComponent<eng::Rigidbody>()->SetEnabled(false);
+    }
     sides_.SetBoth(StickUpgrade::GetStickSize());
     if (FinishStep* finish = FinishStep::Instance) {
         globalDeadZoneHeight_ = finish->transform().Position().y - kDeadZoneDepth;
@@ -358,9 +363,9 @@ void PlayerController::RideRails(float stepLength) {
 
     eng::Trace& trace = engine().GetTrace();
     if (trace.Enabled()) {
-        nlohmann::json names = nlohmann::json::array();
-        for (const RailContact& contact : rails_.Contacts()) names.push_back(contact.Name);
-        trace.Emit("rails", "count", verdict.count, "names", std::move(names), "state",
+        railNames_.clear();
+        for (const RailContact& contact : rails_.Contacts()) railNames_.push_back(contact.Name);
+        trace.Emit("rails", "count", verdict.count, "names", eng::Trace::Names(railNames_), "state",
                    verdict.state, "speed", speedMultiplier_, "x", transform().Position().x, "y",
                    transform().Position().y, "min", steering_.Min(), "max", steering_.Max());
         if (rule) trace.Emit("drop", "rule", rule);
@@ -478,6 +483,7 @@ void PlayerController::LetGo(bool UpdateCam) {
     forwardDirection_ = transform().Forward();
     eng::Rigidbody* body = stick.GetComponent<eng::Rigidbody>();
     if (!body) body = stick.AddComponent<eng::Rigidbody>();
+    body->SetEnabled(true);
     body->isKinematic = false;
     body->constraints = eng::RigidbodyConstraints::None;
     body->AddForce(eng::kVec3Forward * kDropPush, eng::ForceMode::VelocityChange);

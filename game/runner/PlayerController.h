@@ -240,6 +240,9 @@ class PlayerController : public eng::Behaviour {
     Steering steering_;
     StickSides sides_;
     RailRide rails_;
+    // The rails event's names, into the contacts of the step: kept so that
+    // the per-step event builds no list of its own.
+    std::vector<std::string_view> railNames_;
     RainbowLook rainbow_;
     PathLock path_;
     FinishLander finish_;

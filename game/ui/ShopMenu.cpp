@@ -184,6 +184,9 @@ std::string ShopMenu::GetCharacterMesh(int Index) const {
 
 void ShopMenu::InitPurchasedList() {
     PurchasedIndexes = SavedState::Get(PurchasedKeys);
+    // Room for every item: an unlock in the middle of a run (a bonus) adds
+    // one without growing the list.
+    PurchasedIndexes.reserve(std::max(PurchasedIndexes.size(), Items.size()));
     loaded_ = true;
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -51,6 +52,9 @@ TEST(Trace, AnEventOfAKindSeenBeforeCarriesOnlyItsOwnFields) {
     std::vector<nlohmann::json> seen;
     trace.SetSink([&seen](const nlohmann::json& event) { seen.push_back(event); });
     engine.Frame(1.0 / 60);
+    const std::array<std::string_view, 3> names = {"first", "second",
+                                                   "a name too long to be inline"};
+    const auto first = [&](size_t n) { return Trace::Names(names.data(), n); };
     const std::vector<std::pair<std::function<void()>, nlohmann::json>> cases = {
         {[&] { trace.Emit("k", "a", 1, "b", "a string too long to be kept inline"); },
          {{"a", 1}, {"b", "a string too long to be kept inline"}}},
@@ -79,6 +83,13 @@ TEST(Trace, AnEventOfAKindSeenBeforeCarriesOnlyItsOwnFields) {
          {{"frame", -1}}},
         {[&] { trace.Emit("k", "ev", "mine", "t", 9); }, {{"ev", "mine"}, {"t", 9}}},
         {[&] { trace.Emit("k", "a", 1); }, {{"a", 1}}},
+        {[&] { trace.Emit("k", "a", first(2)); }, {{"a", {"first", "second"}}}},
+        {[&] { trace.Emit("k", "a", first(0)); }, {{"a", nlohmann::json::array()}}},
+        {[&] { trace.Emit("k", "a", first(3)); },
+         {{"a", {"first", "second", "a name too long to be inline"}}}},
+        {[&] { trace.Emit("k", "a", first(1)); }, {{"a", {"first"}}}},
+        {[&] { trace.Emit("k", "a", "no longer a list"); }, {{"a", "no longer a list"}}},
+        {[&] { trace.Emit("k", "a", first(2)); }, {{"a", {"first", "second"}}}},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         cases[i].first();

@@ -193,6 +193,27 @@ TEST(UiTree, SteadyFramesDoNotRebuild) {
     EXPECT_EQ(w.tree.Elements(), fresh.Elements());
 }
 
+// A panel shown for the first time, with more graphics than the rest of the
+// UI, fits in the room the first build made: the list keeps its storage
+// (showing a panel allocates nothing) and is still the one a fresh build makes.
+TEST(UiTree, FirstShowOfAHiddenPanelKeepsTheListsStorage) {
+    Widgets w;
+    GameObject* popup = w.f.MakeImage("Popup", w.canvas, {.size = {600, 600}});
+    for (int i = 0; i < 24; ++i) {
+        GameObject* item = w.f.MakeImage("Item", popup, {.size = {40, 40}});
+        item->AddComponent<CanvasGroup>();
+    }
+    popup->SetActive(false);
+    w.f.Frame();
+    const UiElement* before = w.tree.Elements().data();
+    popup->SetActive(true);
+    w.f.Frame();
+    EXPECT_GT(w.tree.Elements().size(), 24u);
+    EXPECT_EQ(w.tree.Elements().data(), before);
+    UiTree fresh(w.f.engine);
+    EXPECT_EQ(w.tree.Elements(), fresh.Elements());
+}
+
 // Fields changing in a different place each frame: each layout redoes only
 // the part that changed and what lies under it, so any piece it failed to
 // redo, or redid from an old parent, shows against a fresh build.

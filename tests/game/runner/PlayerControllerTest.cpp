@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -231,6 +232,33 @@ TEST(PlayerController, DyingWithTheStickTellsListenersZeroOnce) {
     runner.Die();
     runner.DropStick(true);
     EXPECT_EQ(told, std::vector<float>{0});
+}
+
+// The body the stick falls with is made at the start and left off: until the
+// drop the stick is still part of the runner's own body, and once dropped it
+// falls on its own.
+TEST(PlayerController, TheStickIsPartOfTheRunnersBodyUntilItDropsAndThenFalls) {
+    RunnerHarness h;
+    h.Ground(-5, 50);
+    h.Finish(50);
+    PlayerController& runner = h.Runner();
+    eng::GameObject& stick = *runner.PlayerStick;
+    const auto* capsule = stick.GetComponent<eng::CapsuleCollider>();
+    const auto& shape = runner.gameObject().GetComponent<eng::Rigidbody>()->CompoundColliders();
+    h.Frame();
+    runner.StartMoving();
+    for (int i = 0; i < 5; ++i) h.Frame();
+    EXPECT_NE(std::find(shape.begin(), shape.end(), capsule), shape.end());
+    const float height = stick.transform().Position().y;
+    runner.DropStick(true);
+    for (int i = 0; i < 20; ++i) h.Frame();
+    const auto* body = stick.GetComponent<eng::Rigidbody>();
+    ASSERT_TRUE(body);
+    EXPECT_TRUE(body->Enabled());
+    EXPECT_EQ(body->CompoundColliders(),
+              std::vector<eng::Collider*>{stick.GetComponent<eng::Collider>()});
+    EXPECT_EQ(std::find(shape.begin(), shape.end(), capsule), shape.end());
+    EXPECT_LT(stick.transform().Position().y, height - 0.1f);
 }
 
 TEST(PlayerController, TeleportKeepsHeightAndSteersToTheNewX) {
