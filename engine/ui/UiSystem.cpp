@@ -68,24 +68,37 @@ UiSystem::~UiSystem() {
 }
 
 GameObject* UiSystem::RaycastAt(Vec2 p) {
+    tree_.Elements();
+    return HitAt(p);
+}
+
+GameObject* UiSystem::HitAt(Vec2 p) const {
     const UiElement* e = UiTree::Raycast(tree_.LastElements(), p);
     return e ? &e->graphic->gameObject() : nullptr;
 }
 
 void UiSystem::SampleInput() {
+    // With no pointer about, no press or release and nothing hovered there is
+    // nothing to hit, enter or leave: the layout waits for its next reader.
+    // Most of a level's frames before the first touch, and all of the boot
+    // scene's, are like that.
+    if (!input_.PointerPresent() && !input_.PointerWentDown() && !input_.PointerWentUp() &&
+        hovered_.empty()) {
+        return;
+    }
     tree_.Elements();
 
     PointerEvent e;
     e.position = input_.PointerPosition();
     e.pressPosition = pressing_ ? pressPosition_ : input_.PointerDownPosition();
-    GameObject* hit = input_.PointerPresent() ? RaycastAt(e.position) : nullptr;
+    GameObject* hit = input_.PointerPresent() ? HitAt(e.position) : nullptr;
     e.hit = hit;
     UpdateHover(hit, e);
 
     if (input_.PointerWentDown()) {
         PointerEvent down = e;
         down.position = down.pressPosition = input_.PointerDownPosition();
-        down.hit = RaycastAt(down.position);
+        down.hit = HitAt(down.position);
         pressing_ = true;
         pressPosition_ = down.position;
         pressHit_ = down.hit;
@@ -97,7 +110,7 @@ void UiSystem::SampleInput() {
         PointerEvent up = e;
         up.position = input_.PointerUpPosition();
         up.pressPosition = pressPosition_;
-        up.hit = RaycastAt(up.position);
+        up.hit = HitAt(up.position);
         pressing_ = false;
         Send<PointerUpReceiver>(HandlerAbove<PointerUpReceiver>(pressHit_.Get()),
                                 [&](PointerUpReceiver& h) { h.OnPointerUp(up); });

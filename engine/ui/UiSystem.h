@@ -3,9 +3,9 @@
 // input phase (so add it to the engine after the InputSystem), and answers
 // the simulator's clicks by path.
 //
-// Each frame it reads the engine's draw list (UiTree, which the renderer
-// paints too), hit tests the pointer against it and sends enter / exit / down
-// / up / click as PointerHandlers.h describes. Every click, by pointer or by path,
+// Each frame a pointer is about it reads the engine's draw list (UiTree, which
+// the renderer paints too), hit tests the pointer against it and sends enter /
+// exit / down / up / click as PointerHandlers.h describes. Every click, by pointer or by path,
 // is traced as "ui_click" {path, by: "pointer" | "path"}.
 
 #include <string>
@@ -38,15 +38,16 @@ class UiSystem final : public System {
     // interactable.
     bool ClickPath(std::string_view path, std::string& error);
 
-    // The draw list as last laid out (this frame's input phase, or its
-    // rendering), back to front.
-    const std::vector<UiElement>& Elements() const { return tree_.LastElements(); }
+    // The draw list as things stand now, back to front.
+    const std::vector<UiElement>& Elements() { return tree_.Elements(); }
     // The topmost raycast target at `p` in the current layout, or null.
     GameObject* RaycastAt(Vec2 p);
     // The object the pointer is over (the topmost hit), or null.
     GameObject* Hovered() const { return hovered_.empty() ? nullptr : hovered_.front().Get(); }
 
   private:
+    // RaycastAt in the layout this frame's input phase already made.
+    GameObject* HitAt(Vec2 p) const;
     void UpdateHover(GameObject* hit, const PointerEvent& e);
     void EmitClick(const GameObject& target, const char* by);
 

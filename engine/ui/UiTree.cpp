@@ -138,11 +138,28 @@ void UiTree::Walk(GameObject& object, int parent, const Button* button, const Ca
 }
 
 void UiTree::Ready() {
-    size_t nodes = 0, groups = 0, graphics = 0, roots = 0;
+    // Counting walks every object under the canvases, shown or not, and a
+    // HUD that flashes an icon rebuilds every few frames: so it is done again
+    // only when the root canvases or the engine's number of objects differ
+    // from the last count's (a scene's load, a panel made). Objects made and
+    // others freed in between, or moved under a canvas, fit in the room left
+    // or grow the lists as usual.
+    size_t roots = 0;
+    bool same = true;
     for (const Canvas* c : Canvas::All(engine_)) {
         const GameObject& go = c->gameObject();
         if (!go.IsLive() || go.IsDestroyed() || !c->IsRootCanvas()) continue;
+        same = same && roots < readyRoots_.size() && readyRoots_[roots] == c->Sequence();
         ++roots;
+    }
+    if (same && roots == readyRoots_.size() && engine_.ObjectCount() == readyObjects_) return;
+    readyObjects_ = engine_.ObjectCount();
+    readyRoots_.clear();
+    size_t nodes = 0, groups = 0, graphics = 0;
+    for (const Canvas* c : Canvas::All(engine_)) {
+        const GameObject& go = c->gameObject();
+        if (!go.IsLive() || go.IsDestroyed() || !c->IsRootCanvas()) continue;
+        readyRoots_.push_back(c->Sequence());
         Count(go, nodes, groups, graphics);
     }
     // Room for twice as much when it grows: objects a panel makes for itself

@@ -117,9 +117,10 @@ class UiTree final : public Extension {
     bool ShapeHolds();
     void Rebuild();
     // Makes room for every object under the root canvases, shown or not, and
-    // learns the kinds of all their components: the first build, at the
-    // level's load, then holds what any later one needs, and a panel's first
-    // show allocates nothing.
+    // learns the kinds of all their components, unless nothing was made or
+    // freed since the last count: the first build, at the level's load, then
+    // holds what any later one needs, and a panel's first show allocates
+    // nothing.
     void Ready();
     void Count(const GameObject& object, size_t& nodes, size_t& groups, size_t& graphics);
     void Walk(GameObject& object, int parent, const Button* button, const Canvas& canvas);
@@ -145,6 +146,9 @@ class UiTree final : public Extension {
     // Per node, whether the last layout worked it out again.
     std::vector<uint8_t> nodeStale_;
     std::vector<std::pair<const std::type_info*, uint8_t>> kinds_;
+    // The root canvases the last Ready counted, by Sequence, in Canvas::All's order.
+    std::vector<uint64_t> readyRoots_;
+    size_t readyObjects_ = 0;  // the engine's ObjectCount then
 };
 
 }  // namespace eng

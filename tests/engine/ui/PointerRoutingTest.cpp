@@ -245,6 +245,32 @@ TEST(PointerRouting, EnterExitDownAndUpReachTheHandlers) {
                                              "Star0.exit", "Star1.enter", "Star0.up"}));
 }
 
+// Frames with no pointer about skip the hit test, so the ones that end or
+// start its presence must still reach the handlers: the pointer leaving
+// exits what it was over, the UI moves while nobody looks, and a touch that
+// presses and lifts within one frame lands on where things are now.
+TEST(PointerRouting, PointerLeavingAndComingBackSeesTheCurrentLayout) {
+    UiFixture f;
+    std::vector<std::string> log;
+    GameObject* canvas = f.MakeCanvas();
+    GameObject* star = f.MakeImage("Star", canvas, {{0, 0}, {0, 0}, {0, 0}, {200, 200}});
+    star->AddComponent<Star>()->log = &log;
+    f.Move({100, 100});
+    f.source.pending.push_back([](InputSystem& s) { s.FeedPointerLeave(); });
+    f.Frame();
+    star->GetComponent<RectTransform>()->anchoredPosition = {500, 500};
+    f.Frame();
+    f.source.pending.push_back([](InputSystem& s) {
+        s.FeedPointerDown({600, 600});
+        s.FeedPointerUp({600, 600});
+        s.FeedPointerLeave();
+    });
+    f.Frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"Star.enter", "Star.exit", "Star.down", "Star.up"}));
+    EXPECT_EQ(f.ui.RaycastAt({100, 100}), nullptr);
+    EXPECT_EQ(f.ui.RaycastAt({600, 600}), star);
+}
+
 TEST(PointerRouting, ScriptedClickEventReachesTheButton) {
     Engine engine(EngineConfig{.logToStderr = false});
     InputScript script;

@@ -56,6 +56,8 @@ struct Widgets {
         hidden->SetActive(false);
         top->GetComponent<Canvas>()->sortingOrder = 1;
         f.Frame();
+        // A pointer about, over nothing: every frame's input phase reads the list.
+        f.Move({1, 1});
     }
     template <class T>
     T& Get(GameObject* o) {
@@ -209,6 +211,25 @@ TEST(UiTree, FirstShowOfAHiddenPanelKeepsTheListsStorage) {
     popup->SetActive(true);
     w.f.Frame();
     EXPECT_GT(w.tree.Elements().size(), 24u);
+    EXPECT_EQ(w.tree.Elements().data(), before);
+    UiTree fresh(w.f.engine);
+    EXPECT_EQ(w.tree.Elements(), fresh.Elements());
+}
+
+// A canvas made after the first build (the next scene's) is counted at the
+// build that first lists it, so its own hidden panel's first show keeps the
+// storage too; frames with the same canvases count nothing again.
+TEST(UiTree, NewRootCanvasIsCountedAtItsFirstBuild) {
+    Widgets w;
+    GameObject* hud = w.f.MakeCanvas("Hud");
+    GameObject* popup = w.f.MakeImage("Popup", hud, {.size = {600, 600}});
+    for (int i = 0; i < 40; ++i) w.f.MakeImage("Item", popup, {.size = {40, 40}});
+    popup->SetActive(false);
+    w.f.Frame();
+    const UiElement* before = w.tree.Elements().data();
+    popup->SetActive(true);
+    w.f.Frame();
+    EXPECT_GT(w.tree.Elements().size(), 40u);
     EXPECT_EQ(w.tree.Elements().data(), before);
     UiTree fresh(w.f.engine);
     EXPECT_EQ(w.tree.Elements(), fresh.Elements());
