@@ -27,14 +27,15 @@ function(lb_library name)
   lb_warnings(${name})
 endfunction()
 
-# lb_test(NAME SOURCES a.cpp ... DEPS lib ... [TIMEOUT s] [ENVIRONMENT VAR=value ...])
-# -- a GoogleTest executable, each test registered with CTest on its own, with
-# a timeout.
+# lb_test(NAME SOURCES a.cpp ... DEPS lib ... [TIMEOUT s] [ENVIRONMENT VAR=value ...]
+#         [LOCK name]) -- a GoogleTest executable, each test registered with
+# CTest on its own, with a timeout; tests holding the same lock never run at
+# the same time.
 function(lb_test name)
   if(NOT LB_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;LOCK" "SOURCES;DEPS;ENVIRONMENT" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 60)
   endif()
@@ -52,6 +53,9 @@ function(lb_test name)
   set(props TIMEOUT ${ARG_TIMEOUT})
   if(ARG_ENVIRONMENT)
     list(APPEND props ENVIRONMENT "${ARG_ENVIRONMENT}")
+  endif()
+  if(ARG_LOCK)
+    list(APPEND props RESOURCE_LOCK ${ARG_LOCK})
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props}
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})

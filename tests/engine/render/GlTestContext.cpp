@@ -2,6 +2,7 @@
 
 #define GLFW_INCLUDE_NONE  // GL comes from engine/render/gl/GlApi.h
 #include <GLFW/glfw3.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -9,6 +10,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 namespace eng::test {
@@ -36,25 +38,37 @@ bool StartXvfb() {
         if (access(c, X_OK) == 0) binary = c;
     }
     if (!binary) return false;
-    int display = 70 + static_cast<int>(getpid() % 200);
-    std::string name = ":" + std::to_string(display);
+    // The server picks a free display itself and writes its number down the
+    // pipe once it listens: a number of our own choosing could be another
+    // test's server, started at the same moment, which goes when that test ends.
+    int ready[2];
+    if (pipe(ready) != 0) return false;
+    const std::string fd = std::to_string(ready[1]);  // made before the fork: the child only execs
     pid_t pid = fork();
     if (pid == 0) {
-        execl(binary, binary, name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-              nullptr);
+        close(ready[0]);
+        execl(binary, binary, "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+              "tcp", nullptr);
         _exit(127);
     }
-    if (pid < 0) return false;
+    close(ready[1]);
+    if (pid < 0) {
+        close(ready[0]);
+        return false;
+    }
     gXvfb = pid;
-    std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
-    for (int i = 0; i < 100; ++i) {
-        struct stat st {};
-        if (stat(socket.c_str(), &st) == 0) {
-            setenv("DISPLAY", name.c_str(), 1);
-            return true;
-        }
-        if (waitpid(pid, nullptr, WNOHANG) == pid) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::string number;
+    pollfd wait{ready[0], POLLIN, 0};
+    // Ten seconds: a loaded machine under a sanitizer starts it slowly.
+    while (poll(&wait, 1, 10000) > 0) {
+        char c = 0;
+        if (read(ready[0], &c, 1) != 1 || c == '\n') break;
+        number += c;
+    }
+    close(ready[0]);
+    if (!number.empty()) {
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+        return true;
     }
     return false;
 }
