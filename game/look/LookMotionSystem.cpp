@@ -1,6 +1,7 @@
 #include "game/look/LookMotionSystem.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -165,6 +166,18 @@ bool LookMotionSystem::Window(float& low, float& high) {
     low -= kMargin;
     high += kMargin;
     return true;
+}
+
+const eng::Quat& LookMotionSystem::SpinTurn(float rate, int axis, float now) {
+    const auto rateBits = std::bit_cast<uint32_t>(rate);
+    const auto nowBits = std::bit_cast<uint32_t>(now);
+    for (const Spin& spin : spins_) {
+        if (spin.axis == axis && spin.rate == rateBits && spin.now == nowBits) return spin.turn;
+    }
+    Spin& spin = spins_[nextSpin_];
+    nextSpin_ = (nextSpin_ + 1) % spins_.size();
+    spin = {rateBits, nowBits, axis, LookMotion::SpinTurn(rate, axis, now)};
+    return spin.turn;
 }
 
 void LookMotionSystem::PoseRange(std::vector<Entry>::iterator from, std::vector<Entry>::iterator to,
