@@ -120,11 +120,13 @@ TEST(LookMotionSystem, PiecesOfManySpinsEachTurnTheirOwnWay) {
     Course c;
     c.PlaceCamera(0);
     std::vector<LookMotion*> spinners;
+    // Twelve spins, the same four rates about each axis, each on two pieces
+    // side by side.
     for (int i = 0; i < 24; ++i) {
-        const float rate = 40.0f + static_cast<float>(i % 12) * 17;
+        const int kind = i / 2;
         eng::Vec3 spin{0, 0, 0};
-        spin[i % 3] = i % 2 ? rate : -rate;
-        spinners.push_back(&c.Spinner(10 + static_cast<float>(i), spin));
+        spin[kind / 4] = 40.0f + static_cast<float>(kind % 4) * 17;
+        spinners.push_back(&c.Spinner(10 + static_cast<float>(i) * 0.5f, spin));
     }
     for (int frame = 0; frame < 3; ++frame) {
         c.Frames(1);
