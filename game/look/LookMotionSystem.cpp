@@ -169,15 +169,21 @@ bool LookMotionSystem::Window(float& low, float& high) {
 }
 
 const eng::Quat& LookMotionSystem::SpinTurn(float rate, int axis, float now) {
-    const auto rateBits = std::bit_cast<uint32_t>(rate);
-    const auto nowBits = std::bit_cast<uint32_t>(now);
-    for (const Spin& spin : spins_) {
-        if (spin.axis == axis && spin.rate == rateBits && spin.now == nowBits) return spin.turn;
+    if (const auto nowBits = std::bit_cast<uint32_t>(now); nowBits != spinsNow_) {
+        for (Spin& spin : spins_) spin.key = ~uint64_t{0};
+        spinsNow_ = nowBits;
     }
-    Spin& spin = spins_[nextSpin_];
+    const uint64_t key = static_cast<uint64_t>(axis) << 32 | std::bit_cast<uint32_t>(rate);
+    for (size_t n = 0, i = lastSpin_; n < spins_.size(); ++n, i = (i + 1) % spins_.size()) {
+        if (spins_[i].key == key) {
+            lastSpin_ = i;
+            return spins_[i].turn;
+        }
+    }
+    lastSpin_ = nextSpin_;
     nextSpin_ = (nextSpin_ + 1) % spins_.size();
-    spin = {rateBits, nowBits, axis, LookMotion::SpinTurn(rate, axis, now)};
-    return spin.turn;
+    spins_[lastSpin_] = {key, LookMotion::SpinTurn(rate, axis, now)};
+    return spins_[lastSpin_].turn;
 }
 
 void LookMotionSystem::PoseRange(std::vector<Entry>::iterator from, std::vector<Entry>::iterator to,

@@ -72,15 +72,17 @@ class LookMotionSystem final : public eng::Extension, public eng::System {
     std::vector<LookMotion*> moved_;  // filed, but moved since
     std::vector<Entry> scratch_;      // the merge's output, kept for its capacity
     std::vector<eng::Camera*> cameras_;
+    // The spins worked out this frame, by the bits of their rate and their
+    // axis; emptied when the clock moves on.
     struct Spin {
-        uint32_t rate = 0;  // the bits of the rate and the time it was worked out for
-        uint32_t now = 0;
-        int axis = -1;  // none yet
+        uint64_t key = ~uint64_t{0};  // none
         eng::Quat turn{1, 0, 0, 0};
     };
     std::array<Spin, 8> spins_{};
-    size_t nextSpin_ = 0;  // the one to reuse when none matches
-    size_t removed_ = 0;   // null entries in sorted_
+    uint32_t spinsNow_ = 0;  // the bits of the time they were worked out for
+    size_t lastSpin_ = 0;    // the one asked for last: neighbours share a spin
+    size_t nextSpin_ = 0;    // the one to reuse when none matches
+    size_t removed_ = 0;     // null entries in sorted_
     size_t posed_ = 0;
 };
 

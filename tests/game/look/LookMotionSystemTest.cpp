@@ -120,12 +120,13 @@ TEST(LookMotionSystem, PiecesOfManySpinsEachTurnTheirOwnWay) {
     Course c;
     c.PlaceCamera(0);
     std::vector<LookMotion*> spinners;
-    // Twelve spins, the same four rates about each axis, each on two pieces
-    // side by side.
+    // Twelve spins, the same four rates (two of them either way round) about
+    // each axis, each on two pieces side by side.
     for (int i = 0; i < 24; ++i) {
         const int kind = i / 2;
         eng::Vec3 spin{0, 0, 0};
-        spin[kind / 4] = 40.0f + static_cast<float>(kind % 4) * 17;
+        spin[kind / 4] =
+            (kind % 2 ? -1.0f : 1.0f) * (40.0f + static_cast<float>(kind % 4 / 2) * 17);
         spinners.push_back(&c.Spinner(10 + static_cast<float>(i) * 0.5f, spin));
     }
     for (int frame = 0; frame < 3; ++frame) {
