@@ -1,8 +1,9 @@
 #include "game/look/LookMotionSystem.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "engine/core/Time.h"
@@ -14,6 +15,14 @@
 namespace longbar {
 
 namespace {
+
+// A float's bits, to tell a value apart from any other (a zero's sign, a NaN).
+uint32_t BitsOf(float f) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+
 bool ByZ(const auto& a, const auto& b) {
     return a.z < b.z;
 }
@@ -169,11 +178,11 @@ bool LookMotionSystem::Window(float& low, float& high) {
 }
 
 const eng::Quat& LookMotionSystem::SpinTurn(float rate, int axis, float now) {
-    if (const auto nowBits = std::bit_cast<uint32_t>(now); nowBits != spinsNow_) {
+    if (const auto nowBits = BitsOf(now); nowBits != spinsNow_) {
         for (Spin& spin : spins_) spin.key = ~uint64_t{0};
         spinsNow_ = nowBits;
     }
-    const uint64_t key = static_cast<uint64_t>(axis) << 32 | std::bit_cast<uint32_t>(rate);
+    const uint64_t key = static_cast<uint64_t>(axis) << 32 | BitsOf(rate);
     for (size_t n = 0, i = lastSpin_; n < spins_.size(); ++n, i = (i + 1) % spins_.size()) {
         if (spins_[i].key == key) {
             lastSpin_ = i;

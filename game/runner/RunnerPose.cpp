@@ -1,10 +1,10 @@
 #include "game/runner/RunnerPose.h"
 
 #include <algorithm>
-#include <bit>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -16,6 +16,13 @@ using eng::Mat4;
 using eng::Vec3;
 
 namespace {
+
+// A float's bits, to tell a value apart from any other (a zero's sign, a NaN).
+uint32_t BitsOf(float f) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
 
 bool Contains(std::string_view text, std::string_view word) {
     if (word.size() > text.size()) return false;
@@ -126,7 +133,7 @@ class Turner {
     Mat4 operator()(const Mat4& m, float degrees, const Vec3& axis) {
         auto& joint = turns_.joints[next_++];
         const float a = glm::radians(degrees);
-        if (!joint.taken || std::bit_cast<uint32_t>(a) != std::bit_cast<uint32_t>(joint.radians)) {
+        if (!joint.taken || BitsOf(a) != BitsOf(joint.radians)) {
             joint.radians = a;
             joint.cos = std::cos(a);
             joint.sin = std::sin(a);
