@@ -183,16 +183,13 @@ const eng::Quat& LookMotionSystem::SpinTurn(float rate, int axis, float now) {
         spinsNow_ = nowBits;
     }
     const uint64_t key = static_cast<uint64_t>(axis) << 32 | BitsOf(rate);
-    for (size_t n = 0, i = lastSpin_; n < spins_.size(); ++n, i = (i + 1) % spins_.size()) {
-        if (spins_[i].key == key) {
-            lastSpin_ = i;
-            return spins_[i].turn;
-        }
+    for (const Spin& spin : spins_) {
+        if (spin.key == key) return spin.turn;
     }
-    lastSpin_ = nextSpin_;
+    Spin& spin = spins_[nextSpin_];
     nextSpin_ = (nextSpin_ + 1) % spins_.size();
-    spins_[lastSpin_] = {key, LookMotion::SpinTurn(rate, axis, now)};
-    return spins_[lastSpin_].turn;
+    spin = {key, LookMotion::SpinTurn(rate, axis, now)};
+    return spin.turn;
 }
 
 void LookMotionSystem::PoseRange(std::vector<Entry>::iterator from, std::vector<Entry>::iterator to,

@@ -80,7 +80,6 @@ class LookMotionSystem final : public eng::Extension, public eng::System {
     };
     std::array<Spin, 8> spins_{};
     uint32_t spinsNow_ = 0;  // the bits of the time they were worked out for
-    size_t lastSpin_ = 0;    // the one asked for last: neighbours share a spin
     size_t nextSpin_ = 0;    // the one to reuse when none matches
     size_t removed_ = 0;     // null entries in sorted_
     size_t posed_ = 0;
