@@ -55,6 +55,12 @@ void LookMotion::TransformChanged() {
     if (!posing_ && system_) system_->Moved(*this);
 }
 
+eng::Quat LookMotion::SpinTurn(float rate, int axis, float now) {
+    // The Euler form with two of its three turns at zero.
+    const float turned = Wrap(rate * now, 360);
+    return glm::angleAxis(glm::radians(turned), kAxes[axis]);
+}
+
 void LookMotion::Pose(float now) {
     posing_ = true;
     eng::Transform& t = transform();
@@ -63,9 +69,7 @@ void LookMotion::Pose(float now) {
                                Wrap(spin.z * now, 360));
         t.SetLocalRotation(baseRotation_ * eng::QuatFromEuler(turned));
     } else if (spinAxis_ >= 0) {
-        // The Euler form with two of its three turns at zero.
-        const float turned = Wrap(spin[spinAxis_] * now, 360);
-        t.SetLocalRotation(baseRotation_ * glm::angleAxis(glm::radians(turned), kAxes[spinAxis_]));
+        t.SetLocalRotation(baseRotation_ * system_->SpinTurn(spin[spinAxis_], spinAxis_, now));
     }
     if (bobHeight != 0 && bobPeriod > 0) {
         const float s = std::sin(kTau * (now / bobPeriod + phase_));

@@ -36,12 +36,15 @@ class LookMotion final : public eng::Behaviour, private eng::TransformWatch {
     void OnEnable() override;
     void OnDisable() override;
 
-    // Puts the look where it is at game time `now` (seconds, wrapped at an
-    // hour as the clock it was authored against).
-    void Pose(float now);
-
   private:
     friend class LookMotionSystem;
+    // The turn of a spin about local axis `axis` (0..2) at `rate` degrees a
+    // second, at game time `now`.
+    static eng::Quat SpinTurn(float rate, int axis, float now);
+    // Puts the look where it is at game time `now` (seconds, wrapped at an
+    // hour as the clock it was authored against); its system poses it, and
+    // keeps the spins' turns of the frame.
+    void Pose(float now);
     // The object or one of its ancestors moved: the system files it again
     // under its new place along the course.
     void TransformChanged() override;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "engine/core/Time.h"
@@ -13,6 +15,14 @@
 namespace longbar {
 
 namespace {
+
+// A float's bits, to tell a value apart from any other (a zero's sign, a NaN).
+uint32_t BitsOf(float f) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+
 bool ByZ(const auto& a, const auto& b) {
     return a.z < b.z;
 }
@@ -165,6 +175,21 @@ bool LookMotionSystem::Window(float& low, float& high) {
     low -= kMargin;
     high += kMargin;
     return true;
+}
+
+const eng::Quat& LookMotionSystem::SpinTurn(float rate, int axis, float now) {
+    if (const auto nowBits = BitsOf(now); nowBits != spinsNow_) {
+        for (Spin& spin : spins_) spin.key = ~uint64_t{0};
+        spinsNow_ = nowBits;
+    }
+    const uint64_t key = static_cast<uint64_t>(axis) << 32 | BitsOf(rate);
+    for (const Spin& spin : spins_) {
+        if (spin.key == key) return spin.turn;
+    }
+    Spin& spin = spins_[nextSpin_];
+    nextSpin_ = (nextSpin_ + 1) % spins_.size();
+    spin = {key, LookMotion::SpinTurn(rate, axis, now)};
+    return spin.turn;
 }
 
 void LookMotionSystem::PoseRange(std::vector<Entry>::iterator from, std::vector<Entry>::iterator to,

@@ -13,9 +13,12 @@
 // towards the runner or a piece placed after it was made is filed where it
 // is. With no camera at all every motion is posed.
 
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Math.h"
 
 namespace eng {
 class Camera;
@@ -56,6 +59,10 @@ class LookMotionSystem final : public eng::Extension, public eng::System {
     };
     void Settle();
     bool Window(float& low, float& high);
+    // A spin's turn at `now` about one local axis at `rate`: a course's
+    // pieces spin at a handful of rates from the one clock, so a frame works
+    // each of them out once rather than once a piece.
+    const eng::Quat& SpinTurn(float rate, int axis, float now);
     void PoseRange(std::vector<Entry>::iterator from, std::vector<Entry>::iterator to, float now);
     std::vector<Entry>::iterator FindEntry(const LookMotion& motion);
 
@@ -65,7 +72,16 @@ class LookMotionSystem final : public eng::Extension, public eng::System {
     std::vector<LookMotion*> moved_;  // filed, but moved since
     std::vector<Entry> scratch_;      // the merge's output, kept for its capacity
     std::vector<eng::Camera*> cameras_;
-    size_t removed_ = 0;  // null entries in sorted_
+    // The spins worked out this frame, by the bits of their rate and their
+    // axis; emptied when the clock moves on.
+    struct Spin {
+        uint64_t key = ~uint64_t{0};  // none
+        eng::Quat turn{1, 0, 0, 0};
+    };
+    std::array<Spin, 8> spins_{};
+    uint32_t spinsNow_ = 0;  // the bits of the time they were worked out for
+    size_t nextSpin_ = 0;    // the one to reuse when none matches
+    size_t removed_ = 0;     // null entries in sorted_
     size_t posed_ = 0;
 };
 

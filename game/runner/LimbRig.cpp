@@ -38,7 +38,8 @@ void LimbRig::LateUpdate() {
             const eng::SkinnedMeshRenderer* skin = skin_;
             const RunnerPose::Pose pose =
                 RunnerPose::Of(animator_, skin ? std::string_view(skin->poseState) : "Idle");
-            RunnerPose::Place(pose, static_cast<float>(engine().Clock().time) + phase_, frames);
+            RunnerPose::Place(pose, static_cast<float>(engine().Clock().time) + phase_, frames,
+                              turns_);
             placed = true;
         }
         limb->SetLocalPositionAndRotation(eng::Vec3(frames[i][3]),

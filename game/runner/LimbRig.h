@@ -40,6 +40,8 @@ class LimbRig : public eng::Behaviour {
     // The pose's sources, found when the body wakes.
     eng::Ref<eng::Animator> animator_;
     eng::Ref<eng::SkinnedMeshRenderer> skin_;
+    // The joints' angles of the last frame's pose.
+    RunnerPose::Turns turns_;
     // Shifts the pose in time so that a crowd of bodies does not move in lockstep.
     float phase_ = 0;
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -14,6 +16,13 @@ using eng::Mat4;
 using eng::Vec3;
 
 namespace {
+
+// A float's bits, to tell a value apart from any other (a zero's sign, a NaN).
+uint32_t BitsOf(float f) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
 
 bool Contains(std::string_view text, std::string_view word) {
     if (word.size() > text.size()) return false;
@@ -115,18 +124,41 @@ Angles PoseAngles(RunnerPose::Pose pose, float t) {
 constexpr float kLegUpper = 0.44f, kLegLower = 0.42f, kLegThick = 0.15f;
 constexpr float kArmUpper = 0.32f, kArmLower = 0.3f, kArmThick = 0.12f;
 
+// Turns a frame about an axis by degrees, at the next joint of `turns`: the
+// cosine and sine are taken again only when the joint's angle changed.
+class Turner {
+  public:
+    explicit Turner(RunnerPose::Turns& turns) : turns_(turns) {}
+
+    Mat4 operator()(const Mat4& m, float degrees, const Vec3& axis) {
+        auto& joint = turns_.joints[next_++];
+        const float a = glm::radians(degrees);
+        if (!joint.taken || BitsOf(a) != BitsOf(joint.radians)) {
+            joint.radians = a;
+            joint.cos = std::cos(a);
+            joint.sin = std::sin(a);
+            joint.taken = true;
+        }
+        return RunnerPose::Rotated(m, joint.cos, joint.sin, axis);
+    }
+
+  private:
+    RunnerPose::Turns& turns_;
+    size_t next_ = 0;
+};
+
 // A two-segment limb hanging down from `pivot`, swung about X by `swing`,
 // spread about Z by `spread`, bent at the middle joint by `bend`; both frames
 // sit at the middle of their segment.
-void TwoSegments(const Mat4& parent, const Vec3& pivot, float swing, float spread, float bend,
-                 float upperLen, float lowerLen, Mat4& upper, Mat4& lower) {
+void TwoSegments(Turner& turn, const Mat4& parent, const Vec3& pivot, float swing, float spread,
+                 float bend, float upperLen, float lowerLen, Mat4& upper, Mat4& lower) {
     Mat4 m = glm::translate(parent, pivot);
-    m = glm::rotate(m, glm::radians(spread), Vec3(0, 0, 1));
+    m = turn(m, spread, Vec3(0, 0, 1));
     // Positive swing moves the limb's lower end towards +Z (forward).
-    m = glm::rotate(m, glm::radians(-swing), Vec3(1, 0, 0));
+    m = turn(m, -swing, Vec3(1, 0, 0));
     upper = glm::translate(m, {0, -upperLen * 0.5f, 0});
     Mat4 j = glm::translate(m, {0, -upperLen, 0});
-    j = glm::rotate(j, glm::radians(-bend), Vec3(1, 0, 0));
+    j = turn(j, -bend, Vec3(1, 0, 0));
     lower = glm::translate(j, {0, -lowerLen * 0.5f, 0});
 }
 
@@ -164,28 +196,47 @@ RunnerPose::Pose RunnerPose::Of(const eng::Animator* animator, std::string_view 
                                           : Pose::Limp;
 }
 
-void RunnerPose::Place(Pose pose, float time, Frames& frames) {
+Mat4 RunnerPose::Rotated(const Mat4& m, float c, float s, const Vec3& axis) {
+    const Vec3 temp((1 - c) * axis);
+    Mat4 r;
+    r[0][0] = c + temp[0] * axis[0];
+    r[0][1] = temp[0] * axis[1] + s * axis[2];
+    r[0][2] = temp[0] * axis[2] - s * axis[1];
+    r[1][0] = temp[1] * axis[0] - s * axis[2];
+    r[1][1] = c + temp[1] * axis[1];
+    r[1][2] = temp[1] * axis[2] + s * axis[0];
+    r[2][0] = temp[2] * axis[0] + s * axis[1];
+    r[2][1] = temp[2] * axis[1] - s * axis[0];
+    r[2][2] = c + temp[2] * axis[2];
+    Mat4 out;
+    out[0] = m[0] * r[0][0] + m[1] * r[0][1] + m[2] * r[0][2];
+    out[1] = m[0] * r[1][0] + m[1] * r[1][1] + m[2] * r[1][2];
+    out[2] = m[0] * r[2][0] + m[1] * r[2][1] + m[2] * r[2][2];
+    out[3] = m[3];
+    return out;
+}
+
+void RunnerPose::Place(Pose pose, float time, Frames& frames, Turns& turns) {
     const Angles a = PoseAngles(pose, time);
     auto at = [&frames](Limb limb) -> Mat4& { return frames[static_cast<size_t>(limb)]; };
+    Turner turn(turns);
 
     const Mat4 body = glm::translate(Mat4(1), {0, a.bob, 0});
-    const Mat4 hips = glm::rotate(glm::translate(body, {0, 0.92f, 0}), glm::radians(a.twist * 0.3f),
-                                  Vec3(0, 1, 0));
+    const Mat4 hips = turn(glm::translate(body, {0, 0.92f, 0}), a.twist * 0.3f, Vec3(0, 1, 0));
     at(Limb::Hips) = glm::translate(hips, {0, 0.02f, 0});
-    TwoSegments(hips, {-0.1f, 0, 0}, a.hipL, 0, a.kneeL, kLegUpper, kLegLower, at(Limb::UpperLegL),
-                at(Limb::LowerLegL));
-    TwoSegments(hips, {0.1f, 0, 0}, a.hipR, 0, a.kneeR, kLegUpper, kLegLower, at(Limb::UpperLegR),
-                at(Limb::LowerLegR));
+    TwoSegments(turn, hips, {-0.1f, 0, 0}, a.hipL, 0, a.kneeL, kLegUpper, kLegLower,
+                at(Limb::UpperLegL), at(Limb::LowerLegL));
+    TwoSegments(turn, hips, {0.1f, 0, 0}, a.hipR, 0, a.kneeR, kLegUpper, kLegLower,
+                at(Limb::UpperLegR), at(Limb::LowerLegR));
 
-    Mat4 chest =
-        glm::rotate(glm::translate(hips, {0, 0.08f, 0}), glm::radians(a.lean), Vec3(1, 0, 0));
-    chest = glm::rotate(chest, glm::radians(a.twist), Vec3(0, 1, 0));
+    Mat4 chest = turn(glm::translate(hips, {0, 0.08f, 0}), a.lean, Vec3(1, 0, 0));
+    chest = turn(chest, a.twist, Vec3(0, 1, 0));
     at(Limb::Chest) = glm::translate(chest, {0, 0.28f, 0});
     // Arms: + spread on the left arm turns it outwards (towards -X).
-    TwoSegments(chest, {-0.27f, 0.5f, 0}, a.shoulderL, -a.spreadL, -a.elbowL, kArmUpper, kArmLower,
-                at(Limb::UpperArmL), at(Limb::LowerArmL));
-    TwoSegments(chest, {0.27f, 0.5f, 0}, a.shoulderR, a.spreadR, -a.elbowR, kArmUpper, kArmLower,
-                at(Limb::UpperArmR), at(Limb::LowerArmR));
+    TwoSegments(turn, chest, {-0.27f, 0.5f, 0}, a.shoulderL, -a.spreadL, -a.elbowL, kArmUpper,
+                kArmLower, at(Limb::UpperArmL), at(Limb::LowerArmL));
+    TwoSegments(turn, chest, {0.27f, 0.5f, 0}, a.shoulderR, a.spreadR, -a.elbowR, kArmUpper,
+                kArmLower, at(Limb::UpperArmR), at(Limb::LowerArmR));
 
     at(Limb::Head) = glm::translate(chest, {0, 0.78f, 0});
 }

@@ -53,11 +53,34 @@ class RunnerPose {
 
     using Frames = std::array<eng::Mat4, kLimbCount>;
 
+    // The cosine and sine of each joint's last angle, kept between frames by
+    // a body that is posed every frame: most joints hold their angle in a
+    // pose, and a repeated angle is not taken again.
+    struct Turns {
+        static constexpr size_t kJointCount = 15;
+        struct Joint {
+            float radians = 0;
+            float cos = 1;
+            float sin = 0;
+            bool taken = false;
+        };
+        std::array<Joint, kJointCount> joints{};
+    };
+
+    // The same sums as glm::rotate(m, angle, axis) for an angle whose cosine
+    // and sine are `c` and `s`, about a unit axis.
+    static eng::Mat4 Rotated(const eng::Mat4& m, float c, float s, const eng::Vec3& axis);
+
     static Pose FromStateName(std::string_view state);
     // The pose `animator` asks for, or `fallback`'s when there is none.
     static Pose Of(const eng::Animator* animator, std::string_view fallback);
-    // Each limb's frame in the root's space.
-    static void Place(Pose pose, float time, Frames& frames);
+    // Each limb's frame in the root's space; `turns` carries the joints'
+    // angles over from the last call for the same body.
+    static void Place(Pose pose, float time, Frames& frames, Turns& turns);
+    static void Place(Pose pose, float time, Frames& frames) {
+        Turns fresh;
+        Place(pose, time, frames, fresh);
+    }
 };
 
 }  // namespace longbar

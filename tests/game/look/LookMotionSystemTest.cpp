@@ -36,14 +36,14 @@ struct Course {
         camera->AddComponent<eng::Camera>()->farClipPlane = 100;
     }
     // A gem-like spinner standing at `z` under a piece of its own.
-    LookMotion& Spinner(float z) {
+    LookMotion& Spinner(float z, const eng::Vec3& spin = {0, 90, 0}) {
         eng::GameObject* piece = engine.CreateGameObject("Piece");
         piece->transform().SetPosition({0, 1, z});
         // Woken with its fields set, as a scene file's would be.
         eng::GameObject* look = engine.CreateGameObject("Look", &piece->transform());
         look->SetActive(false);
         auto* motion = look->AddComponent<LookMotion>();
-        motion->spin = {0, 90, 0};
+        motion->spin = spin;
         look->SetActive(true);
         return *motion;
     }
@@ -52,8 +52,10 @@ struct Course {
     }
     // Posed for the clock now, or still as authored.
     static bool Posed(const LookMotion& m, float now) {
-        const float turned = std::fmod(90 * now, 360.0f);
-        const eng::Quat want = eng::QuatFromEuler({0, turned, 0});
+        const eng::Vec3 turned = m.spin * now;
+        const eng::Quat want =
+            eng::QuatFromEuler({std::fmod(turned.x, 360.0f), std::fmod(turned.y, 360.0f),
+                                std::fmod(turned.z, 360.0f)});
         return std::fabs(glm::dot(m.transform().LocalRotation(), want)) > 0.9999f;
     }
     static bool Authored(const LookMotion& m) {
@@ -109,6 +111,31 @@ TEST(LookMotionSystem, FilesAPieceAgainWhenItIsCarriedAndForgetsItWhenGone) {
     disabled.gameObject().SetActive(true);
     c.Frames(1);
     EXPECT_TRUE(Course::Posed(disabled, c.Now()));
+}
+
+// A frame works out each spin's turn once for all the pieces that share it:
+// pieces of more rates and axes than it keeps at once, side by side, each
+// turn their own way on every frame.
+TEST(LookMotionSystem, PiecesOfManySpinsEachTurnTheirOwnWay) {
+    Course c;
+    c.PlaceCamera(0);
+    std::vector<LookMotion*> spinners;
+    // Twelve spins, the same four rates (two of them either way round) about
+    // each axis, each on two pieces side by side.
+    for (int i = 0; i < 24; ++i) {
+        const int kind = i / 2;
+        eng::Vec3 spin{0, 0, 0};
+        spin[kind / 4] =
+            (kind % 2 ? -1.0f : 1.0f) * (40.0f + static_cast<float>(kind % 4 / 2) * 17);
+        spinners.push_back(&c.Spinner(10 + static_cast<float>(i) * 0.5f, spin));
+    }
+    for (int frame = 0; frame < 3; ++frame) {
+        c.Frames(1);
+        for (const LookMotion* m : spinners) {
+            EXPECT_TRUE(Course::Posed(*m, c.Now())) << "spin " << m->spin.x << " " << m->spin.y
+                                                    << " " << m->spin.z << ", frame " << frame;
+        }
+    }
 }
 
 TEST(LookMotionSystem, WithNoCameraEveryPieceMoves) {
