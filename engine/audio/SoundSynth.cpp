@@ -29,10 +29,6 @@ float Oscillator(Wave wave, float phase) {
     return 0;
 }
 
-}  // namespace
-
-namespace {
-
 int RateOr44100(int sampleRate) {
     return sampleRate > 0 ? sampleRate : 44100;
 }

@@ -4,6 +4,8 @@
 // then Y, so that a yaw of +90 degrees turns +Z into +X.
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <limits>
@@ -53,6 +55,15 @@ inline int SaturatingMulAdd(int a, int b, int c) {  // a * b + c
     const long long clamped = std::clamp<long long>(product, std::numeric_limits<int>::min(),
                                                     std::numeric_limits<int>::max());
     return SaturatingAdd(static_cast<int>(clamped), c);
+}
+
+// A float's bits, to tell a value apart from any other (a zero's sign, a
+// NaN): what a cache keyed on a float compares, so that a hit gives the very
+// result the value would.
+inline uint32_t BitsOf(float f) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
 }
 
 inline float Clamp01(float v) {

@@ -144,11 +144,14 @@ void UiTree::Ready() {
     // from the last count's (a scene's load, a panel made). Objects made and
     // others freed in between, or moved under a canvas, fit in the room left
     // or grow the lists as usual.
+    const auto counted = [](const Canvas& c) {
+        const GameObject& go = c.gameObject();
+        return go.IsLive() && !go.IsDestroyed() && c.IsRootCanvas();
+    };
     size_t roots = 0;
     bool same = true;
     for (const Canvas* c : Canvas::All(engine_)) {
-        const GameObject& go = c->gameObject();
-        if (!go.IsLive() || go.IsDestroyed() || !c->IsRootCanvas()) continue;
+        if (!counted(*c)) continue;
         same = same && roots < readyRoots_.size() && readyRoots_[roots] == c->Sequence();
         ++roots;
     }
@@ -157,10 +160,9 @@ void UiTree::Ready() {
     readyRoots_.clear();
     size_t nodes = 0, groups = 0, graphics = 0;
     for (const Canvas* c : Canvas::All(engine_)) {
-        const GameObject& go = c->gameObject();
-        if (!go.IsLive() || go.IsDestroyed() || !c->IsRootCanvas()) continue;
+        if (!counted(*c)) continue;
         readyRoots_.push_back(c->Sequence());
-        Count(go, nodes, groups, graphics);
+        Count(c->gameObject(), nodes, groups, graphics);
     }
     // Room for twice as much when it grows: objects a panel makes for itself
     // as it plays (pooled icons) then fit too. The room stays for the

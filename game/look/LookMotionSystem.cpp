@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 #include "engine/core/Time.h"
@@ -15,13 +14,6 @@
 namespace longbar {
 
 namespace {
-
-// A float's bits, to tell a value apart from any other (a zero's sign, a NaN).
-uint32_t BitsOf(float f) {
-    uint32_t bits = 0;
-    std::memcpy(&bits, &f, sizeof bits);
-    return bits;
-}
 
 bool ByZ(const auto& a, const auto& b) {
     return a.z < b.z;
@@ -178,11 +170,11 @@ bool LookMotionSystem::Window(float& low, float& high) {
 }
 
 const eng::Quat& LookMotionSystem::SpinTurn(float rate, int axis, float now) {
-    if (const auto nowBits = BitsOf(now); nowBits != spinsNow_) {
+    if (const auto nowBits = eng::BitsOf(now); nowBits != spinsNow_) {
         for (Spin& spin : spins_) spin.key = ~uint64_t{0};
         spinsNow_ = nowBits;
     }
-    const uint64_t key = static_cast<uint64_t>(axis) << 32 | BitsOf(rate);
+    const uint64_t key = static_cast<uint64_t>(axis) << 32 | eng::BitsOf(rate);
     for (const Spin& spin : spins_) {
         if (spin.key == key) return spin.turn;
     }

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -16,13 +14,6 @@ using eng::Mat4;
 using eng::Vec3;
 
 namespace {
-
-// A float's bits, to tell a value apart from any other (a zero's sign, a NaN).
-uint32_t BitsOf(float f) {
-    uint32_t bits = 0;
-    std::memcpy(&bits, &f, sizeof bits);
-    return bits;
-}
 
 bool Contains(std::string_view text, std::string_view word) {
     if (word.size() > text.size()) return false;
@@ -133,7 +124,7 @@ class Turner {
     Mat4 operator()(const Mat4& m, float degrees, const Vec3& axis) {
         auto& joint = turns_.joints[next_++];
         const float a = glm::radians(degrees);
-        if (!joint.taken || BitsOf(a) != BitsOf(joint.radians)) {
+        if (!joint.taken || eng::BitsOf(a) != eng::BitsOf(joint.radians)) {
             joint.radians = a;
             joint.cos = std::cos(a);
             joint.sin = std::sin(a);
